@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Installs every package the build, the tests, the benchmarks and the asset tools need.
+# Idempotent: packages already present are skipped, so a second run costs nothing.
+set -euo pipefail
+
+packages=(
+  build-essential cmake ninja-build pkg-config git clang-format
+  qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-multimedia-dev libqt6multimedia6
+  qt6-qpa-plugins qt6-image-formats-plugins
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-ugly gstreamer1.0-libav
+  libsqlcipher-dev sqlcipher
+  libzip-dev libpugixml-dev libturbojpeg0-dev
+  fonts-noto-cjk fonts-arphic-ukai fonts-dejavu-core fonts-liberation2 fontconfig
+  python3 python3-openpyxl poppler-utils lame
+  xvfb xauth imagemagick
+  locales
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if ((${#missing[@]})); then
+  sudo=""
+  if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update -qq
+  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The tests run under a UTF-8 locale; make sure one exists.
+if ! locale -a 2>/dev/null | grep -qi '^c\.utf-\?8$'; then
+  if ! locale -a 2>/dev/null | grep -qi '^en_US\.utf-\?8$'; then
+    sudo=""
+    if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+    $sudo sed -i 's/^# *en_US.UTF-8/en_US.UTF-8/' /etc/locale.gen
+    $sudo locale-gen >/dev/null
+  fi
+fi

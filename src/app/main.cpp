@@ -1,0 +1,36 @@
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include "screen/main_window.h"
+#include "store/data_module.h"
+#include "store/program_values.h"
+#include "store/settings.h"
+
+namespace {
+
+// The event folder: the one folder given on the command line, or the executable's own folder.
+QString eventFolder(const QStringList& arguments) {
+    if (arguments.size() == 2 && QFileInfo(arguments.at(1)).isDir()) {
+        return store::withTrailingSeparator(QFileInfo(arguments.at(1)).absoluteFilePath());
+    }
+    return store::withTrailingSeparator(QCoreApplication::applicationDirPath());
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Lumora"));
+    QApplication::setApplicationVersion(QStringLiteral(LUMORA_VERSION));
+    QApplication::setApplicationDisplayName(QStringLiteral("Lumora抽奖软件"));
+
+    store::ProgramValues values;
+    values.AppPath = eventFolder(QCoreApplication::arguments());
+    store::TDataModule2 data;
+
+    auto* window = new screen::TForm1(values, data);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+    return QApplication::exec();
+}

@@ -1,0 +1,37 @@
+#include "draw/candidate_sampler.h"
+
+#include <utility>
+
+#include "store/query.h"
+
+namespace draw {
+
+CandidateSampler::CandidateSampler(store::Connection& connection, store::Statement idsStatement)
+    : connection_(connection), idsStatement_(std::move(idsStatement)) {}
+
+void CandidateSampler::reload() {
+    store::Query query(&connection_);
+    query.setStatement(idsStatement_);
+    query.open();
+    QList<qint64> ids;
+    ids.reserve(query.recordCount());
+    for (const QVariantList& row : query.rows()) {
+        ids.append(row.at(0).toLongLong());
+    }
+    ids_ = std::move(ids);
+    loaded_ = true;
+}
+
+QList<qint64> CandidateSampler::pick(int k) {
+    // Partial Fisher-Yates: the first k places become a uniform sample without repetition. The rest of the
+    // array stays a permutation of the pool, so the next pick is just as fair.
+    const qsizetype n = ids_.size();
+    const qsizetype count = std::min<qsizetype>(std::max(k, 0), n);
+    for (qsizetype i = 0; i < count; ++i) {
+        const qsizetype j = i + static_cast<qsizetype>(random_.bounded(static_cast<quint64>(n - i)));
+        std::swap(ids_[i], ids_[j]);
+    }
+    return ids_.mid(0, count);
+}
+
+}  // namespace draw

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QList>
+#include <QRandomGenerator>
+
+#include "store/statement.h"
+
+namespace store {
+class Connection;
+}
+
+namespace draw {
+
+// Picks k distinct candidates uniformly at random from the ids of the unwon rows, in O(k) per pick.
+// The ids are loaded when a draw is armed and again after every recording; a caller that finds a picked
+// row gone or won meanwhile reloads and picks again.
+class CandidateSampler {
+public:
+    // idsStatement returns one column: the ids of the candidates.
+    CandidateSampler(store::Connection& connection, store::Statement idsStatement);
+
+    void reload();  // throws store::DbError
+    qsizetype size() const { return ids_.size(); }
+    bool loaded() const { return loaded_; }
+    QList<qint64> pick(int k);
+
+    void setGenerator(QRandomGenerator generator) { random_ = generator; }
+
+private:
+    store::Connection& connection_;
+    store::Statement idsStatement_;
+    QList<qint64> ids_;
+    bool loaded_ = false;
+    QRandomGenerator random_ = QRandomGenerator::securelySeeded();
+};
+
+}  // namespace draw

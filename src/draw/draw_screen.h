@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+
+namespace draw {
+
+// What the draw needs of the screen. The main window implements it; draw tests use a fake.
+class DrawScreen {
+public:
+    virtual ~DrawScreen() = default;
+
+    // The window caption carries the names on screen, one per line, joined by "\r".
+    virtual QString caption() const = 0;
+    virtual void setCaption(const QString& text) = 0;
+
+    // The big text label of the text draw.
+    virtual QString bigLabelText() const = 0;
+    virtual void setBigLabelText(const QString& text) = 0;
+    virtual void setBigLabelFont(const QString& family, int pointSize, int colour) = 0;
+    virtual void centreBigLabelVertically() = 0;
+
+    // Loads the photo into tile 1..6 and adds the name as a new caption line; false (and nothing changes)
+    // when the file cannot be shown.
+    virtual bool ShowPhotoInTile(int tile, const QString& name, const QString& file) = 0;
+    virtual void emptyTiles() = 0;
+
+    virtual void HideTitles() = 0;
+    virtual void RestoreTitleVisibility() = 0;
+
+    virtual void StartSound(const QString& file, bool loop) = 0;
+    virtual void StopSound() = 0;
+    // Returns when the result sound has ended or a new draw has been armed.
+    virtual void ShowCongratulation() = 0;
+
+    virtual void setStatus(const QString& text) = 0;
+    virtual int perDrawNumber() const = 0;      // the per-draw count box, whole part
+    virtual QString selectedLevel() const = 0;  // the prize-level box's text
+    virtual int rollInterval() const = 0;       // the slider, 10..1000 ms
+    virtual void setPerDrawBoxEnabled(bool enabled) = 0;
+    virtual void setLevelBoxEnabled(bool enabled) = 0;
+    virtual void repaintNow() = 0;
+};
+
+}  // namespace draw

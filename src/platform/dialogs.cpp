@@ -1,0 +1,212 @@
+#include "platform/dialogs.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QInputDialog>
+#include <QQueue>
+#include <QUrl>
+#include <optional>
+#include <utility>
+
+#include "platform/messages.h"
+
+namespace platform {
+
+namespace {
+
+struct DialogHooks {
+    QQueue<std::optional<QString>> texts;  // nullopt = cancel
+    QQueue<std::pair<QFont, QColor>> fonts;
+    QQueue<QColor> colors;
+    QQueue<QString> fileNames;
+    QStringList opened;
+    QString styleSheet;
+};
+
+DialogHooks& hooks() {
+    static DialogHooks instance;
+    return instance;
+}
+
+// True when no real dialog may be shown: tests in automatic mode, or no widget application at all.
+bool headless() {
+    return Messages::automatic() || !qobject_cast<QApplication*>(QCoreApplication::instance());
+}
+
+QWidget* parentWindow() {
+    return QApplication::activeWindow();
+}
+
+template <typename Dialog>
+void skin(Dialog& dialog) {
+    dialog.setStyleSheet(hooks().styleSheet);
+}
+
+}  // namespace
+
+QString InputBox::getText(const QString& caption, const QString& prompt, const QString& defaultText) {
+    DialogHooks& h = hooks();
+    if (!h.texts.isEmpty()) {
+        std::optional<QString> next = h.texts.dequeue();
+        return next ? *next : defaultText;
+    }
+    if (headless()) {
+        return defaultText;
+    }
+    QInputDialog dialog(parentWindow());
+    skin(dialog);
+    dialog.setWindowTitle(caption);
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(defaultText);
+    return dialog.exec() == QDialog::Accepted ? dialog.textValue() : defaultText;
+}
+
+void InputBox::setNextText(const QString& text) {
+    hooks().texts.enqueue(text);
+}
+void InputBox::setNextCancel() {
+    hooks().texts.enqueue(std::nullopt);
+}
+
+bool FontDialogs::getFont(QFont* font, QColor* color, const QString& caption) {
+    DialogHooks& h = hooks();
+    if (!h.fonts.isEmpty()) {
+        std::tie(*font, *color) = h.fonts.dequeue();
+        return true;
+    }
+    if (headless()) {
+        return false;
+    }
+    QFontDialog dialog(*font, parentWindow());
+    skin(dialog);
+    if (!caption.isEmpty()) {
+        dialog.setWindowTitle(caption);
+    }
+    if (dialog.exec() != QDialog::Accepted) {
+        return false;
+    }
+    *font = dialog.selectedFont();
+    // The font dialog has no colour; the colour dialog follows so that a title's colour can be chosen too.
+    if (color) {
+        QColorDialog colorDialog(*color, parentWindow());
+        skin(colorDialog);
+        if (colorDialog.exec() == QDialog::Accepted) {
+            *color = colorDialog.selectedColor();
+        }
+    }
+    return true;
+}
+
+void FontDialogs::setNextFont(const QFont& font, const QColor& color) {
+    hooks().fonts.enqueue({font, color});
+}
+
+bool ColorDialogs::getColor(QColor* color, const QString& caption) {
+    DialogHooks& h = hooks();
+    if (!h.colors.isEmpty()) {
+        *color = h.colors.dequeue();
+        return true;
+    }
+    if (headless()) {
+        return false;
+    }
+    QColorDialog dialog(*color, parentWindow());
+    skin(dialog);
+    if (!caption.isEmpty()) {
+        dialog.setWindowTitle(caption);
+    }
+    if (dialog.exec() != QDialog::Accepted) {
+        return false;
+    }
+    *color = dialog.selectedColor();
+    return true;
+}
+
+void ColorDialogs::setNextColor(const QColor& color) {
+    hooks().colors.enqueue(color);
+}
+
+namespace {
+
+std::optional<QString> queuedFileName() {
+    DialogHooks& h = hooks();
+    if (!h.fileNames.isEmpty()) {
+        return h.fileNames.dequeue();
+    }
+    if (headless()) {
+        return QString();
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+QString FileDialogs::getOpenFileName(const QString& caption, const QString& folder, const QString& filter) {
+    if (std::optional<QString> queued = queuedFileName()) {
+        return *queued;
+    }
+    return QFileDialog::getOpenFileName(parentWindow(), caption, folder, filter);
+}
+
+QString FileDialogs::getSaveFileName(const QString& caption, const QString& proposed, const QString& filter) {
+    if (std::optional<QString> queued = queuedFileName()) {
+        return *queued;
+    }
+    return QFileDialog::getSaveFileName(parentWindow(), caption, proposed, filter);
+}
+
+QString FileDialogs::getExistingDirectory(const QString& caption, const QString& folder) {
+    if (std::optional<QString> queued = queuedFileName()) {
+        return *queued;
+    }
+    return QFileDialog::getExistingDirectory(parentWindow(), caption, folder);
+}
+
+void FileDialogs::setNextFileName(const QString& path) {
+    hooks().fileNames.enqueue(path);
+}
+
+bool Shell::open(const QString& path) {
+    if (headless()) {
+        hooks().opened.append(path);
+        return true;
+    }
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+QStringList Shell::opened() {
+    return hooks().opened;
+}
+void Shell::clearOpened() {
+    hooks().opened.clear();
+}
+
+namespace {
+bool haveGui() {
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+}
+}  // namespace
+
+BusyCursor::BusyCursor() {
+    if (haveGui()) {
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+}
+
+BusyCursor::~BusyCursor() {
+    if (haveGui()) {
+        QGuiApplication::restoreOverrideCursor();
+    }
+}
+
+void setSkinStyleSheet(const QString& styleSheet) {
+    hooks().styleSheet = styleSheet;
+}
+QString skinStyleSheet() {
+    return hooks().styleSheet;
+}
+
+}  // namespace platform

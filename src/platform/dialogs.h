@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+namespace platform {
+
+// Modal pickers. Each has a "next result" hook for tests; with Messages::automatic() on and nothing queued
+// they return what cancelling would return, without showing anything.
+class InputBox {
+public:
+    // Like a classic input box: the default comes back when the user cancels.
+    static QString getText(const QString& caption, const QString& prompt, const QString& defaultText);
+    static void setNextText(const QString& text);
+    static void setNextCancel();
+};
+
+class FontDialogs {
+public:
+    // Returns false when cancelled; *font is changed only on OK.
+    static bool getFont(QFont* font, QColor* color, const QString& caption = {});
+    static void setNextFont(const QFont& font, const QColor& color);
+};
+
+class ColorDialogs {
+public:
+    static bool getColor(QColor* color, const QString& caption = {});
+    static void setNextColor(const QColor& color);
+};
+
+class FileDialogs {
+public:
+    // An empty result means the user cancelled.
+    static QString getOpenFileName(const QString& caption, const QString& folder, const QString& filter);
+    static QString getSaveFileName(const QString& caption, const QString& proposed, const QString& filter);
+    static QString getExistingDirectory(const QString& caption, const QString& folder);
+    // Queued results answer the next calls of any of the three, in order; an empty name cancels.
+    static void setNextFileName(const QString& path);
+};
+
+class Shell {
+public:
+    // Opens a document with the desktop's associated program. Returns false when nothing could open it.
+    static bool open(const QString& path);
+    // Test hook: in automatic mode nothing is launched; the paths are recorded instead.
+    static QStringList opened();
+    static void clearOpened();
+};
+
+// Shows the hourglass for the lifetime of the object.
+class BusyCursor {
+public:
+    BusyCursor();
+    ~BusyCursor();
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+// The skin's style sheet, applied to skinned boxes and dialogs. Empty means the plain look.
+void setSkinStyleSheet(const QString& styleSheet);
+QString skinStyleSheet();
+
+}  // namespace platform

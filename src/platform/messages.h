@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+namespace platform {
+
+// Plain boxes are the system's own look; skinned ones carry the current skin's style sheet.
+enum class BoxStyle { Plain, Skinned };
+enum class MessageKind { Information, Warning, Error, Question };
+enum class Buttons { Ok, YesNo, OkCancel };
+enum class Answer { Ok, Yes, No, Cancel };
+
+struct RecordedMessage {
+    BoxStyle style;
+    MessageKind kind;
+    Buttons buttons;
+    QString text;
+};
+
+// Every message box of the program goes through here, so tests can answer them and read what was shown.
+class Messages {
+public:
+    static Answer show(BoxStyle style, MessageKind kind, const QString& text, Buttons buttons = Buttons::Ok);
+
+    // The plain information box with an OK button.
+    static void showPlain(const QString& text) { show(BoxStyle::Plain, MessageKind::Information, text); }
+    static void showSkinned(MessageKind kind, const QString& text) { show(BoxStyle::Skinned, kind, text); }
+    static bool askYesNo(BoxStyle style, const QString& text) {
+        return show(style, MessageKind::Question, text, Buttons::YesNo) == Answer::Yes;
+    }
+
+    // Test hooks. Queued answers are used first; in automatic mode an unanswered box takes its first
+    // button (OK or Yes) without being shown.
+    static void setNextAnswer(Answer answer);
+    static void setAutomatic(bool automatic);
+    static bool automatic();
+    static const QList<RecordedMessage>& recorded();
+    static QStringList recordedTexts();
+    static void clearRecorded();
+};
+
+}  // namespace platform

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <memory>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace store {
+
+class Statement;
+
+// One encrypted database connection, set up from a connection string of name=value pairs:
+//   Data Source="<folder>db.mdb";Password=<password>;Mode=Share Deny None
+// It opens by itself at the first statement and stays open. A missing file is created with the schema;
+// a file that is not one of our databases is refused and never touched.
+class Connection {
+public:
+    Connection();
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    static QString buildConnectionString(const QString& databasePath, const QString& password);
+
+    const QString& connectionString() const { return connectionString_; }
+    void setConnectionString(const QString& connectionString);
+    QString databasePath() const;
+
+    bool isOpen() const { return db_ != nullptr; }
+    void open();  // throws DbError
+    void close();
+
+    sqlite3* handle();  // opens when needed
+
+    // A prepared statement for the SQL text, reused between calls; reset and unbound.
+    sqlite3_stmt* prepare(const QString& sql);
+
+    void execute(const QString& sql);  // for fixed SQL without values
+
+private:
+    void openExisting(const QString& path);
+    void createNew(const QString& path);
+    void applyKeyAndCheck(const QString& path);
+
+    QString connectionString_;
+    sqlite3* db_ = nullptr;
+    QHash<QString, sqlite3_stmt*> prepared_;
+};
+
+// Groups bulk writes into one commit. Rolls back unless commit() was called.
+class Transaction {
+public:
+    explicit Transaction(Connection& connection);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void commit();
+
+private:
+    Connection& connection_;
+    bool done_ = false;
+};
+
+// Reads one name=value pair of a connection string ("" when absent). Values may be double-quoted.
+QString connectionStringValue(const QString& connectionString, const QString& name);
+
+}  // namespace store

@@ -1,0 +1,11 @@
+#include "store/program_values.h"
+
+#include "store/settings.h"
+
+namespace store {
+
+QString ProgramValues::settingsPath() const {
+    return AppPath + kSettingsFileName;
+}
+
+}  // namespace store

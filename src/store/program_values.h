@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+namespace store {
+
+// The program-wide values set from the settings file and read everywhere else. One instance, made by main.
+struct ProgramValues {
+    QString AppPath;      // the event folder, ending in "/"
+    int DrawMode = 0;     // 0 photo draw, otherwise text draw
+    int PhotoNumber = 1;  // photos per draw, 1 to 6
+    bool ShowWinner = true;
+    bool ShowWinnerName = true;
+    bool ShowWinnerClass = true;
+    QString SkinFile;
+
+    QString settingsPath() const;
+};
+
+}  // namespace store

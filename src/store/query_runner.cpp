@@ -1,0 +1,41 @@
+#include "store/query_runner.h"
+
+#include "platform/messages.h"
+#include "store/db_error.h"
+#include "store/query.h"
+
+namespace store {
+
+namespace {
+const QString kCrLf = QStringLiteral("\r\n");
+const QString kErrorLine = QStringLiteral("错误");
+}  // namespace
+
+QString OpenSql(const Statement& statement, Query& query) {
+    try {
+        query.setStatement(statement);
+        query.open();
+        return kSuccess;
+    } catch (const DbError& error) {
+        query.close();
+        const QString result = error.message() + kCrLf + kErrorLine;
+        platform::Messages::showPlain(result);
+        platform::Messages::showPlain(statement.displayText());
+        return result;
+    }
+}
+
+QString ExecSql(const Statement& statement, Query& query) {
+    try {
+        query.setStatement(statement);
+        query.exec();
+        return kSuccess;
+    } catch (const DbError& error) {
+        query.close();
+        const QString result = error.message() + kCrLf + kErrorLine + kCrLf + statement.displayText();
+        platform::Messages::showPlain(result);
+        return result;
+    }
+}
+
+}  // namespace store

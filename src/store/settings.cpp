@@ -1,0 +1,36 @@
+#include "store/settings.h"
+
+#include <QDir>
+
+#include "store/connection.h"
+#include "store/ini_file.h"
+
+namespace store {
+
+QString ReadSetting(const QString& iniPath, const QString& section, const QString& key, const QString& defaultValue) {
+    return IniFile(iniPath).read(section, key, defaultValue);
+}
+
+bool WriteSetting(const QString& iniPath, const QString& section, const QString& key, const QString& value) {
+    return IniFile(iniPath).write(section, key, value);
+}
+
+QString withTrailingSeparator(const QString& folder) {
+    QString path = QDir::fromNativeSeparators(folder);
+    while (path.size() > 1 && path.endsWith(QLatin1Char('/'))) {
+        path.chop(1);
+    }
+    return path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
+}
+
+QString DatabasePassword(const QString& appPath) {
+    return ReadSetting(withTrailingSeparator(appPath) + kSettingsFileName, QStringLiteral("Database"),
+                       QStringLiteral("Password"), kDefaultDatabasePassword);
+}
+
+QString EventConnectionString(const QString& appPath) {
+    const QString folder = withTrailingSeparator(appPath);
+    return Connection::buildConnectionString(folder + kDatabaseFileName, DatabasePassword(folder));
+}
+
+}  // namespace store

@@ -1,0 +1,185 @@
+#include "store/statements.h"
+
+namespace store::statements {
+
+namespace {
+Statement sql(const char* text, QVariantList values = {}) {
+    return Statement(QString::fromUtf8(text), values);
+}
+}  // namespace
+
+Statement countUnwonPhotos() {
+    return sql("select count(*) from photo where class is null");
+}
+
+Statement countUnwonTexts() {
+    return sql("select count(*) from wzd where prize is null");
+}
+
+Statement pickRandomPhotos(int count) {
+    return sql("select id,filename,xm from photo where class is null order by random() limit ?", {count});
+}
+
+Statement recordPhotoWinners(const QString& level, const QList<qint64>& ids) {
+    QString text = QStringLiteral("update photo set class=? where id=?");
+    QVariantList values{level};
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        if (i > 0) {
+            text += QStringLiteral(" or id=?");
+        }
+        values.append(ids.at(i));
+    }
+    return Statement(text, values);
+}
+
+Statement pendingPresetPhotos(const QString& level) {
+    return sql("select filename from zb where class=? and done=0", {level});
+}
+
+Statement photoByFile(const QString& file) {
+    return sql("select id,xm from photo where filename=?", {file});
+}
+
+Statement insertPresetPhoto(const QString& name, const QString& level, const QString& file) {
+    return sql("insert into photo(xm,class,filename) values(?,?,?)", {name, level, file});
+}
+
+Statement photoIdByFile(const QString& file) {
+    return sql("select id from photo where filename=?", {file});
+}
+
+Statement recordPhotoWinnerByFile(const QString& level, const QString& file) {
+    return sql("update photo set class=? where filename=?", {level, file});
+}
+
+Statement markPresetPhotoDone(const QString& file) {
+    return sql("update zb set done=1 where filename=?", {file});
+}
+
+Statement pickRandomTexts(int count) {
+    return sql("select wz from wzd where prize is null order by random() limit ?", {count});
+}
+
+Statement pendingPresetText(const QString& level) {
+    return sql("select wz from zb1 where prize=? and done=0 limit 1", {level});
+}
+
+Statement countTexts(const QString& text) {
+    return sql("select count(*) from wz where wz=?", {text});
+}
+
+Statement recordTextWinner(const QString& level, const QString& text) {
+    return sql("update wz set prize=? where wz=?", {level, text});
+}
+
+Statement insertTextWinner(const QString& text, const QString& level) {
+    return sql("insert into wz(wz,prize) values(?,?)", {text, level});
+}
+
+Statement markPresetTextDone(const QString& text) {
+    return sql("update zb1 set done=1 where wz=?", {text});
+}
+
+Statement unwonPhotoIds() {
+    return sql("select id from photo where class is null");
+}
+
+Statement unwonTextIds() {
+    return sql("select id from wzd where prize is null");
+}
+
+Statement prizeLevels() {
+    return sql("select name from jxmc order by rowid");
+}
+
+Statement prizeLevelAmount(const QString& level) {
+    return sql("select amount from jxmc where name=?", {level});
+}
+
+Statement countPhotoWinners(const QString& level) {
+    return sql("select count(*) from photo where class=?", {level});
+}
+
+Statement countTextWinners(const QString& level) {
+    return sql("select count(*) from wz where prize=?", {level});
+}
+
+Statement resetPhotoWinners() {
+    return sql("update photo set class=null");
+}
+
+Statement resetPresetPhotos() {
+    return sql("update zb set done=0");
+}
+
+Statement presetPhotoFiles() {
+    return sql("select filename from zb");
+}
+
+Statement deletePhotoByFile(const QString& file) {
+    return sql("delete from photo where filename=?", {file});
+}
+
+Statement resetTextWinners() {
+    return sql("update wz set prize=null where prize is not null");
+}
+
+Statement presetTexts() {
+    return sql("select wz from zb1");
+}
+
+Statement deleteTextsByText(const QString& text) {
+    return sql("delete from wz where wz=?", {text});
+}
+
+Statement resetPresetTexts() {
+    return sql("update zb1 set done=0");
+}
+
+Statement insertText(const QString& text) {
+    return sql("insert into wz(wz) values(?)", {text});
+}
+
+Statement deleteAllTexts() {
+    return sql("delete from wz");
+}
+
+Statement photoFiles() {
+    return sql("select filename from photo");
+}
+
+Statement deleteAllPhotos() {
+    return sql("delete from photo");
+}
+
+Statement photoWinnersList() {
+    return sql("select xm,class,photo,filename from photo where class is not null  order by class");
+}
+
+Statement photoWinnerCounts() {
+    return sql(
+        "select class as 奖级,count(*) as 中奖人数 from photo where class is not null group by class  order by class");
+}
+
+Statement photoWinnersPrint() {
+    return sql("select class as 奖项级别,xm as 姓名 from photo where class is not null order by class");
+}
+
+Statement photoWinnersExport() {
+    return sql("select class,xm as name,filename from photo where class is not null order by class");
+}
+
+Statement textWinnersList() {
+    return sql("select * from wz where prize is not null order by prize");
+}
+
+Statement textWinnerCounts() {
+    // An unaliased count comes back as Expr1001 in the original dialect; the counts grid binds that name.
+    return sql("select prize,count(*) as Expr1001 from wz where prize is not null group by prize order by prize");
+}
+
+Statement textWinnersPrint() {
+    return sql("select wz as 中奖人,prize as 奖项级别 from wz where prize is not null order by prize");
+}
+
+}  // namespace store::statements

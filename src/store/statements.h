@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include "store/statement.h"
+
+// Every statement the program issues, one function each. Values are always bound, never pasted in.
+namespace store::statements {
+
+// Draw: arming, rolling and recording.
+Statement countUnwonPhotos();
+Statement countUnwonTexts();
+Statement pickRandomPhotos(int count);
+Statement recordPhotoWinners(const QString& level, const QList<qint64>& ids);
+Statement pendingPresetPhotos(const QString& level);
+Statement photoByFile(const QString& file);
+Statement insertPresetPhoto(const QString& name, const QString& level, const QString& file);
+Statement photoIdByFile(const QString& file);
+Statement recordPhotoWinnerByFile(const QString& level, const QString& file);
+Statement markPresetPhotoDone(const QString& file);
+Statement pickRandomTexts(int count);
+Statement pendingPresetText(const QString& level);
+Statement countTexts(const QString& text);
+Statement recordTextWinner(const QString& level, const QString& text);
+Statement insertTextWinner(const QString& text, const QString& level);
+Statement markPresetTextDone(const QString& text);
+
+// The ids the draw's sampler picks from.
+Statement unwonPhotoIds();
+Statement unwonTextIds();
+
+// Prize levels and quotas.
+Statement prizeLevels();
+Statement prizeLevelAmount(const QString& level);
+Statement countPhotoWinners(const QString& level);
+Statement countTextWinners(const QString& level);
+
+// Reset of an event.
+Statement resetPhotoWinners();
+Statement resetPresetPhotos();
+Statement presetPhotoFiles();
+Statement deletePhotoByFile(const QString& file);
+Statement resetTextWinners();
+Statement presetTexts();
+Statement deleteTextsByText(const QString& text);
+Statement resetPresetTexts();
+
+// Preparing the pools.
+Statement insertText(const QString& text);
+Statement deleteAllTexts();
+Statement photoFiles();
+Statement deleteAllPhotos();
+
+// Winners lists, counts, print and export.
+Statement photoWinnersList();
+Statement photoWinnerCounts();
+Statement photoWinnersPrint();
+Statement photoWinnersExport();
+Statement textWinnersList();
+Statement textWinnerCounts();
+Statement textWinnersPrint();
+
+}  // namespace store::statements

@@ -1,0 +1,48 @@
+#include "support/temp_event.h"
+
+#include <QFile>
+
+#include "platform/dialogs.h"
+#include "platform/messages.h"
+#include "store/query.h"
+#include "store/settings.h"
+
+namespace testing {
+
+TempEvent::TempEvent() {
+    values.AppPath = store::withTrailingSeparator(dir.path());
+    data.ADOConnection1.setConnectionString(store::EventConnectionString(values.AppPath));
+}
+
+void TempEvent::exec(const QString& sql, const QVariantList& bound) {
+    store::Query query(&data.ADOConnection1);
+    query.setStatement(store::Statement(sql, bound));
+    query.exec();
+}
+
+QList<QVariantList> TempEvent::rows(const QString& sql, const QVariantList& bound) {
+    store::Query query(&data.ADOConnection1);
+    query.setStatement(store::Statement(sql, bound));
+    query.open();
+    return query.rows();
+}
+
+qint64 TempEvent::scalar(const QString& sql, const QVariantList& bound) {
+    const QList<QVariantList> result = rows(sql, bound);
+    return result.isEmpty() ? -1 : result.first().first().toLongLong();
+}
+
+void TempEvent::writeIni(const QByteArray& content) const {
+    QFile file(iniPath());
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(content);
+    }
+}
+
+void resetDialogs() {
+    platform::Messages::setAutomatic(true);
+    platform::Messages::clearRecorded();
+    platform::Shell::clearOpened();
+}
+
+}  // namespace testing

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+#include <QVariantList>
+
+#include "store/data_module.h"
+#include "store/program_values.h"
+
+namespace testing {
+
+// A fresh event folder with its own database and settings file, removed when the test ends.
+class TempEvent {
+public:
+    TempEvent();
+
+    QString path() const { return values.AppPath; }  // ends in "/"
+    QString iniPath() const { return values.settingsPath(); }
+    QString file(const QString& name) const { return values.AppPath + name; }
+
+    // Runs fixture SQL on the event's connection.
+    void exec(const QString& sql, const QVariantList& values = {});
+    qint64 scalar(const QString& sql, const QVariantList& values = {});
+    QList<QVariantList> rows(const QString& sql, const QVariantList& values = {});
+    void writeIni(const QByteArray& content) const;
+
+    QTemporaryDir dir;
+    store::ProgramValues values;
+    store::TDataModule2 data;
+};
+
+// Puts the message boxes and dialogs into their non-interactive test mode and forgets earlier messages.
+void resetDialogs();
+
+}  // namespace testing
