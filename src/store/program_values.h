@@ -14,6 +14,11 @@ struct ProgramValues {
     bool ShowWinnerClass = true;
     QString SkinFile;
 
+    // The text draw's font, set by the settings reader.
+    QString FontName = QStringLiteral("Arial");
+    int FontSize = 60;
+    int FontColor = 0;  // red in the lowest byte
+
     QString settingsPath() const;
 };
 
