@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+namespace draw {
+
+// The mode-specific steps of a draw; the cycle drives one of these (photos or texts).
+// Database errors that must end a stop are raised as store::DbError.
+class ModeDraw {
+public:
+    virtual ~ModeDraw() = default;
+    virtual void arm() = 0;                              // a draw was armed: reload the candidates
+    virtual void roll(int perDraw) = 0;                  // one roll step
+    virtual void applyPreset(const QString& level) = 0;  // the preset step of a stop
+    virtual void record(const QString& level) = 0;       // record the candidates on screen
+};
+
+}  // namespace draw
