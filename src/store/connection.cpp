@@ -122,8 +122,13 @@ void Connection::open() {
     } else {
         createNew(path);
     }
-    for (const char* pragma : {"pragma journal_mode=WAL", "pragma synchronous=FULL", "pragma foreign_keys=ON"}) {
-        execute(QString::fromLatin1(pragma));
+    try {
+        for (const char* pragma : {"pragma journal_mode=WAL", "pragma synchronous=FULL", "pragma foreign_keys=ON"}) {
+            execute(QString::fromLatin1(pragma));
+        }
+    } catch (const DbError&) {
+        close();  // half-set-up connections are not left open
+        throw;
     }
     sqlite3_busy_timeout(db_, 5000);
 }
