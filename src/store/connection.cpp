@@ -131,6 +131,7 @@ void Connection::open() {
         throw;
     }
     sqlite3_busy_timeout(db_, 5000);
+    ++openings_;
 }
 
 void Connection::openExisting(const QString& path) {
@@ -248,6 +249,17 @@ void Connection::execute(const QString& sql) {
         sqlite3_free(error);
         throw DbError(message);
     }
+}
+
+Connection::ChangeStamp Connection::changeStamp() {
+    sqlite3_stmt* stmt = prepare(QStringLiteral("pragma data_version"));
+    const int rc = sqlite3_step(stmt);
+    const int otherCommits = rc == SQLITE_ROW ? sqlite3_column_int(stmt, 0) : 0;
+    sqlite3_reset(stmt);
+    if (rc != SQLITE_ROW) {
+        throw DbError(engineMessage(db_));
+    }
+    return ChangeStamp{openings_, sqlite3_total_changes(db_), otherCommits};
 }
 
 Transaction::Transaction(Connection& connection) : connection_(connection) {

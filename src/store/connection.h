@@ -39,6 +39,16 @@ public:
 
     void execute(const QString& sql);  // for fixed SQL without values
 
+    // Differs from an earlier stamp whenever the database may have changed since: a write through this
+    // connection, a commit by another one, or a reopening. Cheap enough to take before every roll step.
+    struct ChangeStamp {
+        quint64 opening = 0;
+        int ownChanges = 0;
+        int otherCommits = 0;
+        bool operator==(const ChangeStamp&) const = default;
+    };
+    ChangeStamp changeStamp();  // throws DbError
+
 private:
     void openExisting(const QString& path);
     void createNew(const QString& path);
@@ -47,6 +57,7 @@ private:
     QString connectionString_;
     sqlite3* db_ = nullptr;
     QHash<QString, sqlite3_stmt*> prepared_;
+    quint64 openings_ = 0;
 };
 
 // Groups bulk writes into one commit. Rolls back unless commit() was called.

@@ -61,7 +61,8 @@ Statement pickRandomTexts(int count) {
 }
 
 Statement pendingPresetText(const QString& level) {
-    return sql("select wz from zb1 where prize=? and done=0 limit 1", {level});
+    // The rowid lets a blank preset, which names no text to match, be marked used on its own.
+    return sql("select wz,rowid from zb1 where prize=? and done=0 order by rowid limit 1", {level});
 }
 
 Statement countTexts(const QString& text) {
@@ -180,6 +181,21 @@ Statement textWinnerCounts() {
 
 Statement textWinnersPrint() {
     return sql("select wz as 中奖人,prize as 奖项级别 from wz where prize is not null order by prize");
+}
+
+Statement textsByIds(const QList<qint64>& ids) {
+    QString text = QStringLiteral("select id,wz,prize from wzd where id in (");
+    QVariantList values;
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        text += i == 0 ? QStringLiteral("?") : QStringLiteral(",?");
+        values.append(ids.at(i));
+    }
+    text += QLatin1Char(')');
+    return Statement(text, values);
+}
+
+Statement markPresetTextRowDone(qint64 rowid) {
+    return sql("update zb1 set done=1 where rowid=?", {rowid});
 }
 
 }  // namespace store::statements

@@ -61,4 +61,8 @@ Statement textWinnersList();
 Statement textWinnerCounts();
 Statement textWinnersPrint();
 
+// Text draw: the rows the sampler picked, read by id (any order; the caller keeps the pick's order).
+Statement textsByIds(const QList<qint64>& ids);
+Statement markPresetTextRowDone(qint64 rowid);
+
 }  // namespace store::statements

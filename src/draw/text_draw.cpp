@@ -1,0 +1,184 @@
+#include "draw/text_draw.h"
+
+#include <QHash>
+#include <algorithm>
+
+#include "draw/draw_screen.h"
+#include "store/db_error.h"
+#include "store/program_values.h"
+#include "store/query_runner.h"
+#include "store/statements.h"
+
+namespace draw {
+
+namespace {
+
+namespace st = store::statements;
+
+constexpr int kMostLines = 10;
+constexpr QChar kLineBreak = QChar(13);
+
+// The status line while a roll runs; a roll error replaces it until the next good step.
+const QString kRollingStatus = QStringLiteral("请按空格键定格中奖者");
+
+}  // namespace
+
+TextDraw::TextDraw(store::Connection& connection, DrawScreen& screen, const store::ProgramValues& values)
+    : connection_(connection),
+      screen_(screen),
+      values_(values),
+      ADOQueryWZ(&connection),
+      ADOQueryZB(&connection),
+      sampler_(connection, st::unwonTextIds()) {}
+
+int TextDraw::fontSizeFor(int n, int fontSize) {
+    switch (n) {
+        case 1:
+            return fontSize + 100;
+        case 2:
+            return fontSize + 80;
+        case 3:
+            return fontSize + 60;
+        case 4:
+            return fontSize + 40;
+        case 5:
+            return fontSize + 20;
+        default:
+            return 66;
+    }
+}
+
+QString TextDraw::labelText(const QStringList& texts) {
+    QStringList lines;
+    lines.reserve(texts.size());
+    for (const QString& text : texts) {
+        QString line = text;
+        line.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+        line.replace(QLatin1Char('\r'), QLatin1Char(' '));
+        line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        lines.append(line);
+    }
+    return lines.join(kLineBreak);
+}
+
+void TextDraw::arm() {
+    shown_.clear();
+    statusShowsError_ = false;
+    reloadNeeded_ = true;
+    try {
+        loadedAt_ = connection_.changeStamp();
+        sampler_.reload();
+        reloadNeeded_ = false;
+    } catch (const store::DbError&) {
+        // The first roll step loads again and shows the error where a roll error belongs.
+    }
+}
+
+QStringList TextDraw::pickTexts(int count) {
+    if (count <= 0) {
+        return {};
+    }
+    for (int attempt = 0;; ++attempt) {
+        // Anything written since the ids were loaded (a recording, a reset, the options dialog) makes them
+        // stale; a stamp comparison is far cheaper than checking the rows.
+        const store::Connection::ChangeStamp stamp = connection_.changeStamp();
+        if (reloadNeeded_ || !(stamp == loadedAt_)) {
+            loadedAt_ = stamp;
+            reloadNeeded_ = true;
+            sampler_.reload();
+            reloadNeeded_ = false;
+        }
+        const QList<qint64> ids = sampler_.pick(count);
+        if (ids.isEmpty()) {
+            return {};
+        }
+        ADOQueryWZ.setStatement(st::textsByIds(ids));
+        ADOQueryWZ.open();
+        QHash<qint64, QString> unwon;
+        for (const QVariantList& row : ADOQueryWZ.rows()) {
+            if (row.at(2).isNull()) {
+                unwon.insert(row.at(0).toLongLong(), row.at(1).toString());
+            }
+        }
+        ADOQueryWZ.close();
+        // A picked row that has won or gone since the load means the ids are out of date: load and pick
+        // again. Should the second pick still miss rows, show what is left of it.
+        if (unwon.size() < ids.size() && attempt == 0) {
+            reloadNeeded_ = true;
+            continue;
+        }
+        QStringList texts;
+        texts.reserve(ids.size());
+        for (qint64 id : ids) {
+            const auto it = unwon.constFind(id);
+            if (it != unwon.constEnd()) {
+                texts.append(*it);
+            }
+        }
+        return texts;
+    }
+}
+
+void TextDraw::showTexts(QStringList texts) {
+    // The label takes no line break before its first non-empty text, so leading empty texts leave no line.
+    while (!texts.isEmpty() && texts.first().isEmpty()) {
+        texts.removeFirst();
+    }
+    shown_ = std::move(texts);
+    screen_.setBigLabelText(labelText(shown_));
+}
+
+void TextDraw::RollTexts(int n) {
+    try {
+        QStringList texts = pickTexts(std::min(n, kMostLines));
+        screen_.setBigLabelFont(values_.FontName, fontSizeFor(n, values_.FontSize), values_.FontColor);
+        showTexts(std::move(texts));
+        if (statusShowsError_) {
+            statusShowsError_ = false;
+            screen_.setStatus(kRollingStatus);
+        }
+    } catch (const store::DbError& error) {
+        // The label keeps the last good texts, so an error text can never be recorded as a winner.
+        statusShowsError_ = true;
+        screen_.setStatus(error.message());
+    }
+}
+
+void TextDraw::ApplyTextPreset(const QString& level) {
+    if (store::OpenSql(st::pendingPresetText(level), ADOQueryZB) == store::kSuccess && ADOQueryZB.recordCount() == 0) {
+        return;
+    }
+    // After a failed lookup the query is closed and reading it raises the error that ends the stop.
+    const QString text = ADOQueryZB.asText(0);
+    if (text.trimmed().isEmpty()) {
+        // A blank preset names nobody: it is used up without taking a rolled candidate's place.
+        store::ExecSql(st::markPresetTextRowDone(ADOQueryZB.value(1).toLongLong()), ADOQueryZB);
+        return;
+    }
+    store::OpenSql(st::countTexts(text), ADOQueryZB);
+    if (ADOQueryZB.asInt(0) > 0) {
+        store::ExecSql(st::recordTextWinner(level, text), ADOQueryZB);
+    } else {
+        store::ExecSql(st::insertTextWinner(text, level), ADOQueryZB);
+    }
+    store::ExecSql(st::markPresetTextDone(text), ADOQueryZB);
+    if (!shown_.isEmpty()) {
+        shown_.first() = text;
+        screen_.setBigLabelText(labelText(shown_));
+    }
+}
+
+void TextDraw::RecordTextWinners(const QString& level) {
+    for (const QString& line : std::as_const(shown_)) {
+        store::OpenSql(st::countTexts(line), ADOQueryWZ);
+        // A failed count leaves the query closed; reading it ends the recording here.
+        const int count = ADOQueryWZ.asInt(0);
+        if (count == 0 && !line.trimmed().isEmpty()) {
+            store::ExecSql(st::insertTextWinner(line, level), ADOQueryWZ);
+        } else {
+            store::ExecSql(st::recordTextWinner(level, line), ADOQueryWZ);
+        }
+    }
+}
+
+}  // namespace draw

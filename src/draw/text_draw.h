@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include "draw/candidate_sampler.h"
+#include "draw/mode_draw.h"
+#include "store/connection.h"
+#include "store/query.h"
+
+namespace store {
+struct ProgramValues;
+}
+
+namespace draw {
+
+class DrawScreen;
+
+// The text draw: up to ten candidate texts from wzd roll in the big label; at a stop the texts on screen
+// win the selected level. The texts on screen are kept here, beside the label, so that a text holding a
+// line break stays one candidate and a roll error never becomes a winner.
+class TextDraw : public ModeDraw {
+public:
+    TextDraw(store::Connection& connection, DrawScreen& screen, const store::ProgramValues& values);
+
+    void arm() override;
+    void roll(int perDraw) override { RollTexts(perDraw); }
+    void applyPreset(const QString& level) override { ApplyTextPreset(level); }
+    void record(const QString& level) override { RecordTextWinners(level); }
+
+    void RollTexts(int n);
+    void ApplyTextPreset(const QString& level);    // throws store::DbError
+    void RecordTextWinners(const QString& level);  // throws store::DbError
+
+    // The label font size for n lines, given the configured size.
+    static int fontSizeFor(int n, int fontSize);
+    // The label text for the texts on screen: one per line, a line break inside a text shown as a blank.
+    static QString labelText(const QStringList& texts);
+
+    const QStringList& shownTexts() const { return shown_; }
+
+private:
+    QStringList pickTexts(int count);
+    void showTexts(QStringList texts);
+
+    store::Connection& connection_;
+    DrawScreen& screen_;
+    const store::ProgramValues& values_;
+    store::Query ADOQueryWZ;
+    store::Query ADOQueryZB;
+    CandidateSampler sampler_;
+    store::Connection::ChangeStamp loadedAt_;
+    bool reloadNeeded_ = true;
+    QStringList shown_;
+    bool statusShowsError_ = false;
+};
+
+}  // namespace draw

@@ -1,0 +1,376 @@
+#include <QSet>
+#include <QTest>
+
+#include "draw/text_draw.h"
+#include "platform/messages.h"
+#include "store/db_error.h"
+#include "support/fake_draw_screen.h"
+#include "support/temp_event.h"
+
+using draw::TextDraw;
+using namespace Qt::StringLiterals;
+using platform::Messages;
+
+namespace {
+
+const QString kFirst = QStringLiteral("一等奖");
+const QString kSecond = QStringLiteral("二等奖");
+const QChar kCr = QChar(13);
+
+void addTexts(testing::TempEvent& event, const QStringList& texts) {
+    for (const QString& text : texts) {
+        event.exec(QStringLiteral("insert into wz(wz) values(?)"), {text});
+    }
+}
+
+QStringList numbered(int count) {
+    QStringList texts;
+    for (int i = 1; i <= count; ++i) {
+        texts.append(QStringLiteral("A%1").arg(i, 3, 10, QLatin1Char('0')));
+    }
+    return texts;
+}
+
+QStringList labelLines(const testing::FakeDrawScreen& screen) {
+    return screen.labelText.isEmpty() ? QStringList() : screen.labelText.split(kCr);
+}
+
+// The texts of wz that have won the level, sorted.
+QStringList winners(testing::TempEvent& event, const QString& level) {
+    QStringList texts;
+    for (const QVariantList& row : event.rows(QStringLiteral("select wz from wz where prize=? order by wz"), {level})) {
+        texts.append(row.at(0).toString());
+    }
+    return texts;
+}
+
+QStringList sorted(QStringList texts) {
+    texts.sort();
+    return texts;
+}
+
+struct Draw {
+    explicit Draw(int drawMode = 1) {
+        event.values.DrawMode = drawMode;
+        event.values.FontName = QStringLiteral("Noto Sans CJK SC");
+        event.values.FontSize = 60;
+        event.values.FontColor = 255;
+    }
+    testing::TempEvent event;
+    testing::FakeDrawScreen screen;
+    TextDraw text{event.data.ADOConnection1, screen, event.values};
+};
+
+}  // namespace
+
+class TextDrawTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { testing::resetDialogs(); }
+
+    void fontSizeByLineCount_data() {
+        QTest::addColumn<int>("fontSize");
+        QTest::addColumn<int>("n");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("1 line adds 100") << 60 << 1 << 160;
+        QTest::newRow("2 lines add 80") << 60 << 2 << 140;
+        QTest::newRow("3 lines add 60") << 60 << 3 << 120;
+        QTest::newRow("4 lines add 40") << 60 << 4 << 100;
+        QTest::newRow("5 lines add 20") << 60 << 5 << 80;
+        QTest::newRow("6 lines fixed 66") << 60 << 6 << 66;
+        QTest::newRow("10 lines fixed 66") << 60 << 10 << 66;
+        QTest::newRow("fixed 66 ignores a small size") << 12 << 8 << 66;
+        QTest::newRow("1 line on a small size") << 12 << 1 << 112;
+    }
+
+    void fontSizeByLineCount() {
+        QFETCH(int, fontSize);
+        QFETCH(int, n);
+        QFETCH(int, expected);
+        Draw d;
+        d.event.values.FontSize = fontSize;
+        addTexts(d.event, numbered(12));
+        d.text.arm();
+        d.text.RollTexts(n);
+        QCOMPARE(d.screen.labelFont,
+                 (testing::FakeDrawScreen::Font{QStringLiteral("Noto Sans CJK SC"), expected, 255}));
+        QCOMPARE(labelLines(d.screen).size(), n);
+    }
+
+    // Each step shows distinct unwon texts, never more than there are, and each step draws afresh.
+    void rollShowsDistinctUnwonTexts() {
+        Draw d;
+        addTexts(d.event, numbered(12));
+        d.event.exec(QStringLiteral("update wz set prize=? where wz in ('A001','A005','A009')"), {kSecond});
+        const QStringList won{QStringLiteral("A001"), QStringLiteral("A005"), QStringLiteral("A009")};
+        d.text.arm();
+        QSet<QString> seen;
+        for (int step = 0; step < 40; ++step) {
+            d.text.RollTexts(4);
+            const QStringList lines = labelLines(d.screen);
+            QCOMPARE(lines.size(), 4);
+            QCOMPARE(QSet<QString>(lines.begin(), lines.end()).size(), 4);
+            for (const QString& line : lines) {
+                QVERIFY2(!won.contains(line), qPrintable(line));
+                seen.insert(line);
+            }
+        }
+        QCOMPARE(seen.size(), 9);  // 40 steps of 4 out of 9 reach every candidate
+
+        d.text.RollTexts(10);
+        QCOMPARE(sorted(labelLines(d.screen)), sorted(QStringList(seen.begin(), seen.end())));
+        QCOMPARE(d.text.shownTexts(), labelLines(d.screen));
+    }
+
+    // The roll sees every write made after arming: a reset or a win during a roll, a deleted text.
+    void rollFollowsChangesMadeDuringTheRoll() {
+        Draw d;
+        addTexts(d.event, {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")});
+        d.event.exec(QStringLiteral("update wz set prize=? where wz='D'"), {kSecond});
+        d.text.arm();
+        d.event.exec(QStringLiteral("update wz set prize=? where wz in ('A','B')"), {kFirst});
+        d.text.RollTexts(10);
+        QCOMPARE(labelLines(d.screen), QStringList{QStringLiteral("C")});
+
+        d.event.exec(QStringLiteral("update wz set prize=null"));
+        d.text.RollTexts(10);
+        QCOMPARE(sorted(labelLines(d.screen)), (QStringList{u"A"_s, u"B"_s, u"C"_s, u"D"_s}));
+
+        d.event.exec(QStringLiteral("delete from wz where wz='C'"));
+        d.text.RollTexts(10);
+        QCOMPARE(sorted(labelLines(d.screen)), (QStringList{u"A"_s, u"B"_s, u"D"_s}));
+
+        // A write through another connection is seen as well.
+        store::Connection other;
+        other.setConnectionString(d.event.data.ADOConnection1.connectionString());
+        other.execute(QStringLiteral("update wz set prize='x' where wz='B'"));
+        d.text.RollTexts(10);
+        QCOMPARE(sorted(labelLines(d.screen)), (QStringList{u"A"_s, u"D"_s}));
+    }
+
+    void rollWithNothingLeftEmptiesTheLabel() {
+        Draw d;
+        addTexts(d.event, {QStringLiteral("A")});
+        d.text.arm();
+        d.text.RollTexts(3);
+        QCOMPARE(d.screen.labelText, QStringLiteral("A"));
+        d.event.exec(QStringLiteral("update wz set prize='x'"));
+        d.text.RollTexts(3);
+        QCOMPARE(d.screen.labelText, QString());
+        d.text.RecordTextWinners(kFirst);
+        QVERIFY(winners(d.event, kFirst).isEmpty());
+    }
+
+    // A failed step leaves the last good texts on screen and reports in the status line, so the error text
+    // is never recorded; the next good step puts the rolling status back.
+    void failedRollKeepsTheLabelAndShowsTheErrorInTheStatus() {
+        Draw d;
+        addTexts(d.event, {QStringLiteral("A"), QStringLiteral("B")});
+        d.text.arm();
+        d.text.RollTexts(2);
+        const QString before = d.screen.labelText;
+        d.event.exec(QStringLiteral("alter table wz rename to wz_away"));
+        d.text.RollTexts(2);
+        QCOMPARE(d.screen.labelText, before);
+        QVERIFY2(d.screen.status.contains(QStringLiteral("wz")), qPrintable(d.screen.status));
+        QVERIFY(Messages::recorded().isEmpty());
+
+        d.event.exec(QStringLiteral("alter table wz_away rename to wz"));
+        d.text.RollTexts(2);
+        QCOMPARE(d.screen.status, QStringLiteral("请按空格键定格中奖者"));
+        d.text.RecordTextWinners(kFirst);
+        QCOMPARE(winners(d.event, kFirst), (QStringList{u"A"_s, u"B"_s}));
+        QCOMPARE(d.event.scalar(QStringLiteral("select count(*) from wz")), 2);
+    }
+
+    // Whatever a candidate holds, it is shown and recorded as it stands.
+    void unusualTextsRollAndRecordExactly_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("apostrophe") << QStringLiteral("O'Neil");
+        QTest::newRow("double quotes") << QStringLiteral("\"No.8\" 王'五");
+        QTest::newRow("50 CJK characters") << QString(50, QChar(0x9F8D));
+        QTest::newRow("leading and trailing blanks") << QStringLiteral("  138 0000 0000  ");
+        QTest::newRow("comma") << QStringLiteral("A,B");
+    }
+
+    void unusualTextsRollAndRecordExactly() {
+        QFETCH(QString, text);
+        Draw d;
+        addTexts(d.event, {text, QStringLiteral("other")});
+        d.event.exec(QStringLiteral("update wz set prize='x' where wz='other'"));
+        d.text.arm();
+        d.text.RollTexts(1);
+        QCOMPARE(d.screen.labelText, text);
+        d.text.RecordTextWinners(kFirst);
+        QCOMPARE(winners(d.event, kFirst), QStringList{text});
+        QCOMPARE(d.event.scalar(QStringLiteral("select count(*) from wz")), 2);
+        QVERIFY(Messages::recorded().isEmpty());
+    }
+
+    void equalTextsBothWin() {
+        Draw d;
+        addTexts(d.event, {QStringLiteral("张三"), QStringLiteral("张三"), QStringLiteral("李四")});
+        d.text.arm();
+        d.text.RollTexts(1);
+        QCOMPARE(labelLines(d.screen).size(), 1);
+        d.text.RollTexts(3);
+        QCOMPARE(sorted(labelLines(d.screen)), (QStringList{u"张三"_s, u"张三"_s, u"李四"_s}));
+        d.text.RecordTextWinners(kFirst);
+        QCOMPARE(winners(d.event, kFirst), (QStringList{u"张三"_s, u"张三"_s, u"李四"_s}));
+        QCOMPARE(d.event.scalar(QStringLiteral("select count(*) from wz")), 3);
+    }
+
+    // Showing one equal text is enough for every row with that text to win.
+    void oneShownTextWinsEveryEqualRow() {
+        Draw d;
+        addTexts(d.event, {QStringLiteral("张三"), QStringLiteral("张三")});
+        d.event.exec(QStringLiteral("update wz set prize='x' where id=2"));
+        d.text.arm();
+        d.text.RollTexts(5);
+        QCOMPARE(d.screen.labelText, QStringLiteral("张三"));
+        d.text.RecordTextWinners(kFirst);
+        QCOMPARE(winners(d.event, kFirst), (QStringList{u"张三"_s, u"张三"_s}));
+    }
+
+    // A candidate typed with a line break stays one candidate: one line on screen, its own row recorded.
+    void textWithLineBreakStaysOneCandidate() {
+        Draw d;
+        const QString broken = QStringLiteral("王五\r\n销售部");
+        addTexts(d.event, {broken, QStringLiteral("C\rD"), QStringLiteral("E")});
+        d.text.arm();
+        d.text.RollTexts(3);
+        QCOMPARE(sorted(labelLines(d.screen)), (QStringList{u"C D"_s, u"E"_s, u"王五 销售部"_s}));
+        d.text.RecordTextWinners(kFirst);
+        QCOMPARE(winners(d.event, kFirst), sorted({broken, QStringLiteral("C\rD"), QStringLiteral("E")}));
+        QCOMPARE(d.event.scalar(QStringLiteral("select count(*) from wz")), 3);
+    }
+
+    // Empty texts: none before the first line; a later one is a line that inserts nothing.
+    void emptyTextsAreNeverInserted() {
+        Draw d;
+        addTexts(d.event, {QString(), QStringLiteral("X"), QStringLiteral("   ")});
+        d.text.arm();
+        d.text.RollTexts(3);
+        QCOMPARE(d.text.shownTexts().join(kCr), d.screen.labelText);
+        QVERIFY(d.text.shownTexts().contains(QStringLiteral("X")));
+        QVERIFY(d.text.shownTexts().isEmpty() || !d.text.shownTexts().first().isEmpty());
+        d.event.exec(QStringLiteral("delete from wz"));
+        d.text.RecordTextWinners(kFirst);
+        QCOMPARE(winners(d.event, kFirst), QStringList{u"X"_s});
+        QCOMPARE(d.event.scalar(QStringLiteral("select count(*) from wz")), 1);
+    }
+
+    void failedRecordingStatementGoesOnWithTheNextLine() {
+        Draw d;
+        addTexts(d.event, {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
+        d.event.exec(
+            QStringLiteral("create trigger no_b before update on wz when new.wz='B' begin select raise(abort,'B is "
+                           "locked'); end"));
+        d.text.arm();
+        d.text.RollTexts(3);
+        d.text.RecordTextWinners(kFirst);
+        QCOMPARE(winners(d.event, kFirst), (QStringList{u"A"_s, u"C"_s}));
+        QCOMPARE(Messages::recorded().size(), 1);
+        QVERIFY(Messages::recordedTexts().first().contains(QStringLiteral("B is locked")));
+    }
+
+    void failedCountEndsTheRecording() {
+        Draw d;
+        addTexts(d.event, {QStringLiteral("A"), QStringLiteral("B")});
+        d.text.arm();
+        d.text.RollTexts(2);
+        d.event.exec(QStringLiteral("alter table wz rename to wz_away"));
+        QVERIFY_THROWS_EXCEPTION(store::DbError, d.text.RecordTextWinners(kFirst));
+        QCOMPARE(Messages::recorded().size(), 2);  // the runner's error and statement
+        QCOMPARE(d.event.scalar(QStringLiteral("select count(*) from wz_away where prize is not null")), 0);
+    }
+
+    void stopBeforeTheFirstStepRecordsOnlyThePreset() {
+        Draw d;
+        addTexts(d.event, {QStringLiteral("A")});
+        d.event.exec(QStringLiteral("insert into zb1(wz,prize) values('P',?)"), {kFirst});
+        d.text.arm();
+        d.text.ApplyTextPreset(kFirst);
+        d.text.RecordTextWinners(kFirst);
+        QCOMPARE(d.screen.labelText, QString());
+        QCOMPARE(winners(d.event, kFirst), QStringList{u"P"_s});
+        QCOMPARE(d.event.scalar(QStringLiteral("select done from zb1")), 1);
+    }
+
+    // The preset takes the first line's place; the stop still has as many winners as lines.
+    void presetTakesTheFirstLine_data() {
+        QTest::addColumn<QString>("presetWonBefore");  // null: the preset text is not in wz
+        QTest::newRow("not in the pool") << QString();
+        QTest::newRow("won at another level") << kSecond;
+    }
+
+    void presetTakesTheFirstLine() {
+        QFETCH(QString, presetWonBefore);
+        Draw d;
+        addTexts(d.event, numbered(3));
+        const QString preset = QStringLiteral("O'Preset");
+        if (!presetWonBefore.isNull()) {
+            d.event.exec(QStringLiteral("insert into wz(wz,prize) values(?,?)"), {preset, presetWonBefore});
+        }
+        d.event.exec(QStringLiteral("insert into zb1(wz,prize) values(?,?)"), {preset, kFirst});
+        d.event.exec(QStringLiteral("insert into zb1(wz,prize) values('Later',?)"), {kFirst});
+        d.text.arm();
+        d.text.RollTexts(3);
+        const QStringList rolled = labelLines(d.screen);
+        d.text.ApplyTextPreset(kFirst);
+        QCOMPARE(labelLines(d.screen), QStringList{preset} + rolled.mid(1));
+        d.text.RecordTextWinners(kFirst);
+        QCOMPARE(winners(d.event, kFirst), sorted(QStringList{preset} + rolled.mid(1)));
+        QCOMPARE(d.event.scalar(QStringLiteral("select count(*) from wz where wz=?"), {preset}), 1);
+        QCOMPARE(d.event.scalar(QStringLiteral("select done from zb1 where wz=?"), {preset}), 1);
+        QCOMPARE(d.event.scalar(QStringLiteral("select done from zb1 where wz='Later'")), 0);
+    }
+
+    void presetOfAnotherLevelOrBlankTakesNoPlace() {
+        Draw d;
+        addTexts(d.event, numbered(2));
+        d.event.exec(QStringLiteral("insert into zb1(wz,prize) values('P',?)"), {kSecond});
+        d.event.exec(QStringLiteral("insert into zb1(wz,prize) values(null,?)"), {kFirst});
+        d.event.exec(QStringLiteral("insert into zb1(wz,prize) values('  ',?)"), {kFirst});
+        d.text.arm();
+        d.text.RollTexts(2);
+        const QString rolled = d.screen.labelText;
+        d.text.ApplyTextPreset(kFirst);  // the null preset: used up, nobody displaced
+        d.text.ApplyTextPreset(kFirst);  // the blank one
+        d.text.ApplyTextPreset(kFirst);  // none left
+        QCOMPARE(d.screen.labelText, rolled);
+        QCOMPARE(d.event.scalar(QStringLiteral("select count(*) from zb1 where done=1")), 2);
+        QCOMPARE(d.event.scalar(QStringLiteral("select done from zb1 where wz='P'")), 0);
+        QCOMPARE(d.event.scalar(QStringLiteral("select count(*) from wz")), 2);
+    }
+
+    void failedPresetLookupEndsTheStop() {
+        Draw d;
+        addTexts(d.event, numbered(2));
+        d.event.exec(QStringLiteral("drop table zb1"));
+        d.text.arm();
+        d.text.RollTexts(2);
+        QVERIFY_THROWS_EXCEPTION(store::DbError, d.text.ApplyTextPreset(kFirst));
+        QCOMPARE(Messages::recorded().size(), 2);
+        QVERIFY(Messages::recordedTexts().first().endsWith(QStringLiteral("\r\n错误")));
+        QVERIFY(winners(d.event, kFirst).isEmpty());
+    }
+
+    void armingForgetsTheLastStop() {
+        Draw d;
+        addTexts(d.event, numbered(3));
+        d.text.arm();
+        d.text.RollTexts(2);
+        d.text.RecordTextWinners(kFirst);
+        d.text.arm();
+        QVERIFY(d.text.shownTexts().isEmpty());
+        d.text.RecordTextWinners(kSecond);
+        QVERIFY(winners(d.event, kSecond).isEmpty());
+        d.text.RollTexts(3);
+        QCOMPARE(labelLines(d.screen).size(), 1);  // the two winners are out of the pool
+    }
+};
+
+QTEST_GUILESS_MAIN(TextDrawTest)
+#include "text_draw_test.moc"
