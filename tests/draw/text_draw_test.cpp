@@ -32,7 +32,7 @@ QStringList numbered(int count) {
 }
 
 QStringList labelLines(const testing::FakeDrawScreen& screen) {
-    return screen.labelText.isEmpty() ? QStringList() : screen.labelText.split(kCr);
+    return screen.bigLabel.isEmpty() ? QStringList() : screen.bigLabel.split(kCr);
 }
 
 // The texts of wz that have won the level, sorted.
@@ -93,8 +93,9 @@ private Q_SLOTS:
         addTexts(d.event, numbered(12));
         d.text.arm();
         d.text.RollTexts(n);
-        QCOMPARE(d.screen.labelFont,
-                 (testing::FakeDrawScreen::Font{QStringLiteral("Noto Sans CJK SC"), expected, 255}));
+        QCOMPARE(d.screen.fontName, QStringLiteral("Noto Sans CJK SC"));
+        QCOMPARE(d.screen.fontSize, expected);
+        QCOMPARE(d.screen.fontColour, 255);
         QCOMPARE(labelLines(d.screen).size(), n);
     }
 
@@ -154,10 +155,10 @@ private Q_SLOTS:
         addTexts(d.event, {QStringLiteral("A")});
         d.text.arm();
         d.text.RollTexts(3);
-        QCOMPARE(d.screen.labelText, QStringLiteral("A"));
+        QCOMPARE(d.screen.bigLabel, QStringLiteral("A"));
         d.event.exec(QStringLiteral("update wz set prize='x'"));
         d.text.RollTexts(3);
-        QCOMPARE(d.screen.labelText, QString());
+        QCOMPARE(d.screen.bigLabel, QString());
         d.text.RecordTextWinners(kFirst);
         QVERIFY(winners(d.event, kFirst).isEmpty());
     }
@@ -169,10 +170,10 @@ private Q_SLOTS:
         addTexts(d.event, {QStringLiteral("A"), QStringLiteral("B")});
         d.text.arm();
         d.text.RollTexts(2);
-        const QString before = d.screen.labelText;
+        const QString before = d.screen.bigLabel;
         d.event.exec(QStringLiteral("alter table wz rename to wz_away"));
         d.text.RollTexts(2);
-        QCOMPARE(d.screen.labelText, before);
+        QCOMPARE(d.screen.bigLabel, before);
         QVERIFY2(d.screen.status.contains(QStringLiteral("wz")), qPrintable(d.screen.status));
         QVERIFY(Messages::recorded().isEmpty());
 
@@ -201,7 +202,7 @@ private Q_SLOTS:
         d.event.exec(QStringLiteral("update wz set prize='x' where wz='other'"));
         d.text.arm();
         d.text.RollTexts(1);
-        QCOMPARE(d.screen.labelText, text);
+        QCOMPARE(d.screen.bigLabel, text);
         d.text.RecordTextWinners(kFirst);
         QCOMPARE(winners(d.event, kFirst), QStringList{text});
         QCOMPARE(d.event.scalar(QStringLiteral("select count(*) from wz")), 2);
@@ -228,7 +229,7 @@ private Q_SLOTS:
         d.event.exec(QStringLiteral("update wz set prize='x' where id=2"));
         d.text.arm();
         d.text.RollTexts(5);
-        QCOMPARE(d.screen.labelText, QStringLiteral("张三"));
+        QCOMPARE(d.screen.bigLabel, QStringLiteral("张三"));
         d.text.RecordTextWinners(kFirst);
         QCOMPARE(winners(d.event, kFirst), (QStringList{u"张三"_s, u"张三"_s}));
     }
@@ -252,7 +253,7 @@ private Q_SLOTS:
         addTexts(d.event, {QString(), QStringLiteral("X"), QStringLiteral("   ")});
         d.text.arm();
         d.text.RollTexts(3);
-        QCOMPARE(d.text.shownTexts().join(kCr), d.screen.labelText);
+        QCOMPARE(d.text.shownTexts().join(kCr), d.screen.bigLabel);
         QVERIFY(d.text.shownTexts().contains(QStringLiteral("X")));
         QVERIFY(d.text.shownTexts().isEmpty() || !d.text.shownTexts().first().isEmpty());
         d.event.exec(QStringLiteral("delete from wz"));
@@ -293,7 +294,7 @@ private Q_SLOTS:
         d.text.arm();
         d.text.ApplyTextPreset(kFirst);
         d.text.RecordTextWinners(kFirst);
-        QCOMPARE(d.screen.labelText, QString());
+        QCOMPARE(d.screen.bigLabel, QString());
         QCOMPARE(winners(d.event, kFirst), QStringList{u"P"_s});
         QCOMPARE(d.event.scalar(QStringLiteral("select done from zb1")), 1);
     }
@@ -335,11 +336,11 @@ private Q_SLOTS:
         d.event.exec(QStringLiteral("insert into zb1(wz,prize) values('  ',?)"), {kFirst});
         d.text.arm();
         d.text.RollTexts(2);
-        const QString rolled = d.screen.labelText;
+        const QString rolled = d.screen.bigLabel;
         d.text.ApplyTextPreset(kFirst);  // the null preset: used up, nobody displaced
         d.text.ApplyTextPreset(kFirst);  // the blank one
         d.text.ApplyTextPreset(kFirst);  // none left
-        QCOMPARE(d.screen.labelText, rolled);
+        QCOMPARE(d.screen.bigLabel, rolled);
         QCOMPARE(d.event.scalar(QStringLiteral("select count(*) from zb1 where done=1")), 2);
         QCOMPARE(d.event.scalar(QStringLiteral("select done from zb1 where wz='P'")), 0);
         QCOMPARE(d.event.scalar(QStringLiteral("select count(*) from wz")), 2);

@@ -1,92 +1,83 @@
 #pragma once
 
 #include <QFileInfo>
-#include <QList>
-#include <QString>
 #include <QStringList>
+#include <array>
+#include <functional>
 
 #include "draw/draw_screen.h"
 
 namespace testing {
 
-// A draw screen that only remembers what the draw did to it.
+// A draw screen that remembers what the draw did to it. Header-only so that it needs no widget library.
 class FakeDrawScreen : public draw::DrawScreen {
 public:
-    struct Font {
-        QString family;
-        int pointSize = 0;
-        int colour = 0;
-        bool operator==(const Font&) const = default;
-    };
-    struct Tile {
-        int tile = 0;
-        QString name;
-        QString file;
-    };
-    struct Sound {
-        QString file;
-        bool loop = false;
-    };
-
-    QString caption() const override { return captionText; }
-    void setCaption(const QString& text) override { captionText = text; }
-
-    QString bigLabelText() const override { return labelText; }
-    void setBigLabelText(const QString& text) override {
-        labelText = text;
-        ++labelChanges;
-    }
+    QString caption() const override { return caption_; }
+    void setCaption(const QString& text) override { caption_ = text; }
+    QString bigLabelText() const override { return bigLabel; }
+    void setBigLabelText(const QString& text) override { bigLabel = text; }
     void setBigLabelFont(const QString& family, int pointSize, int colour) override {
-        labelFont = Font{family, pointSize, colour};
+        fontName = family;
+        fontSize = pointSize;
+        fontColour = colour;
     }
-    void centreBigLabelVertically() override { labelCentred = true; }
+    void centreBigLabelVertically() override { ++centred; }
 
-    // Shows a photo only when its file exists, like the real tiles.
     bool ShowPhotoInTile(int tile, const QString& name, const QString& file) override {
-        if (!QFileInfo::exists(file)) {
+        if (!QFileInfo(file).isFile()) {
             return false;
         }
-        tiles.append(Tile{tile, name, file});
-        captionText += captionText.isEmpty() ? name : QLatin1Char('\r') + name;
+        caption_ = caption_.isEmpty() ? name : caption_ + QChar(13) + name;
+        tiles.at(tile - 1) = file;
+        ++photosShown;
         return true;
     }
-    void emptyTiles() override { tiles.clear(); }
+    void emptyTiles() override { tiles.fill(QString()); }
 
-    void HideTitles() override { titlesShown = false; }
-    void RestoreTitleVisibility() override { titlesShown = true; }
+    void HideTitles() override { titlesHidden = true; }
+    void RestoreTitleVisibility() override {
+        titlesHidden = false;
+        ++titlesRestored;
+    }
 
-    void StartSound(const QString& file, bool loop) override { sounds.append(Sound{file, loop}); }
-    void StopSound() override { ++soundStops; }
-    void ShowCongratulation() override { ++congratulations; }
+    void StartSound(const QString& file, bool loop) override {
+        sounds.append(QStringLiteral("start ") + file + (loop ? QStringLiteral(" loop") : QStringLiteral(" once")));
+    }
+    void StopSound() override { sounds.append(QStringLiteral("stop")); }
+    void ShowCongratulation() override {
+        ++congratulations;
+        if (duringCongratulation) {
+            duringCongratulation();
+        }
+    }
 
     void setStatus(const QString& text) override { status = text; }
     int perDrawNumber() const override { return perDraw; }
     QString selectedLevel() const override { return level; }
     int rollInterval() const override { return interval; }
-    void setPerDrawBoxEnabled(bool enabled) override { perDrawBoxEnabled = enabled; }
-    void setLevelBoxEnabled(bool enabled) override { levelBoxEnabled = enabled; }
-    void repaintNow() override { ++repaints; }
+    void setPerDrawBoxEnabled(bool enabled) override { perDrawEnabled = enabled; }
+    void setLevelBoxEnabled(bool enabled) override { levelEnabled = enabled; }
+    void repaintNow() override {}
 
-    // What the draw did.
-    QString captionText;
-    QString labelText;
-    int labelChanges = 0;
-    Font labelFont;
-    bool labelCentred = false;
-    QList<Tile> tiles;
-    bool titlesShown = true;
-    QList<Sound> sounds;
-    int soundStops = 0;
+    QString caption_;
+    QString bigLabel;
+    QString fontName;
+    int fontSize = 0;
+    int fontColour = -1;
+    int centred = 0;
+    std::array<QString, 6> tiles;
+    int photosShown = 0;
+    bool titlesHidden = false;
+    int titlesRestored = 0;
+    QStringList sounds;
     int congratulations = 0;
+    std::function<void()> duringCongratulation;
     QString status;
-    bool perDrawBoxEnabled = true;
-    bool levelBoxEnabled = true;
-    int repaints = 0;
-
-    // What the operator chose.
     int perDraw = 1;
     QString level;
     int interval = 10;
+    bool perDrawEnabled = true;
+    bool levelEnabled = true;
 };
 
 }  // namespace testing
