@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QFont>
+#include <QList>
+#include <QStringList>
+
+class QPainter;
+class QPrinter;
+class QTableView;
+
+namespace reports {
+
+// Prints a grid as it is shown: its visible columns in screen order with their titles (in levels, "|"
+// separating them) and widths, measured in millimetres. The titles repeat at the top of every page and
+// each page carries its number. A grid wider than the paper is scaled down to the paper's width rather
+// than cut. An empty grid prints its titles only.
+class GridPrinter {
+public:
+    explicit GridPrinter(const QTableView& grid);
+
+    // Lays out and prints every page. Returns the number of pages, 0 when the printer could not start.
+    int print(QPrinter* printer);
+
+    // Column widths in millimetres, as taken from the screen (before any scaling to the paper).
+    const QList<double>& columnWidthsMm() const { return widthsMm_; }
+
+private:
+    struct Page {
+        int firstRow;
+        int endRow;  // one past the last
+    };
+
+    void layout(QPrinter* printer);
+    void paintPage(QPainter& painter, const Page& page, int number, int pageCount) const;
+    void paintTitles(QPainter& painter, double top) const;
+
+    const QTableView& grid_;
+    QList<int> logical_;
+    QList<QStringList> titles_;
+    QList<double> widthsMm_;
+    int levels_ = 1;
+    QFont font_;
+    QFont titleFont_;
+
+    // Device units, set by layout().
+    double dotsPerMm_ = 1;
+    double pageWidth_ = 0;
+    double pageHeight_ = 0;
+    double padding_ = 0;
+    double lineHeight_ = 0;
+    double titleLineHeight_ = 0;
+    double titleHeight_ = 0;
+    double footerHeight_ = 0;
+    QList<double> widths_;
+    QList<double> rowHeights_;
+    QList<Page> pages_;
+};
+
+}  // namespace reports

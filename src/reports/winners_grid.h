@@ -1,0 +1,17 @@
+#pragma once
+
+class QTableView;
+class QWidget;
+
+namespace reports {
+
+class SnapshotModel;
+
+// A winners window's grid: read-only over a snapshot, whole-row selection, column and row lines,
+// titles shown, columns as wide as their display widths (or their content, for those without one).
+QTableView* makeWinnersGrid(SnapshotModel* model, QWidget* parent);
+
+// Moves a top-level window to the middle of the screen it is on (the primary one before it is shown).
+void centreOnScreen(QWidget* window);
+
+}  // namespace reports
