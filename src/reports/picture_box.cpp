@@ -10,7 +10,8 @@ namespace {
 constexpr int kMaxDecodedSide = 2048;
 }  // namespace
 
-PictureBox::PictureBox(QWidget* parent) : QWidget(parent) {
+PictureBox::PictureBox(QWidget* parent) : QFrame(parent) {
+    setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     setObjectName(QStringLiteral("Image1"));
     setMinimumSize(40, 40);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
@@ -35,24 +36,26 @@ bool PictureBox::loadFile(const QString& path) {
 }
 
 void PictureBox::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
+    QFrame::resizeEvent(event);
     scaled_ = QPixmap();
 }
 
 void PictureBox::paintEvent(QPaintEvent* event) {
-    Q_UNUSED(event);
+    QFrame::paintEvent(event);
     if (picture_.isNull()) {
         return;
     }
+    const QRect area = contentsRect().adjusted(2, 2, -2, -2);
     const qreal ratio = devicePixelRatioF();
-    const QSize target = (QSizeF(size()) * ratio).toSize();
+    const QSize target = (QSizeF(area.size()) * ratio).toSize();
     if (scaled_.isNull() || (scaled_.size() != picture_.size().scaled(target, Qt::KeepAspectRatio))) {
         scaled_ = QPixmap::fromImage(picture_.scaled(target, Qt::KeepAspectRatio, Qt::SmoothTransformation));
         scaled_.setDevicePixelRatio(ratio);
     }
     const QSizeF shown = QSizeF(scaled_.size()) / ratio;
     QPainter painter(this);
-    painter.drawPixmap(QPointF((width() - shown.width()) / 2, (height() - shown.height()) / 2), scaled_);
+    painter.drawPixmap(QPointF(area.x() + (area.width() - shown.width()) / 2, area.y() + (area.height() - shown.height()) / 2),
+                       scaled_);
 }
 
 }  // namespace reports

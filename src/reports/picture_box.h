@@ -2,12 +2,12 @@
 
 #include <QImage>
 #include <QPixmap>
-#include <QWidget>
+#include <QFrame>
 
 namespace reports {
 
 // A picture centred in its box and scaled to fit with its proportions kept.
-class PictureBox : public QWidget {
+class PictureBox : public QFrame {
     Q_OBJECT
 
 public:

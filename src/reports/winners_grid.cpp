@@ -10,7 +10,7 @@
 namespace reports {
 
 namespace {
-constexpr int kMaxFittedWidth = 320;
+constexpr int kMaxFittedWidth = 160;  // long names are elided rather than pushing the level out of view
 }  // namespace
 
 QTableView* makeWinnersGrid(SnapshotModel* model, QWidget* parent) {
@@ -27,7 +27,8 @@ QTableView* makeWinnersGrid(SnapshotModel* model, QWidget* parent) {
     grid->horizontalHeader()->setHighlightSections(false);
     grid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     grid->horizontalHeader()->setStretchLastSection(true);
-    const int charWidth = grid->fontMetrics().averageCharWidth();
+    // Display widths count characters of the width of a digit, as a data grid measures them.
+    const int charWidth = grid->fontMetrics().horizontalAdvance(QLatin1Char('0'));
     for (int c = 0; c < model->columnCount(); ++c) {
         const int chars = model->displayWidth(c);
         if (chars > 0) {
