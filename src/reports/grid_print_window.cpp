@@ -197,7 +197,8 @@ TFormShow::TFormShow(store::Query& query, QWidget* parent) : QDialog(parent), qu
     };
     Action3D = makeAction("Action3D", QStringLiteral("3D显示风格"), &TFormShow::Action3DExecute);
     ActionFlat = makeAction("ActionFlat", QStringLiteral("平面显示风格"), &TFormShow::ActionFlatExecute);
-    ActionAutoFitCol = makeAction("ActionAutoFitCol", QStringLiteral("自适应列宽"), &TFormShow::ActionAutoFitColExecute);
+    ActionAutoFitCol =
+        makeAction("ActionAutoFitCol", QStringLiteral("自适应列宽"), &TFormShow::ActionAutoFitColExecute);
     ActionShowPage = makeAction("ActionShowPage", QStringLiteral("整页显示"), &TFormShow::ActionShowPageExecute);
     ActionAlColor = makeAction("ActionAlColor", QStringLiteral("交叉颜色"), &TFormShow::ActionAlColorExecute);
     ActionShowActiveRow =
@@ -259,8 +260,7 @@ TFormShow::TFormShow(store::Query& query, QWidget* parent) : QDialog(parent), qu
     // The selection stays visible while the menu or another window has the focus.
     QPalette pal = DBGridEh1->palette();
     pal.setColor(QPalette::Inactive, QPalette::Highlight, pal.color(QPalette::Active, QPalette::Highlight));
-    pal.setColor(QPalette::Inactive, QPalette::HighlightedText,
-                 pal.color(QPalette::Active, QPalette::HighlightedText));
+    pal.setColor(QPalette::Inactive, QPalette::HighlightedText, pal.color(QPalette::Active, QPalette::HighlightedText));
     DBGridEh1->setPalette(pal);
     layout->addWidget(DBGridEh1, 1);
 
@@ -391,8 +391,8 @@ void TFormShow::ActionShowActiveRowExecute() {
     DBGridEh1->clearSelection();
     if (current.isValid()) {
         DBGridEh1->selectionModel()->setCurrentIndex(
-            current, QItemSelectionModel::ClearAndSelect | (wholeRow ? QItemSelectionModel::NoUpdate
-                                                                     : QItemSelectionModel::Rows));
+            current, QItemSelectionModel::ClearAndSelect |
+                         (wholeRow ? QItemSelectionModel::NoUpdate : QItemSelectionModel::Rows));
     }
     ActionShowActiveRow->setChecked(!wholeRow);
 }

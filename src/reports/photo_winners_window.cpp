@@ -25,7 +25,11 @@ const QString kTemplateMissing = QStringLiteral("没有发现导出模板md.xls�
 }  // namespace
 
 TForm2::TForm2(store::ProgramValues& values, store::TDataModule2& dataModule, QWidget* parent)
-    : QDialog(parent), values_(values), data_(dataModule), ADOQuery1(&dataModule.ADOConnection1), ADOQuery2(&dataModule.ADOConnection1) {
+    : QDialog(parent),
+      values_(values),
+      data_(dataModule),
+      ADOQuery1(&dataModule.ADOConnection1),
+      ADOQuery2(&dataModule.ADOConnection1) {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("获奖名单"));
 

@@ -54,8 +54,9 @@ void PictureBox::paintEvent(QPaintEvent* event) {
     }
     const QSizeF shown = QSizeF(scaled_.size()) / ratio;
     QPainter painter(this);
-    painter.drawPixmap(QPointF(area.x() + (area.width() - shown.width()) / 2, area.y() + (area.height() - shown.height()) / 2),
-                       scaled_);
+    painter.drawPixmap(
+        QPointF(area.x() + (area.width() - shown.width()) / 2, area.y() + (area.height() - shown.height()) / 2),
+        scaled_);
 }
 
 }  // namespace reports

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <QFrame>
 #include <QImage>
 #include <QPixmap>
-#include <QFrame>
 
 namespace reports {
 

@@ -91,8 +91,7 @@ void RecordNavigator::setView(QAbstractItemView* view) {
     }
     view_ = view;
     if (view_ && view_->selectionModel()) {
-        connect(view_->selectionModel(), &QItemSelectionModel::currentChanged, this,
-                &RecordNavigator::updateButtons);
+        connect(view_->selectionModel(), &QItemSelectionModel::currentChanged, this, &RecordNavigator::updateButtons);
     }
     if (view_ && view_->model()) {
         connect(view_->model(), &QAbstractItemModel::modelReset, this, &RecordNavigator::updateButtons);

@@ -25,7 +25,11 @@ const QString kListTitle = QStringLiteral("中奖名单");
 }  // namespace
 
 TFormMDWZ::TFormMDWZ(store::ProgramValues& values, store::TDataModule2& dataModule, QWidget* parent)
-    : QDialog(parent), values_(values), data_(dataModule), ADOQuery1(&dataModule.ADOConnection1), ADOQuery2(&dataModule.ADOConnection1) {
+    : QDialog(parent),
+      values_(values),
+      data_(dataModule),
+      ADOQuery1(&dataModule.ADOConnection1),
+      ADOQuery2(&dataModule.ADOConnection1) {
     setObjectName(QStringLiteral("FormMDWZ"));
     setWindowTitle(QStringLiteral("获奖名单"));
     setStyleSheet(platform::skinStyleSheet());
@@ -35,12 +39,12 @@ TFormMDWZ::TFormMDWZ(store::ProgramValues& values, store::TDataModule2& dataModu
 
     DataSource1 = new SnapshotModel(this);
     DataSource1->load(ADOQuery1);
-    DataSource1->setColumns({{QStringLiteral("wz"), QStringLiteral("中奖人"), 77},
-                             {QStringLiteral("prize"), QStringLiteral("奖级"), 15}});
+    DataSource1->setColumns(
+        {{QStringLiteral("wz"), QStringLiteral("中奖人"), 77}, {QStringLiteral("prize"), QStringLiteral("奖级"), 15}});
     DataSourceExp = new SnapshotModel(this);
     DataSourceExp->load(ADOQuery1);
-    DataSourceExp->setColumns({{QStringLiteral("prize"), QStringLiteral("奖级"), 15},
-                               {QStringLiteral("wz"), QStringLiteral("中奖人"), 77}});
+    DataSourceExp->setColumns(
+        {{QStringLiteral("prize"), QStringLiteral("奖级"), 15}, {QStringLiteral("wz"), QStringLiteral("中奖人"), 77}});
     DataSource2 = new SnapshotModel(this);
     DataSource2->load(ADOQuery2);
     DataSource2->setColumns({{QStringLiteral("prize"), QStringLiteral("奖级"), 15},

@@ -21,8 +21,8 @@ QStringList pdfPages(const QString& pdf) {
         return {};
     }
     QProcess process;
-    process.start(tool, {QStringLiteral("-raw"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf,
-                         QStringLiteral("-")});
+    process.start(tool,
+                  {QStringLiteral("-raw"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
     process.waitForFinished(60000);
     QStringList pages = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\f'));
     if (!pages.isEmpty() && pages.last().trimmed().isEmpty()) {
@@ -62,7 +62,8 @@ private Q_SLOTS:
         QTemporaryDir dir;
         QList<QVariantList> rows;
         for (int i = 1; i <= 150; ++i) {
-            rows.append({QStringLiteral("级别%1").arg(i / 50), QStringLiteral("名字%1").arg(i, 3, 10, QLatin1Char('0'))});
+            rows.append(
+                {QStringLiteral("级别%1").arg(i / 50), QStringLiteral("名字%1").arg(i, 3, 10, QLatin1Char('0'))});
         }
         SnapshotModel model;
         model.setRows({QStringLiteral("奖项级别"), QStringLiteral("姓名")}, rows);
@@ -79,8 +80,8 @@ private Q_SLOTS:
             const QStringList w = words(printed.text.at(p));
             // Titles first on every page, the page number last.
             QCOMPARE(w.mid(0, 2), (QStringList{QStringLiteral("奖项级别"), QStringLiteral("姓名")}));
-            QCOMPARE(w.mid(w.size() - 3), (QStringList{QString::number(p + 1), QStringLiteral("/"),
-                                                       QString::number(printed.pages)}));
+            QCOMPARE(w.mid(w.size() - 3),
+                     (QStringList{QString::number(p + 1), QStringLiteral("/"), QString::number(printed.pages)}));
             for (int i = 2; i + 1 < w.size() - 3; i += 2) {
                 QVERIFY(w.at(i).startsWith(QStringLiteral("级别")));
                 names.append(w.at(i + 1));
@@ -157,9 +158,9 @@ private Q_SLOTS:
         grid.setModel(&model);
         const Printed printed = printToPdf(grid, dir.filePath(QStringLiteral("empty.pdf")));
         QCOMPARE(printed.pages, 1);
-        QCOMPARE(words(printed.text.value(0)), (QStringList{QStringLiteral("奖项级别"), QStringLiteral("姓名"),
-                                                            QStringLiteral("1"), QStringLiteral("/"),
-                                                            QStringLiteral("1")}));
+        QCOMPARE(words(printed.text.value(0)),
+                 (QStringList{QStringLiteral("奖项级别"), QStringLiteral("姓名"), QStringLiteral("1"),
+                              QStringLiteral("/"), QStringLiteral("1")}));
     }
 
     void gridWiderThanThePaperIsScaledToFit() {
