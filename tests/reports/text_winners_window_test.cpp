@@ -1,0 +1,223 @@
+#include <QFile>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include "modal_watch.h"
+#include "platform/dialogs.h"
+#include "platform/messages.h"
+#include "reports/grid_print_window.h"
+#include "reports/text_winners_window.h"
+#include "store/connection.h"
+#include "support/temp_event.h"
+
+using namespace reports;
+using platform::FileDialogs;
+using platform::Messages;
+using platform::Shell;
+using testing::whenModal;
+
+namespace {
+
+void addTexts(testing::TempEvent& event, const QList<std::pair<QString, QVariant>>& texts) {
+    for (const auto& [text, level] : texts) {
+        event.exec(QStringLiteral("insert into wz(wz,prize) values(?,?)"), {text, level});
+    }
+}
+
+QList<QStringList> gridRows(const QTableView* grid) {
+    QList<QStringList> rows;
+    const QAbstractItemModel* model = grid->model();
+    for (int r = 0; r < model->rowCount(); ++r) {
+        QStringList row;
+        for (int c = 0; c < model->columnCount(); ++c) {
+            row.append(model->index(r, c).data().toString());
+        }
+        rows.append(row);
+    }
+    return rows;
+}
+
+QStringList titles(const QTableView* grid) {
+    QStringList t;
+    for (int c = 0; c < grid->model()->columnCount(); ++c) {
+        t.append(grid->model()->headerData(c, Qt::Horizontal).toString());
+    }
+    return t;
+}
+
+QByteArray readAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QWidget* shownGrid(const TFormMDWZ& form) {
+    return form.findChild<QStackedWidget*>()->currentWidget();
+}
+
+}  // namespace
+
+class TextWinnersWindowTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { testing::resetDialogs(); }
+
+    void listsWinnersAndCountsPerLevel() {
+        testing::TempEvent event;
+        addTexts(event, {{QStringLiteral("13800000001"), QStringLiteral("二等奖")},
+                         {QStringLiteral("未中"), QVariant()},
+                         {QStringLiteral("O'Neil"), QStringLiteral("一等奖")},
+                         {QStringLiteral("空级别"), QString()},
+                         {QStringLiteral("张三"), QStringLiteral("一等奖")}});
+        TFormMDWZ form(event.values, event.data);
+        QCOMPARE(form.windowTitle(), QStringLiteral("获奖名单"));
+        QCOMPARE(form.size(), QSize(688, 478));
+        const auto* list = form.findChild<QTableView*>(QStringLiteral("wwDBGrid1"));
+        const auto* counts = form.findChild<QTableView*>(QStringLiteral("wwDBGrid2"));
+        const auto* exportGrid = form.findChild<QTableView*>(QStringLiteral("wwDBGridExp"));
+        QCOMPARE(shownGrid(form), list);
+        QCOMPARE(titles(list), (QStringList{QStringLiteral("中奖人"), QStringLiteral("奖级")}));
+        QCOMPARE(gridRows(list), (QList<QStringList>{{QStringLiteral("空级别"), QString()},
+                                                     {QStringLiteral("O'Neil"), QStringLiteral("一等奖")},
+                                                     {QStringLiteral("张三"), QStringLiteral("一等奖")},
+                                                     {QStringLiteral("13800000001"), QStringLiteral("二等奖")}}));
+        QCOMPARE(titles(exportGrid), (QStringList{QStringLiteral("奖级"), QStringLiteral("中奖人")}));
+        QCOMPARE(gridRows(exportGrid).at(1), (QStringList{QStringLiteral("一等奖"), QStringLiteral("O'Neil")}));
+        QCOMPARE(titles(counts), (QStringList{QStringLiteral("奖级"), QStringLiteral("人数")}));
+        QCOMPARE(gridRows(counts), (QList<QStringList>{{QString(), QStringLiteral("1")},
+                                                       {QStringLiteral("一等奖"), QStringLiteral("2")},
+                                                       {QStringLiteral("二等奖"), QStringLiteral("1")}}));
+        const QStringList buttons{QStringLiteral("打印名单&P"), QStringLiteral("导出名单&E"),
+                                  QStringLiteral("中奖名单&M"), QStringLiteral("中奖统计&T")};
+        for (int i = 0; i < buttons.size(); ++i) {
+            const auto* button = form.findChild<QPushButton*>(QStringLiteral("bsSkinButton%1").arg(i + 1));
+            QCOMPARE(button->text(), buttons.at(i));
+        }
+        QVERIFY(Messages::recorded().isEmpty());
+    }
+
+    void switchesViewsAndTheNavigatorKeepsMovingTheList() {
+        testing::TempEvent event;
+        addTexts(event, {{QStringLiteral("a"), QStringLiteral("1")},
+                         {QStringLiteral("b"), QStringLiteral("1")},
+                         {QStringLiteral("c"), QStringLiteral("2")}});
+        TFormMDWZ form(event.values, event.data);
+        form.show();
+        auto* list = form.findChild<QTableView*>(QStringLiteral("wwDBGrid1"));
+        auto* counts = form.findChild<QTableView*>(QStringLiteral("wwDBGrid2"));
+        QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("bsSkinButton4")), Qt::LeftButton);
+        QCOMPARE(shownGrid(form), counts);
+        QVERIFY(!list->isVisible());
+        QVERIFY(Shell::opened().isEmpty());  // the counts button never exports
+
+        QCOMPARE(list->currentIndex().row(), 0);
+        QTest::mouseClick(form.findChild<QToolButton*>(QStringLiteral("Next")), Qt::LeftButton);
+        QTest::mouseClick(form.findChild<QToolButton*>(QStringLiteral("Next")), Qt::LeftButton);
+        QCOMPARE(list->currentIndex().row(), 2);
+        QCOMPARE(counts->currentIndex().row(), 0);
+
+        QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("bsSkinButton3")), Qt::LeftButton);
+        QCOMPARE(shownGrid(form), list);
+        QCOMPARE(list->currentIndex().row(), 2);
+    }
+
+    void exportWritesTheListAndOpensIt() {
+        testing::TempEvent event;
+        addTexts(event, {{QStringLiteral("张三"), QStringLiteral("一等奖")},
+                         {QStringLiteral("=1+1;\"x\""), QStringLiteral("二等奖")}});
+        QTemporaryDir dir;
+        TFormMDWZ form(event.values, event.data);
+        form.show();
+        QWidget* exportGrid = form.findChild<QTableView*>(QStringLiteral("wwDBGridExp"));
+        FileDialogs::setNextFileName(dir.filePath(QStringLiteral("名单")));
+        QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("bsSkinButton2")), Qt::LeftButton);
+
+        const QString written = dir.filePath(QStringLiteral("名单.xls"));
+        QCOMPARE(Shell::opened(), QStringList{written});
+        QCOMPARE(QString::fromUtf8(readAll(written)), QStringLiteral("ID;PWXL;N;E\r\n"
+                                                                     "B;Y4;X3;D0 0 3 2\r\n"
+                                                                     "F;W1 1 4\r\n"
+                                                                     "F;W2 2 8\r\n"
+                                                                     "F;W3 3 10\r\n"
+                                                                     "C;Y1;X1;K\"中奖名单\"\r\n"
+                                                                     "C;Y2;X2;K\"奖级\"\r\n"
+                                                                     "C;Y2;X3;K\"中奖人\"\r\n"
+                                                                     "C;Y3;X1;K1\r\n"
+                                                                     "C;Y3;X2;K\"一等奖\"\r\n"
+                                                                     "C;Y3;X3;K\"张三\"\r\n"
+                                                                     "C;Y4;X1;K2\r\n"
+                                                                     "C;Y4;X2;K\"二等奖\"\r\n"
+                                                                     "C;Y4;X3;K\"=1+1;;\"x\"\"\r\n"
+                                                                     "E\r\n"));
+        QVERIFY(!exportGrid->isVisible());
+        QVERIFY(Messages::recorded().isEmpty());
+    }
+
+    void cancelledExportWritesNothing() {
+        testing::TempEvent event;
+        addTexts(event, {{QStringLiteral("a"), QStringLiteral("1")}});
+        TFormMDWZ form(event.values, event.data);
+        form.show();
+        form.bsSkinButton4Click();
+        FileDialogs::setNextFileName(QString());
+        form.ActionExpExecute();
+        QVERIFY(Shell::opened().isEmpty());
+        QCOMPARE(shownGrid(form), form.findChild<QTableView*>(QStringLiteral("wwDBGrid2")));
+        QVERIFY(Messages::recorded().isEmpty());
+    }
+
+    void emptyListExportsTitlesAndPrints() {
+        testing::TempEvent event;
+        QTemporaryDir dir;
+        TFormMDWZ form(event.values, event.data);
+        form.show();
+        FileDialogs::setNextFileName(dir.filePath(QStringLiteral("empty.xls")));
+        form.ActionExpExecute();
+        QCOMPARE(Shell::opened(), QStringList{dir.filePath(QStringLiteral("empty.xls"))});
+        const QByteArray file = readAll(dir.filePath(QStringLiteral("empty.xls")));
+        QVERIFY(
+            file.endsWith(QByteArray(QByteArray("C;Y2;X3;K\"") + QStringLiteral("中奖人").toUtf8() + "\"\r\nE\r\n")));
+
+        bool seen = false;
+        QStringList columnTitles;
+        int rows = -1;
+        const auto watch = whenModal<TFormShow>(
+            [&](TFormShow* print) {
+                const auto* grid = print->findChild<QTableView*>(QStringLiteral("DBGridEh1"));
+                columnTitles = titles(grid);
+                rows = grid->model()->rowCount();
+            },
+            &seen);
+        QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("bsSkinButton1")), Qt::LeftButton);
+        QVERIFY(seen);
+        QCOMPARE(columnTitles, (QStringList{QStringLiteral("中奖人"), QStringLiteral("奖项级别")}));
+        QCOMPARE(rows, 0);
+    }
+
+    void tenThousandWinnersExportCompletely() {
+        testing::TempEvent event;
+        {
+            store::Transaction transaction(event.data.ADOConnection1);
+            for (int i = 0; i < 10000; ++i) {
+                event.exec(QStringLiteral("insert into wz(wz,prize) values(?,?)"),
+                           {QStringLiteral("1380000%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("奖")});
+            }
+            transaction.commit();
+        }
+        QTemporaryDir dir;
+        TFormMDWZ form(event.values, event.data);
+        QCOMPARE(form.findChild<QTableView*>(QStringLiteral("wwDBGrid1"))->model()->rowCount(), 10000);
+        FileDialogs::setNextFileName(dir.filePath(QStringLiteral("big")));
+        form.ActionExpExecute();
+        const QByteArray file = readAll(dir.filePath(QStringLiteral("big.xls")));
+        QCOMPARE(file.count("\r\nC;Y"), 3 + 3 * 10000);  // title, two column titles, three cells a row
+        QVERIFY(file.contains("C;Y10002;X1;K10000\r\nC;Y10002;X2;K\""));
+    }
+};
+
+QTEST_MAIN(TextWinnersWindowTest)
+#include "text_winners_window_test.moc"
