@@ -1,0 +1,166 @@
+// Times the winners windows, the grid print window, printing and the spreadsheet export on an event of
+// 10 000 winners. The baseline is the same list put into a grid that holds one item widget per cell
+// (QTableWidget), measured in the same run.
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QPrinter>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/dialogs.h"
+#include "platform/messages.h"
+#include "reports/grid_print_window.h"
+#include "reports/grid_printer.h"
+#include "reports/photo_winners_window.h"
+#include "reports/snapshot_model.h"
+#include "reports/sylk_export.h"
+#include "reports/text_winners_window.h"
+#include "store/connection.h"
+#include "store/data_module.h"
+#include "store/program_values.h"
+#include "store/query.h"
+#include "store/settings.h"
+#include "store/statements.h"
+
+namespace {
+
+constexpr int kWinners = 10000;
+
+void fill(store::TDataModule2& data) {
+    store::Query query(&data.ADOConnection1);
+    store::Transaction transaction(data.ADOConnection1);
+    const QStringList levels{QStringLiteral("一等奖"), QStringLiteral("二等奖"), QStringLiteral("三等奖"),
+                             QStringLiteral("纪念奖")};
+    for (int i = 0; i < kWinners; ++i) {
+        const QString name = QStringLiteral("员工%1号").arg(i);
+        const QString& level = levels.at(i % levels.size());
+        query.setStatement(
+            store::Statement(QStringLiteral("insert into photo(xm,class,filename) values(?,?,?)"),
+                             {name, level, QString(QStringLiteral("/no/such/") + name + QStringLiteral(".jpg"))}));
+        query.exec();
+        query.setStatement(store::Statement(QStringLiteral("insert into wz(wz,prize) values(?,?)"),
+                                            {QStringLiteral("1380000%1").arg(i, 4, 10, QLatin1Char('0')), level}));
+        query.exec();
+    }
+    transaction.commit();
+}
+
+double ms(const QElapsedTimer& timer) {
+    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+}
+
+void line(const char* label, double value) {
+    std::printf("%s: %.1f\n", label, value);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    platform::Messages::setAutomatic(true);
+    QTemporaryDir dir;
+    store::ProgramValues values;
+    values.AppPath = store::withTrailingSeparator(dir.path());
+    store::TDataModule2 data;
+    data.ADOConnection1.setConnectionString(store::EventConnectionString(values.AppPath));
+    fill(data);
+    std::printf("winners: %d\n", kWinners);
+
+    // The list grid alone, read by the same statement: over the snapshot, and with an item per cell.
+    auto snapshotGrid = [&data] {
+        QElapsedTimer t;
+        t.start();
+        store::Query query(&data.ADOConnection1);
+        query.setStatement(store::statements::textWinnersList());
+        query.open();
+        reports::SnapshotModel model;
+        model.load(query);
+        QTableView grid;
+        grid.setModel(&model);
+        grid.resize(688, 478);
+        grid.show();
+        QApplication::processEvents();
+        return ms(t);
+    };
+    auto itemGrid = [&data] {
+        QElapsedTimer t;
+        t.start();
+        store::Query query(&data.ADOConnection1);
+        query.setStatement(store::statements::textWinnersList());
+        query.open();
+        QTableWidget grid(query.recordCount(), 2);
+        int row = 0;
+        for (const QVariantList& record : query.rows()) {
+            grid.setItem(row, 0, new QTableWidgetItem(record.at(1).toString()));
+            grid.setItem(row, 1, new QTableWidgetItem(record.at(2).toString()));
+            ++row;
+        }
+        grid.resize(688, 478);
+        grid.show();
+        QApplication::processEvents();
+        return ms(t);
+    };
+    snapshotGrid();  // warm-up: fonts, styles, the statement cache
+    itemGrid();
+    QList<double> ours;
+    QList<double> baseline;
+    for (int i = 0; i < 5; ++i) {
+        ours.append(snapshotGrid());
+        baseline.append(itemGrid());
+    }
+    std::sort(ours.begin(), ours.end());
+    std::sort(baseline.begin(), baseline.end());
+    line("list grid over the snapshot, median (ms)", ours.at(2));
+    line("baseline item-per-cell grid, median (ms)", baseline.at(2));
+    std::printf("ratio baseline/snapshot: %.2f\n", baseline.at(2) / ours.at(2));
+
+    QElapsedTimer timer;
+    timer.start();
+    {
+        reports::TFormMDWZ form(values, data);
+        form.show();
+        QApplication::processEvents();
+        line("text winners window open (ms)", ms(timer));
+    }
+
+    timer.restart();
+    {
+        reports::TForm2 form(values, data);
+        form.show();
+        QApplication::processEvents();
+        line("photo winners window open (ms)", ms(timer));
+    }
+
+    data.ADOQueryForExcelReport.setConnectionString(data.ADOConnection1.connectionString());
+    data.ADOQueryForExcelReport.setStatement(store::statements::photoWinnersPrint());
+    data.ADOQueryForExcelReport.open();
+    timer.restart();
+    reports::TFormShow show(data.ADOQueryForExcelReport);
+    show.show();
+    QApplication::processEvents();
+    line("grid print window open, columns fitted (ms)", ms(timer));
+
+    timer.restart();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath(QStringLiteral("list.pdf")));
+    const int pages = show.printGrid(&printer);
+    line("print to PDF (ms)", ms(timer));
+    std::printf("pages: %d\n", pages);
+
+    auto* grid = show.findChild<QTableView*>(QStringLiteral("DBGridEh1"));
+    timer.restart();
+    const QString file =
+        reports::ExportGridToExcel(*grid, QStringLiteral("中奖名单"), dir.filePath(QStringLiteral("x")));
+    line("SYLK export (ms)", ms(timer));
+    std::printf("exported: %s\n", file.isEmpty() ? "no" : "yes");
+    return 0;
+}
