@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace draw {
 
@@ -23,6 +24,8 @@ public:
     // when the file cannot be shown.
     virtual bool ShowPhotoInTile(int tile, const QString& name, const QString& file) = 0;
     virtual void emptyTiles() = 0;
+    // The files the next roll step is likely to show, so the screen can prepare them meanwhile.
+    virtual void prefetchPhotos(const QStringList& files) { Q_UNUSED(files); }
 
     virtual void HideTitles() = 0;
     virtual void RestoreTitleVisibility() = 0;

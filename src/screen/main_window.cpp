@@ -1,36 +1,781 @@
 #include "screen/main_window.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QFrame>
+#include <QImageReader>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTimer>
+#include <QToolButton>
+#include <QWindow>
+
+#include "draw/draw_cycle.h"
+#include "draw/mode_draw.h"
+#include "draw/photo_draw.h"
+#include "draw/prize_levels.h"
+#include "platform/dialogs.h"
 #include "platform/messages.h"
+#include "screen/about_box.h"
+#include "screen/big_label.h"
+#include "screen/colour_value.h"
+#include "screen/congratulation.h"
+#include "screen/icons.h"
+#include "screen/picture_box.h"
+#include "screen/skins.h"
+#include "screen/sound.h"
+#include "screen/tile_layout.h"
+#include "screen/titles.h"
+#include "screen/whole_number.h"
 #include "store/db_error.h"
 #include "store/settings.h"
-#include "store/statements.h"
 
 namespace screen {
 
+namespace {
+
+const QChar kCr(13);
+const QString kPrize = QStringLiteral("prize");
+constexpr int kTileFrame = 4;
+constexpr int kCongratulationPassMs = 40;  // one growth and colour step per pass
+
+// The bar's look when no skin is loaded.
+const QString kPlainBarStyle = QStringLiteral(
+    "QFrame#bsSkinPanel2 { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #7a1418, stop:1 #4a0a0d);"
+    " border-top: 1px solid #d8a84a; }"
+    "QToolButton { border: none; border-radius: 3px; padding: 1px; }"
+    "QToolButton:hover { background: rgba(255, 220, 140, 60); }"
+    "QToolButton::menu-indicator { image: none; }"
+    "QPushButton#bsSkinButton1 { color: #4a0a0d; font-weight: bold; border: 1px solid #f3d27a; border-radius: 4px;"
+    " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffe9a8, stop:1 #e0a93a); padding: 0 12px; }"
+    "QPushButton#bsSkinButton1:hover { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #fff3cc,"
+    " stop:1 #edbb52); }"
+    "QPushButton#bsSkinButton1:focus { border: 1px solid #ffffff; }");
+
+// Joins its caller's flag to a scope.
+class Busy {
+public:
+    explicit Busy(bool& flag) : flag_(flag) { flag_ = true; }
+    ~Busy() { flag_ = false; }
+    Busy(const Busy&) = delete;
+    Busy& operator=(const Busy&) = delete;
+
+private:
+    bool& flag_;
+};
+
+// Until the text draw lands: a text draw that shows nothing.
+class NoTextDraw : public draw::ModeDraw {
+public:
+    void arm() override {}
+    void roll(int) override {}
+    void applyPreset(const QString&) override {}
+    void record(const QString&) override {}
+};
+
+}  // namespace
+
 TForm1::TForm1(store::ProgramValues& values, store::TDataModule2& dataModule, QWidget* parent)
-    : QWidget(parent), values_(values), data_(dataModule), ADOQuery1(&dataModule.ADOConnection1) {
+    : QWidget(parent), values_(values), data_(dataModule) {
     setObjectName(QStringLiteral("Form1"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowIcon(ProgramIcon());
+    setFocusPolicy(Qt::StrongFocus);
     data_.ADOConnection1.setConnectionString(store::EventConnectionString(values_.AppPath));
+
+    MediaPlayer1 = new Sound(this);
+    buildScreen();
+    buildBar();
+    buildActions();
+
+    store::Connection& connection = data_.ADOConnection1;
+    levels_ = std::make_unique<draw::PrizeLevels>(connection, values_);
+    photoDraw_ = std::make_unique<draw::PhotoDraw>(connection, *this, values_);
+    textDraw_ = std::make_unique<NoTextDraw>();
+    cycle_ = new draw::DrawCycle(connection, *this, *photoDraw_, *textDraw_, *levels_, values_, this);
+    connect(cycle_, &draw::DrawCycle::startButtonCaptionChanged, bsSkinButton1, &QPushButton::setText);
+    connect(cycle_, &draw::DrawCycle::statusColourChanged, this, [this](int colour) {
+        QPalette p = Label1->palette();
+        p.setColor(QPalette::WindowText, ColourFromValue(colour));
+        Label1->setPalette(p);
+    });
+
     FullScreen = false;
+    LoadSettings(store::kSettingsFileName);
+    setCaption(QString());
+    applySkin();
+    LabelWZ->setRawText(QString());
+    if (PhotoFullScreen) {
+        ShowFullScreen();
+    } else {
+        NoShowFullScreen();
+    }
+    // Maximised on the screen it opens on; the geometry also holds where no window manager maximises.
+    if (const QScreen* s = screen()) {
+        setGeometry(s->availableGeometry());
+    }
+    setWindowState(Qt::WindowMaximized);
+    qApp->installEventFilter(this);
 }
+
+TForm1::~TForm1() {
+    qApp->removeEventFilter(this);
+    closing_ = true;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Building
+
+void TForm1::buildScreen() {
+    bsSkinPanel1 = new QWidget(this);
+    bsSkinPanel1->setObjectName(QStringLiteral("bsSkinPanel1"));
+    bsSkinPanel1->setAutoFillBackground(true);
+    QPalette dark = bsSkinPanel1->palette();
+    dark.setColor(QPalette::Window, QColor(70, 8, 12));
+    bsSkinPanel1->setPalette(dark);
+    bsSkinPanel1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(bsSkinPanel1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { PopupMenuScreen->popup(bsSkinPanel1->mapToGlobal(pos)); });
+
+    Image1 = new PictureBox(QStringLiteral("Image1"), PictureBox::Fit::Stretch, bsSkinPanel1);
+    for (int i = 0; i < 6; ++i) {
+        auto* tile = new PictureBox(QStringLiteral("Image%1").arg(i + 2), PictureBox::Fit::Proportional, bsSkinPanel1);
+        tile->setFrameWidth(kTileFrame);
+        tile->hide();
+        tiles_.at(i) = tile;
+    }
+    LabelWZ = new BigLabel(bsSkinPanel1);
+    QFont big(QStringLiteral("宋体"));
+    big.setBold(true);
+    LabelWZ->setFont(big);
+    titles_ = new Titles(bsSkinPanel1, values_);
+}
+
+void TForm1::buildBar() {
+    bsSkinPanel2 = new QFrame(this);
+    bsSkinPanel2->setObjectName(QStringLiteral("bsSkinPanel2"));
+    bsSkinPanel2->setFixedHeight(kBarHeight);
+    bsSkinPanel2->setStyleSheet(kPlainBarStyle);
+
+    auto toolButton = [this](const QString& name, const QIcon& icon, const QString& hint) {
+        auto* button = new QToolButton(bsSkinPanel2);
+        button->setObjectName(name);
+        button->setIcon(icon);
+        button->setIconSize(QSize(20, 20));
+        button->setAutoRaise(true);
+        button->setToolTip(hint);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setFixedSize(26, 25);
+        return button;
+    };
+    ButtonOption = toolButton(QStringLiteral("ButtonOption"), OptionsIcon(), QStringLiteral("选项配置"));
+    ButtonMD = toolButton(QStringLiteral("ButtonMD"), WinnersIcon(), QStringLiteral("获奖名单"));
+    ButtonHelp = toolButton(QStringLiteral("ButtonHelp"), HelpIcon(), QStringLiteral("帮助信息和版权信息"));
+    ButtonExit = toolButton(QStringLiteral("ButtonExit"), ExitIcon(), QStringLiteral("退出"));
+
+    Label1 = new QLabel(QStringLiteral("按回车键开始抽奖"), bsSkinPanel2);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    QFont statusFont(QStringLiteral("宋体"));
+    statusFont.setBold(true);
+    Label1->setFont(statusFont);
+    Label1->setAlignment(Qt::AlignCenter);
+    QPalette red = Label1->palette();
+    red.setColor(QPalette::WindowText, ColourFromValue(draw::DrawCycle::kRed));
+    Label1->setPalette(red);
+    Label1->hide();
+
+    bsSkinButton1 = new QPushButton(draw::DrawCycle::kCaptionStart, bsSkinPanel2);
+    bsSkinButton1->setObjectName(QStringLiteral("bsSkinButton1"));
+    bsSkinButton1->setAutoDefault(true);  // Enter on the focused button presses it, as Space does
+    bsSkinButton1->setFixedSize(120, 23);
+    connect(bsSkinButton1, &QPushButton::clicked, this, [this] { cycle_->bsSkinButton1Click(); });
+
+    RxSpinEdit1 = new QSpinBox(bsSkinPanel2);
+    RxSpinEdit1->setObjectName(QStringLiteral("RxSpinEdit1"));
+    RxSpinEdit1->setToolTip(QStringLiteral("每次抽奖人数"));
+    RxSpinEdit1->setRange(1, 6);
+    RxSpinEdit1->setFixedSize(52, 23);
+    connect(RxSpinEdit1, &QSpinBox::valueChanged, this, &TForm1::RxSpinEdit1Change);
+
+    bsSkinTrackBar1 = new QSlider(Qt::Horizontal, bsSkinPanel2);
+    bsSkinTrackBar1->setObjectName(QStringLiteral("bsSkinTrackBar1"));
+    bsSkinTrackBar1->setToolTip(QStringLiteral("照片变换时间间隔调整"));
+    bsSkinTrackBar1->setRange(10, 1000);
+    bsSkinTrackBar1->setValue(10);
+    bsSkinTrackBar1->setFixedSize(130, 23);
+
+    bsSkinComboBox1 = new QComboBox(bsSkinPanel2);
+    bsSkinComboBox1->setObjectName(QStringLiteral("bsSkinComboBox1"));
+    bsSkinComboBox1->setToolTip(QStringLiteral("奖项等级(请设置后再抽奖)"));
+    bsSkinComboBox1->setEditable(false);
+    bsSkinComboBox1->setFixedSize(150, 23);
+    bsSkinComboBox1->installEventFilter(this);
+}
+
+void TForm1::buildActions() {
+    auto action = [this](const QString& name, const QString& text, void (TForm1::*handler)()) {
+        auto* a = new QAction(text, this);
+        a->setObjectName(name);
+        connect(a, &QAction::triggered, this, handler);
+        return a;
+    };
+    ActionFullScreen =
+        action(QStringLiteral("ActionFullScreen"), QStringLiteral("全屏"), &TForm1::ActionFullScreenExecute);
+    ActionFullScreen->setToolTip(QStringLiteral("提示：全屏模式下,按回车键清空屏幕并开始下一次抽奖。"));
+    ActionFullScreen->setStatusTip(ActionFullScreen->toolTip());
+    ActionShowToolbar =
+        action(QStringLiteral("ActionShowToolbar"), QStringLiteral("显示工具栏"), &TForm1::ActionShowToolbarExecute);
+    ActionOption = action(QStringLiteral("ActionOption"), QStringLiteral("选项"), &TForm1::ActionOptionExecute);
+    ActionInit = action(QStringLiteral("ActionInit"), QStringLiteral("初始化"), &TForm1::ActionInitExecute);
+    ActionMD = action(QStringLiteral("ActionMD"), QStringLiteral("获奖名单"), &TForm1::ActionMDExecute);
+    ActionAbout = action(QStringLiteral("ActionAbout"), QStringLiteral("关于"), &TForm1::ActionAboutExecute);
+    ActionHelp = action(QStringLiteral("ActionHelp"), QStringLiteral("帮助"), &TForm1::ActionHelpExecute);
+    ActionExit = action(QStringLiteral("ActionExit"), QStringLiteral("退出"), &TForm1::ActionExitExecute);
+    ActionShowMainTitle = new QAction(QStringLiteral("显示主标题"), this);
+    ActionShowMainTitle->setObjectName(QStringLiteral("ActionShowMainTitle"));
+    connect(ActionShowMainTitle, &QAction::triggered, titles_, &Titles::ActionShowMainTitleExecute);
+    ActionShowViceTitle1 = new QAction(QStringLiteral("显示副标题1"), this);
+    ActionShowViceTitle1->setObjectName(QStringLiteral("ActionShowViceTitle1"));
+    connect(ActionShowViceTitle1, &QAction::triggered, titles_, &Titles::ActionShowViceTitle1Execute);
+    ActionShowViceTitle2 = new QAction(QStringLiteral("显示副标题2"), this);
+    ActionShowViceTitle2->setObjectName(QStringLiteral("ActionShowViceTitle2"));
+    connect(ActionShowViceTitle2, &QAction::triggered, titles_, &Titles::ActionShowViceTitle2Execute);
+
+    // Menus are children of the bar so that its skin reaches them.
+    PopupMenuScreen = new QMenu(bsSkinPanel2);
+    PopupMenuScreen->setObjectName(QStringLiteral("PopupMenuScreen"));
+    PopupMenuScreen->setToolTipsVisible(true);
+    PopupMenuScreen->addAction(ActionFullScreen);
+    PopupMenuScreen->addAction(ActionShowToolbar);
+    PopupMenuScreen->addSeparator();
+    PopupMenuScreen->addAction(ActionShowMainTitle);
+    PopupMenuScreen->addAction(ActionShowViceTitle1);
+    PopupMenuScreen->addAction(ActionShowViceTitle2);
+
+    PopupMenuOption = new QMenu(bsSkinPanel2);
+    PopupMenuOption->setObjectName(QStringLiteral("PopupMenuOption"));
+    PopupMenuOption->addAction(ActionOption);
+    PopupMenuOption->addAction(ActionInit);
+    ButtonOption->setMenu(PopupMenuOption);
+    ButtonOption->setPopupMode(QToolButton::InstantPopup);
+
+    PopupMenuHelp = new QMenu(bsSkinPanel2);
+    PopupMenuHelp->setObjectName(QStringLiteral("PopupMenuHelp"));
+    PopupMenuHelp->addAction(ActionAbout);
+    PopupMenuHelp->addAction(ActionHelp);
+    ButtonHelp->setMenu(PopupMenuHelp);
+    ButtonHelp->setPopupMode(QToolButton::InstantPopup);
+
+    connect(ButtonMD, &QToolButton::clicked, this, &TForm1::ActionMDExecute);
+    connect(ButtonExit, &QToolButton::clicked, this, &TForm1::ActionExitExecute);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Geometry
+
+QSize TForm1::screenSize() const {
+    const QScreen* s = screen();
+    if (!s) {
+        s = QGuiApplication::primaryScreen();
+    }
+    return s ? s->geometry().size() : QSize(1024, 768);
+}
+
+void TForm1::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    layOutScreenArea();
+}
+
+void TForm1::layOutScreenArea() {
+    const int barHeight = bsSkinPanel2->isVisibleTo(this) ? kBarHeight : 0;
+    bsSkinPanel1->setGeometry(0, 0, width(), std::max(0, height() - barHeight));
+    bsSkinPanel2->setGeometry(0, height() - kBarHeight, width(), kBarHeight);
+    layOutBar();
+}
+
+void TForm1::layOutBar() {
+    int left = 4;
+    for (QToolButton* button : {ButtonOption, ButtonMD, ButtonHelp, ButtonExit}) {
+        button->move(left, (kBarHeight - button->height()) / 2);
+        left += button->width() + 2;
+    }
+    int right = bsSkinPanel2->width() - 6;
+    for (QWidget* control : {static_cast<QWidget*>(bsSkinComboBox1), static_cast<QWidget*>(bsSkinTrackBar1),
+                             static_cast<QWidget*>(RxSpinEdit1)}) {
+        right -= control->width();
+        control->move(right, (kBarHeight - control->height()) / 2);
+        right -= 8;
+    }
+    Label1->setGeometry(left + 4, 0, std::max(0, right - left - 8), kBarHeight);
+    // The start button stands at the centre of the screen, not of the bar.
+    const int w = screenSize().width();
+    bsSkinButton1->move(w / 2 - bsSkinButton1->width() / 2, (kBarHeight - bsSkinButton1->height()) / 2);
+}
+
+void TForm1::ArrangePhotoTiles(int count) {
+    const QSize screen = screenSize();
+    Image1->setGeometry(0, 0, screen.width(), screen.height());
+    const QList<QRect> rects = PhotoTileRects(count, screen);
+    for (int i = 0; i < 6; ++i) {
+        PictureBox* tile = tiles_.at(i);
+        if (i < rects.size()) {
+            tile->setGeometry(rects.at(i));
+            tile->show();
+        } else {
+            tile->hide();
+        }
+    }
+    updateCacheTarget();
+}
+
+void TForm1::updateCacheTarget() {
+    cache_.setTarget(tiles_.front()->photoArea(), tiles_.front()->fit() == PictureBox::Fit::Fill);
+}
+
+void TForm1::ShowFullScreen() {
+    for (PictureBox* tile : tiles_) {
+        tile->setFit(PictureBox::Fit::Fill);
+    }
+    updateCacheTarget();
+}
+
+void TForm1::NoShowFullScreen() {
+    for (PictureBox* tile : tiles_) {
+        tile->setFit(PictureBox::Fit::Proportional);
+    }
+    updateCacheTarget();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Settings
+
+QString TForm1::ReadSetting(const QString& section, const QString& key, const QString& defaultValue) const {
+    return store::ReadSetting(values_.settingsPath(), section, key, defaultValue);
+}
+
+void TForm1::WriteSetting(const QString& section, const QString& key, const QString& value) const {
+    store::WriteSetting(values_.settingsPath(), section, key, value);
+}
+
+void TForm1::SelectSkin(int index) {
+    values_.SkinFile = SkinFilePath(values_.AppPath, index);
+}
+
+bool TForm1::LoadSettings(const QString& fileName) {
+    const QString path = values_.AppPath + fileName;
+    if (!QFileInfo(path).isFile()) {
+        return true;  // nothing at all changes
+    }
+    auto read = [&path](const char* key, const QString& defaultValue) {
+        return store::ReadSetting(path, kPrize, QString::fromLatin1(key), defaultValue);
+    };
+    const QString none = QStringLiteral("None");
+
+    const QString background = read("background", none);
+    BGS1 = read("BackGroundSound1", none);
+    BGS2 = read("BackGroundSound2", none);
+    cycle_->setSoundFiles(BGS1, BGS2);
+
+    if (const std::optional<int> colour = WholeNumber(read("FontColor", QStringLiteral("0")))) {
+        values_.FontColor = *colour;
+    }
+    values_.FontName = read("FontName", QStringLiteral("Arial"));
+    const QString fontSize = read("FontSize", QStringLiteral("60"));
+    const std::optional<int> size = WholeNumber(fontSize);
+    if (!size) {
+        platform::Messages::showPlain(QStringLiteral("'") + fontSize +
+                                      QStringLiteral("' is not a valid integer value"));
+        return false;
+    }
+    values_.FontSize = *size;
+
+    SelectSkin(WholeNumber(read("Skin", none)).value_or(0));
+
+    // A missing background falls back to bg.jpg; a picture that cannot be loaded is reported and the rest of
+    // the settings still apply, so a bad picture never changes how the draw works.
+    const QString picture = QFileInfo(background).isFile() ? background : values_.AppPath + QStringLiteral("bg.jpg");
+    QImageReader reader(picture);
+    reader.setAutoTransform(true);
+    const QImage image = reader.read();
+    if (image.isNull()) {
+        platform::Messages::showPlain(picture + QStringLiteral("\r\n") + reader.errorString());
+    } else {
+        Image1->setPicture(image);
+    }
+
+    values_.DrawMode = WholeNumber(read("mode", none)).value_or(0);
+    PhotoFullScreen = read("PhotoFullScreen", QStringLiteral("0")) != QStringLiteral("0");
+    values_.ShowWinner = read("ShowWinner", QStringLiteral("1")) != QStringLiteral("0");
+    values_.ShowWinnerName = read("ShowWinnerName", QStringLiteral("1")) != QStringLiteral("0");
+    values_.ShowWinnerClass = read("ShowWinnerClass", QStringLiteral("1")) != QStringLiteral("0");
+    values_.PhotoNumber = std::clamp(WholeNumber(read("PhotoNumber", QStringLiteral("1"))).value_or(1), 1, 6);
+
+    titles_->applySettings(screenSize());
+    return true;
+}
+
+void TForm1::applySkin() {
+    if (!LoadSkin(values_.SkinFile, bsSkinPanel2)) {
+        return;
+    }
+    // The skin's sheet styles the bar; keep the start button's own look where the skin says nothing.
+    bsSkinPanel2->setStyleSheet(kPlainBarStyle + bsSkinPanel2->styleSheet());
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Showing and closing
 
 void TForm1::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (!shownOnce_) {
-        shownOnce_ = true;
-        FillPrizeLevels();
+    if (shownOnce_) {
+        return;
     }
+    shownOnce_ = true;
+    const QSize screen = screenSize();
+    ArrangePhotoTiles(values_.PhotoNumber);
+    FillPrizeLevels();
+    applyCountBox();
+    Image1->setGeometry(0, 0, screen.width(), screen.height());
+    LabelWZ->setGeometry(0, 0, screen.width(), screen.height() - 3 * kBarHeight);
+    LabelWZ->setVerticalAlignment(Qt::AlignVCenter);
+    layOutScreenArea();
+    bsSkinButton1->setFocus();
 }
 
 void TForm1::FillPrizeLevels() {
-    // The first statement opens the database; its failure is shown and the program keeps running.
+    // The first statement opens the database; a failure is shown and the box keeps what it had.
     try {
-        ADOQuery1.setStatement(store::statements::prizeLevels());
-        ADOQuery1.open();
-        ADOQuery1.close();
+        const QStringList names = levels_->FillPrizeLevels();
+        bsSkinComboBox1->clear();
+        bsSkinComboBox1->addItems(names);
+        bsSkinComboBox1->setCurrentIndex(names.isEmpty() ? -1 : 0);
     } catch (const store::DbError& error) {
         platform::Messages::showPlain(error.message());
     }
+}
+
+void TForm1::applyCountBox() {
+    if (values_.DrawMode != 0) {
+        RxSpinEdit1->setRange(1, 10);
+    } else {
+        RxSpinEdit1->setRange(1, 6);
+        RxSpinEdit1->setValue(values_.PhotoNumber);
+    }
+    RxSpinEdit1->setEnabled(true);
+}
+
+void TForm1::RxSpinEdit1Change() {
+    if (values_.DrawMode != 0) {
+        return;
+    }
+    values_.PhotoNumber = std::min(RxSpinEdit1->value(), 6);
+    ArrangePhotoTiles(values_.PhotoNumber);
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    closing_ = true;
+    cycle_->Timer1.stop();
+    cycle_->Timer2.stop();
+    StopSound();
+    QWidget::closeEvent(event);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Keys and display modes
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == bsSkinComboBox1 && event->type() == QEvent::Enter) {
+        bsSkinComboBox1->setToolTip(levels_->WinnerCountText(bsSkinComboBox1->currentText()));
+    }
+    if (FullScreen && event->type() == QEvent::KeyPress) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && widget->window() == this) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            QChar character;
+            if (key->key() == Qt::Key_Space) {
+                character = QChar(32);
+            } else if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+                character = QChar(13);
+            }
+            if (!character.isNull()) {
+                // A held key repeats; only the press itself counts.
+                if (!key->isAutoRepeat()) {
+                    FormKeyPress(character);
+                }
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TForm1::FormKeyPress(QChar key) {
+    cycle_->FormKeyPress(key);
+}
+
+void TForm1::setDisplayMode(bool fullScreen) {
+    const int index = bsSkinComboBox1->currentIndex();
+    const bool wasVisible = isVisible();
+    bsSkinPanel2->setVisible(!fullScreen);
+    setWindowFlag(Qt::FramelessWindowHint, fullScreen);
+    FullScreen = fullScreen;
+    if (wasVisible) {
+        if (fullScreen) {
+            showFullScreen();
+        } else {
+            showMaximized();
+        }
+    }
+    bsSkinComboBox1->setCurrentIndex(index);
+    layOutScreenArea();
+    if (fullScreen) {
+        setFocus();
+    } else {
+        bsSkinButton1->setFocus();
+    }
+}
+
+void TForm1::ActionFullScreenExecute() {
+    setDisplayMode(true);
+}
+
+void TForm1::ActionShowToolbarExecute() {
+    setDisplayMode(false);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Commands
+
+void TForm1::ActionOptionExecute() {
+    StopSound();
+    {
+        // TODO(options): the options dialog (TForm3) takes this place when it lands.
+        QDialog dialog(this);
+        dialog.setObjectName(QStringLiteral("Form3"));
+        dialog.setWindowTitle(QStringLiteral("选项"));
+        dialog.setStyleSheet(platform::skinStyleSheet());
+        dialog.resize(640, 480);
+        if (!platform::Messages::automatic()) {
+            dialog.exec();
+        }
+    }
+    StopSound();
+    LoadSettings(store::kSettingsFileName);
+    FillPrizeLevels();
+    setCaption(QString());
+    applySkin();
+    applyCountBox();
+    ArrangePhotoTiles(values_.PhotoNumber);
+    if (data_.ADOConnection1.isOpen()) {
+        data_.ADOConnection1.close();
+        try {
+            data_.ADOConnection1.open();
+        } catch (const store::DbError& error) {
+            platform::Messages::showPlain(error.message());
+        }
+    }
+    photoDraw_->reloadPool();
+}
+
+void TForm1::ActionInitExecute() {
+    // TODO(textdraw): the reset of the event (draw::EventReset) takes this place when it lands.
+    photoDraw_->reloadPool();
+}
+
+void TForm1::ActionMDExecute() {
+    // TODO(reports): the winners windows (TForm2, TFormMDWZ) take this place when they land.
+}
+
+void TForm1::ActionAboutExecute() {
+    TAboutBox box(values_, this);
+    if (!platform::Messages::automatic()) {
+        box.exec();
+    }
+}
+
+void TForm1::ActionHelpExecute() {
+    const QString help = values_.AppPath + QStringLiteral("help.html");
+    if (QFileInfo(help).isFile()) {
+        platform::Shell::open(help);
+    } else {
+        platform::Messages::showPlain(QStringLiteral("没有发现帮助文档，您的软件不完整!"));
+    }
+}
+
+void TForm1::ActionExitExecute() {
+    close();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// What the draw sees of the screen
+
+QString TForm1::caption() const {
+    return windowTitle();
+}
+
+void TForm1::setCaption(const QString& text) {
+    setWindowTitle(text);
+}
+
+QString TForm1::bigLabelText() const {
+    return LabelWZ->rawText();
+}
+
+void TForm1::setBigLabelText(const QString& text) {
+    LabelWZ->setRawText(text);
+}
+
+void TForm1::setBigLabelFont(const QString& family, int pointSize, int colour) {
+    QFont font = LabelWZ->font();
+    font.setFamily(family);
+    font.setPointSize(std::max(1, pointSize));
+    LabelWZ->setFont(font);
+    LabelWZ->setTextColour(ColourFromValue(colour));
+}
+
+void TForm1::centreBigLabelVertically() {
+    LabelWZ->setVerticalAlignment(Qt::AlignVCenter);
+}
+
+bool TForm1::ShowPhotoInTile(int tile, const QString& name, const QString& file) {
+    if (tile < 1 || tile > 6 || !QFileInfo(file).isFile()) {
+        return false;
+    }
+    const QString current = caption();
+    setCaption(current.isEmpty() ? name : current + kCr + name);
+    // A damaged or unreadable picture leaves the tile as it was; the name stays in the caption.
+    const QImage image = cache_.image(file);
+    if (!image.isNull()) {
+        tiles_.at(tile - 1)->setPicture(image);
+    }
+    return true;
+}
+
+void TForm1::emptyTiles() {
+    for (PictureBox* tile : tiles_) {
+        tile->clear();
+    }
+}
+
+void TForm1::prefetchPhotos(const QStringList& files) {
+    cache_.prefetch(files);
+}
+
+void TForm1::HideTitles() {
+    titles_->HideTitles();
+}
+
+void TForm1::RestoreTitleVisibility() {
+    titles_->RestoreTitleVisibility();
+}
+
+void TForm1::StartSound(const QString& file, bool loop) {
+    MediaPlayer1->StartSound(file, loop);
+}
+
+void TForm1::StopSound() {
+    MediaPlayer1->StopSound();
+}
+
+void TForm1::CycleCaptionColour() {
+    LabelWZ->setTextColour(NextCaptionColour(LabelWZ->textColour()));
+}
+
+void TForm1::ShowCongratulation() {
+    if (congratulating_ || closing_) {
+        return;  // its own loop handles events; it must never run inside itself
+    }
+    Busy busy(congratulating_);
+    QPointer<TForm1> alive(this);
+    try {
+        const QString names = caption();
+        setBigLabelFont(values_.FontName, values_.FontSize, values_.FontColor);
+        LabelWZ->setVerticalAlignment(Qt::AlignBottom);
+        const QString opening = ReadSetting(kPrize, QStringLiteral("CongratulationPre"), QStringLiteral("恭喜"));
+        const QString middle = ReadSetting(kPrize, QStringLiteral("CongratulationMiddle"), QStringLiteral("获得"));
+        LabelWZ->setRawText(CongratulationText(opening, names, middle, selectedLevel(), values_.ShowWinnerName,
+                                               values_.ShowWinnerClass));
+        LabelWZ->setTextColour(QColor(255, 0, 0));
+
+        int size = 1;
+        QElapsedTimer pace;
+        for (;;) {
+            if (MediaPlayer1->stopped()) {
+                break;
+            }
+            if (size < values_.FontSize) {
+                ++size;
+            }
+            QFont font = LabelWZ->font();
+            font.setPointSize(size);
+            LabelWZ->setFont(font);
+            CycleCaptionColour();
+            pace.start();
+            LabelWZ->repaint();
+            // Let Enter, the buttons and the timers work until the next pass is due.
+            const qint64 wait = kCongratulationPassMs - pace.elapsed();
+            if (wait > 0) {
+                QEventLoop loop;
+                QTimer::singleShot(static_cast<int>(wait), &loop, &QEventLoop::quit);
+                connect(MediaPlayer1, &Sound::soundStopped, &loop, &QEventLoop::quit);
+                loop.exec();
+            } else {
+                QCoreApplication::processEvents();
+            }
+            if (!alive || closing_ || !isVisible()) {
+                return;  // the window is closing: leave everything as it is
+            }
+            if (cycle_->ks()) {
+                break;  // a new draw was armed meanwhile
+            }
+        }
+        LabelWZ->setTextColour(ColourFromValue(values_.FontColor));
+        QFont font = LabelWZ->font();
+        font.setPointSize(std::max(1, values_.FontSize));
+        LabelWZ->setFont(font);
+    } catch (...) {
+        // The congratulation is decoration: whatever fails, the text stays as far as it got.
+    }
+}
+
+void TForm1::setStatus(const QString& text) {
+    Label1->setText(text);
+}
+
+int TForm1::perDrawNumber() const {
+    return RxSpinEdit1->value();
+}
+
+QString TForm1::selectedLevel() const {
+    return bsSkinComboBox1->currentText();
+}
+
+int TForm1::rollInterval() const {
+    return bsSkinTrackBar1->value();
+}
+
+void TForm1::setPerDrawBoxEnabled(bool enabled) {
+    RxSpinEdit1->setEnabled(enabled);
+}
+
+void TForm1::setLevelBoxEnabled(bool enabled) {
+    bsSkinComboBox1->setEnabled(enabled);
+}
+
+void TForm1::repaintNow() {
+    repaint();
 }
 
 }  // namespace screen

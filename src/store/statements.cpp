@@ -33,7 +33,7 @@ Statement recordPhotoWinners(const QString& level, const QList<qint64>& ids) {
 }
 
 Statement pendingPresetPhotos(const QString& level) {
-    return sql("select filename from zb where class=? and done=0", {level});
+    return sql("select filename from zb where class=? and done=0 order by rowid", {level});
 }
 
 Statement photoByFile(const QString& file) {
@@ -87,6 +87,20 @@ Statement unwonPhotoIds() {
 
 Statement unwonTextIds() {
     return sql("select id from wzd where prize is null");
+}
+
+Statement photosByIds(const QList<qint64>& ids) {
+    QString text = QStringLiteral("select id,filename,xm,class from photo where id in (");
+    QVariantList values;
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        text += i == 0 ? QStringLiteral("?") : QStringLiteral(",?");
+        values.append(ids.at(i));
+    }
+    return Statement(text + QStringLiteral(")"), values);
+}
+
+Statement photoRowsByFile(const QString& file) {
+    return sql("select id,xm,class from photo where filename=? order by id", {file});
 }
 
 Statement prizeLevels() {

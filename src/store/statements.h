@@ -30,6 +30,10 @@ Statement markPresetTextDone(const QString& text);
 Statement unwonPhotoIds();
 Statement unwonTextIds();
 
+// Photo draw: the sampler's picks read by id, and a preset's rows by file (first by id).
+Statement photosByIds(const QList<qint64>& ids);
+Statement photoRowsByFile(const QString& file);
+
 // Prize levels and quotas.
 Statement prizeLevels();
 Statement prizeLevelAmount(const QString& level);

@@ -33,6 +33,7 @@ public:
         return true;
     }
     void emptyTiles() override { tiles.fill(QString()); }
+    void prefetchPhotos(const QStringList& files) override { prefetched = files; }
 
     void HideTitles() override { titlesHidden = true; }
     void RestoreTitleVisibility() override {
@@ -67,6 +68,7 @@ public:
     int centred = 0;
     std::array<QString, 6> tiles;
     int photosShown = 0;
+    QStringList prefetched;
     bool titlesHidden = false;
     int titlesRestored = 0;
     QStringList sounds;

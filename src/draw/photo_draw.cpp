@@ -1,0 +1,244 @@
+#include "draw/photo_draw.h"
+
+#include <QFileInfo>
+#include <QHash>
+
+#include "draw/draw_screen.h"
+#include "platform/messages.h"
+#include "store/db_error.h"
+#include "store/program_values.h"
+#include "store/query_runner.h"
+#include "store/statements.h"
+
+namespace draw {
+
+namespace {
+
+const QChar kCr(13);
+constexpr int kMaxTiles = 6;
+constexpr int kNameLength = 20;  // photo.xm
+
+// The runner's report of a failed read, for reads that do not go through the runner.
+void reportReadError(const store::DbError& error, const store::Statement& statement) {
+    platform::Messages::showPlain(error.message() + QStringLiteral("\r\n错误"));
+    platform::Messages::showPlain(statement.displayText());
+}
+
+// A preset person without a row gets the file name without folder, cut before its first dot.
+QString nameFromFile(const QString& file) {
+    QString name = QFileInfo(file).fileName();
+    const qsizetype dot = name.indexOf(QLatin1Char('.'));
+    if (dot >= 0) {
+        name.truncate(dot);
+    }
+    return name.left(kNameLength);
+}
+
+}  // namespace
+
+PhotoDraw::PhotoDraw(store::Connection& connection, DrawScreen& screen, const store::ProgramValues& values)
+    : connection_(connection),
+      screen_(screen),
+      values_(values),
+      sampler_(connection, store::statements::unwonPhotoIds()),
+      ADOQuery1(&connection),
+      ADOQueryZB(&connection),
+      aheadQuery_(&connection) {}
+
+void PhotoDraw::arm() {
+    ShownCount_ = 0;
+    next_.clear();
+    loadPool(true);
+}
+
+void PhotoDraw::reloadPool() {
+    next_.clear();
+    loadPool(false);
+}
+
+bool PhotoDraw::loadPool(bool report) {
+    try {
+        sampler_.reload();
+        return true;
+    } catch (const store::DbError& error) {
+        if (report) {
+            reportReadError(error, store::statements::unwonPhotoIds());
+        }
+        return false;
+    }
+}
+
+bool PhotoDraw::readRows(const QList<qint64>& ids, bool report, QList<Row>* rows, bool* stale) {
+    rows->clear();
+    *stale = false;
+    if (ids.isEmpty()) {
+        return true;
+    }
+    store::Query& query = report ? ADOQuery1 : aheadQuery_;
+    const store::Statement statement = store::statements::photosByIds(ids);
+    if (report) {
+        if (store::OpenSql(statement, query) != store::kSuccess) {
+            return false;
+        }
+    } else {
+        try {
+            query.setStatement(statement);
+            query.open();
+        } catch (const store::DbError&) {
+            return false;
+        }
+    }
+    QHash<qint64, Row> byId;
+    for (const QVariantList& row : query.rows()) {
+        if (!row.at(3).isNull()) {
+            continue;  // won meanwhile
+        }
+        byId.insert(row.at(0).toLongLong(), Row{row.at(0).toLongLong(), row.at(1).toString(), row.at(2).toString()});
+    }
+    query.close();
+    for (qint64 id : ids) {
+        const auto found = byId.constFind(id);
+        if (found == byId.constEnd()) {
+            *stale = true;  // won or removed since the pool was loaded
+        } else {
+            rows->append(*found);
+        }
+    }
+    return true;
+}
+
+bool PhotoDraw::pickRows(int count, QList<Row>* rows) {
+    // The set picked one step ahead is the one the screen has been preparing; use it when it still fits.
+    const qsizetype expected = std::min<qsizetype>(count, sampler_.size());
+    const QList<qint64> ids = next_.size() == expected ? next_ : sampler_.pick(count);
+    next_.clear();
+    bool stale = false;
+    if (!readRows(ids, true, rows, &stale)) {
+        return false;
+    }
+    if (stale) {
+        // The pool changed under us: load it afresh and pick again from what is really left.
+        if (!loadPool(true)) {
+            return false;
+        }
+        return readRows(sampler_.pick(count), true, rows, &stale);
+    }
+    return true;
+}
+
+void PhotoDraw::lookAhead(int count) {
+    QList<Row> rows;
+    bool stale = false;
+    const QList<qint64> ids = sampler_.pick(count);
+    if (!readRows(ids, false, &rows, &stale) || stale) {
+        return;  // the step itself will read and report
+    }
+    next_ = ids;
+    QStringList files;
+    files.reserve(rows.size());
+    for (const Row& row : rows) {
+        files.append(row.file);
+    }
+    screen_.prefetchPhotos(files);
+}
+
+void PhotoDraw::RollPhotos() {
+    if (!sampler_.loaded() && !loadPool(true)) {
+        return;
+    }
+    const int count = std::clamp(values_.PhotoNumber, 1, kMaxTiles);
+    QList<Row> rows;
+    if (!pickRows(count, &rows)) {
+        return;  // the tiles keep what they show
+    }
+    screen_.setCaption(QString());
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const Row& row = rows.at(i);
+        screen_.ShowPhotoInTile(static_cast<int>(i) + 1, row.name, row.file);
+        ids_[i] = row.id;
+        names_[i] = row.name;
+    }
+    ShownCount_ = static_cast<int>(rows.size());
+    lookAhead(count);
+}
+
+void PhotoDraw::ApplyPhotoPreset(const QString& level) {
+    store::OpenSql(store::statements::pendingPresetPhotos(level), ADOQueryZB);
+    // Reading a query whose statement failed raises, which ends the stop.
+    if (ADOQueryZB.eof()) {
+        ADOQueryZB.close();
+        return;
+    }
+    const QString file = ADOQueryZB.asText(0);
+    ADOQueryZB.close();
+    if (!QFileInfo(file).isFile()) {
+        return;  // stays pending
+    }
+
+    qint64 id = 0;
+    QString name;
+    if (store::OpenSql(store::statements::photoRowsByFile(file), ADOQuery1) != store::kSuccess) {
+        return;
+    }
+    const QList<QVariantList> rows = ADOQuery1.rows();
+    ADOQuery1.close();
+    if (!rows.isEmpty()) {
+        // The same folder imported twice gives one person several rows: take the first unwon one.
+        QVariantList chosen = rows.first();
+        for (const QVariantList& row : rows) {
+            if (row.at(2).isNull()) {
+                chosen = row;
+                break;
+            }
+        }
+        id = chosen.at(0).toLongLong();
+        name = chosen.at(1).toString();
+        store::ExecSql(store::statements::recordPhotoWinnerByFile(level, file), ADOQuery1);
+    } else {
+        name = nameFromFile(file);
+        store::ExecSql(store::statements::insertPresetPhoto(name, level, file), ADOQuery1);
+        if (store::OpenSql(store::statements::photoIdByFile(file), ADOQuery1) != store::kSuccess) {
+            return;
+        }
+        const bool single = ADOQuery1.recordCount() == 1;
+        id = single ? ADOQuery1.value(0).toLongLong() : 0;
+        ADOQuery1.close();
+        if (!single) {
+            return;
+        }
+    }
+    store::ExecSql(store::statements::markPresetPhotoDone(file), ADOQueryZB);
+
+    screen_.ShowPhotoInTile(1, name, file);
+    ids_[0] = id;
+    names_[0] = name;
+    if (ShownCount_ == 0) {
+        ShownCount_ = 1;
+    }
+    QStringList names;
+    for (int i = 0; i < ShownCount_; ++i) {
+        names.append(names_.at(i));
+    }
+    screen_.setCaption(names.join(kCr));
+}
+
+void PhotoDraw::RecordPhotoWinners(const QString& level) {
+    next_.clear();
+    if (ShownCount_ == 0) {
+        return;
+    }
+    QList<qint64> ids;
+    for (int i = 0; i < ShownCount_; ++i) {
+        ids.append(ids_.at(i));
+    }
+    try {
+        ADOQuery1.close();
+        ADOQuery1.setStatement(store::statements::recordPhotoWinners(level, ids));
+        ADOQuery1.exec();
+    } catch (const store::DbError&) {
+        platform::Messages::showPlain(QStringLiteral("写入中奖信息失败，请重新抽奖！"));
+    }
+    loadPool(false);
+}
+
+}  // namespace draw

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <array>
+
+#include "draw/candidate_sampler.h"
+#include "draw/mode_draw.h"
+#include "store/query.h"
+
+namespace store {
+class Connection;
+struct ProgramValues;
+}  // namespace store
+
+namespace draw {
+
+class DrawScreen;
+
+// The photo draw: rolls random unwon photos into the tiles, swaps in a level's pending preset winner at the
+// stop and records the photos on screen as winners.
+class PhotoDraw : public ModeDraw {
+public:
+    PhotoDraw(store::Connection& connection, DrawScreen& screen, const store::ProgramValues& values);
+
+    void arm() override;
+    void roll(int perDraw) override {
+        Q_UNUSED(perDraw);
+        RollPhotos();
+    }
+    void applyPreset(const QString& level) override { ApplyPhotoPreset(level); }
+    void record(const QString& level) override { RecordPhotoWinners(level); }
+
+    void RollPhotos();
+    void ApplyPhotoPreset(const QString& level);  // raises store::DbError when the presets cannot be read
+    void RecordPhotoWinners(const QString& level);
+
+    // The pool changed outside a draw (options, reset): pick from the new one from the next step on.
+    void reloadPool();
+
+    int ShownCount() const { return ShownCount_; }
+    qint64 id(int entry) const { return ids_.at(entry); }  // entry 0..5 is tile 1..6
+    QString name(int entry) const { return names_.at(entry); }
+
+private:
+    struct Row {
+        qint64 id = 0;
+        QString file;
+        QString name;
+    };
+
+    bool loadPool(bool report);
+    bool pickRows(int count, QList<Row>* rows);
+    bool readRows(const QList<qint64>& ids, bool report, QList<Row>* rows, bool* stale);
+    void lookAhead(int count);
+
+    store::Connection& connection_;
+    DrawScreen& screen_;
+    const store::ProgramValues& values_;
+    CandidateSampler sampler_;
+    store::Query ADOQuery1;
+    store::Query ADOQueryZB;
+    store::Query aheadQuery_;
+
+    std::array<qint64, 6> ids_{};
+    std::array<QString, 6> names_;
+    int ShownCount_ = 0;
+    QList<qint64> next_;  // the next step's picks, already handed to the screen to prepare
+};
+
+}  // namespace draw

@@ -1,0 +1,87 @@
+#include "draw/prize_levels.h"
+
+#include "platform/messages.h"
+#include "store/db_error.h"
+#include "store/program_values.h"
+#include "store/query_runner.h"
+#include "store/statements.h"
+
+namespace draw {
+
+namespace {
+const QString kSystemError = QStringLiteral("系统错误！");
+}
+
+PrizeLevels::PrizeLevels(store::Connection& connection, const store::ProgramValues& values)
+    : values_(values), ADOQuery1(&connection), ADOQuery3(&connection) {}
+
+QStringList PrizeLevels::FillPrizeLevels() {
+    ADOQuery1.close();
+    ADOQuery1.setStatement(store::statements::prizeLevels());
+    ADOQuery1.open();
+    QStringList names;
+    for (const QVariantList& row : ADOQuery1.rows()) {
+        names.append(row.at(0).toString());
+    }
+    ADOQuery1.close();
+    return names;
+}
+
+bool PrizeLevels::countWinners(const QString& level, int* count) {
+    const store::Statement statement = values_.DrawMode != 0 ? store::statements::countTextWinners(level)
+                                                             : store::statements::countPhotoWinners(level);
+    if (store::OpenSql(statement, ADOQuery3) != store::kSuccess) {
+        return false;
+    }
+    *count = ADOQuery3.asInt(0);
+    ADOQuery3.close();
+    return true;
+}
+
+int PrizeLevels::WinnerCount(const QString& level) {
+    int count = 0;
+    return countWinners(level, &count) ? count : 0;
+}
+
+QString PrizeLevels::WinnerCountText(const QString& level) {
+    int count = 0;
+    if (!countWinners(level, &count)) {
+        return {};
+    }
+    return level + QStringLiteral("已中奖") + QString::number(count) + QStringLiteral("人");
+}
+
+bool PrizeLevels::CheckQuota(const QString& level, int perDraw) {
+    const int won = WinnerCount(level);
+    if (store::OpenSql(store::statements::prizeLevelAmount(level), ADOQuery1) != store::kSuccess) {
+        platform::Messages::showPlain(kSystemError);
+        return false;
+    }
+    if (ADOQuery1.eof() || ADOQuery1.isNull(0)) {
+        ADOQuery1.close();
+        return true;  // no limit
+    }
+    const qint64 amount = ADOQuery1.value(0).toLongLong();
+    ADOQuery1.close();
+    if (amount <= 0) {
+        return true;
+    }
+    if (won >= amount) {
+        platform::Messages::showPlain(
+            level + QStringLiteral(
+                        "的已中奖人数已经达到设定的最大中奖人数，不能再继续进行抽奖，如果要继续抽奖，请修改当前奖级的"
+                        "最大中奖人数！"));
+        return false;
+    }
+    if (won + perDraw <= amount) {
+        return true;
+    }
+    platform::Messages::showPlain(level + QStringLiteral("的已中奖人数为:") + QString::number(won) +
+                                  QStringLiteral(",设定的最大中奖人数为:") + QString::number(amount) +
+                                  QStringLiteral("，当前准备抽奖人数为：") + QString::number(perDraw) +
+                                  QStringLiteral(",超过了最大中奖人数，请修改当前抽奖人数为：") +
+                                  QString::number(amount - won) + QStringLiteral("！"));
+    return false;
+}
+
+}  // namespace draw

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include "store/query.h"
+
+namespace store {
+class Connection;
+struct ProgramValues;
+}  // namespace store
+
+namespace draw {
+
+// The prize levels of the event (rows of jxmc), their winner counts and the quota test before a roll.
+class PrizeLevels {
+public:
+    PrizeLevels(store::Connection& connection, const store::ProgramValues& values);
+
+    // The level names in stored order; raises store::DbError when they cannot be read.
+    QStringList FillPrizeLevels();
+
+    // Winners of the level in the current draw mode; 0 (after the runner's messages) when counting fails.
+    int WinnerCount(const QString& level);
+    // "<level>已中奖<n>人", or empty when counting fails.
+    QString WinnerCountText(const QString& level);
+    // True when the level may take perDraw more winners; otherwise the operator has been told why.
+    bool CheckQuota(const QString& level, int perDraw);
+
+private:
+    bool countWinners(const QString& level, int* count);
+
+    const store::ProgramValues& values_;
+    store::Query ADOQuery1;
+    store::Query ADOQuery3;
+};
+
+}  // namespace draw

@@ -1,0 +1,103 @@
+#include "screen/big_label.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <QTextOption>
+
+namespace screen {
+
+BigLabel::BigLabel(QWidget* parent) : QLabel(parent) {
+    setObjectName(QStringLiteral("LabelWZ"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setWordWrap(true);
+    setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+}
+
+void BigLabel::setRawText(const QString& text) {
+    if (text == raw_) {
+        return;
+    }
+    raw_ = text;
+    QString shown = text;
+    shown.replace(QChar(13), QChar(10));
+    QLabel::setText(shown);  // keeps text() meaningful for accessibility and tests
+    dirty_ = true;
+    update();
+}
+
+void BigLabel::setTextColour(const QColor& colour) {
+    if (colour_ != colour) {
+        colour_ = colour;
+        update();
+    }
+}
+
+void BigLabel::setVerticalAlignment(Qt::Alignment alignment) {
+    vertical_ = alignment & Qt::AlignVertical_Mask;
+    setAlignment(Qt::AlignHCenter | vertical_);
+    update();
+}
+
+void BigLabel::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange) {
+        dirty_ = true;
+    }
+    QLabel::changeEvent(event);
+}
+
+void BigLabel::resizeEvent(QResizeEvent* event) {
+    dirty_ = true;
+    QLabel::resizeEvent(event);
+}
+
+void BigLabel::layOut() {
+    layouts_.clear();
+    layoutHeight_ = 0;
+    if (raw_.isEmpty()) {
+        dirty_ = false;
+        return;
+    }
+    QTextOption option(Qt::AlignHCenter);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    const qreal width = this->width();
+    for (const QString& paragraph : raw_.split(QChar(13))) {
+        auto layout = std::make_unique<QTextLayout>(paragraph, font());
+        layout->setTextOption(option);
+        layout->beginLayout();
+        for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+            line.setLineWidth(width);
+            line.setPosition(QPointF(0, layoutHeight_));
+            layoutHeight_ += line.height();
+        }
+        layout->endLayout();
+        layouts_.push_back(std::move(layout));
+    }
+    dirty_ = false;
+}
+
+void BigLabel::paintEvent(QPaintEvent*) {
+    if (dirty_) {
+        layOut();
+    }
+    if (layouts_.empty()) {
+        return;
+    }
+    qreal top = 0;
+    if (vertical_ & Qt::AlignBottom) {
+        top = height() - layoutHeight_;
+    } else if (vertical_ & Qt::AlignVCenter) {
+        top = (height() - layoutHeight_) / 2;
+    }
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const qreal shadow = std::max<qreal>(2.0, font().pointSizeF() / 24.0);
+    const QColor shade = colour_.lightness() < 60 ? QColor(255, 255, 255, 110) : QColor(0, 0, 0, 150);
+    for (const auto& [offset, colour] : {std::pair{shadow, shade}, std::pair{qreal(0), colour_}}) {
+        painter.setPen(colour);
+        for (const auto& layout : layouts_) {
+            layout->draw(&painter, QPointF(offset, top + offset));
+        }
+    }
+}
+
+}  // namespace screen

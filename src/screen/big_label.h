@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QColor>
+#include <QLabel>
+#include <QTextLayout>
+#include <memory>
+#include <vector>
+
+namespace screen {
+
+// The big text label `LabelWZ`: the text draw's candidates and the congratulation. Its text holds lines
+// joined by "\r"; each line is centred and word-wrapped, the block aligned to the top, middle or bottom.
+// The text carries a soft shadow so it stays readable over photos and bright backgrounds.
+class BigLabel : public QLabel {
+    Q_OBJECT
+
+public:
+    explicit BigLabel(QWidget* parent);
+
+    void setRawText(const QString& text);
+    const QString& rawText() const { return raw_; }
+    void setTextColour(const QColor& colour);
+    QColor textColour() const { return colour_; }
+    void setVerticalAlignment(Qt::Alignment alignment);
+    Qt::Alignment verticalAlignment() const { return vertical_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void layOut();
+
+    QString raw_;
+    QColor colour_ = Qt::black;
+    Qt::Alignment vertical_ = Qt::AlignVCenter;
+    std::vector<std::unique_ptr<QTextLayout>> layouts_;
+    qreal layoutHeight_ = 0;
+    bool dirty_ = true;
+};
+
+}  // namespace screen

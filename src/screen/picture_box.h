@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QImage>
+#include <QPixmap>
+#include <QWidget>
+
+namespace screen {
+
+// A picture box: the background (stretched over the whole box) or a photo tile (proportional or filling,
+// with a thin frame around the photo). An empty box paints nothing, so what lies behind shows through.
+class PictureBox : public QWidget {
+    Q_OBJECT
+
+public:
+    enum class Fit { Stretch, Proportional, Fill };
+
+    PictureBox(const QString& name, Fit fit, QWidget* parent);
+
+    void setPicture(const QImage& image);
+    void clear() { setPicture(QImage()); }
+    bool hasPicture() const { return !image_.isNull(); }
+    const QImage& picture() const { return image_; }
+
+    void setFit(Fit fit);
+    Fit fit() const { return fit_; }
+
+    // The frame of a photo tile; the photo is made to fit inside it.
+    void setFrameWidth(int width);
+    int frameWidth() const { return frame_; }
+    QSize photoArea() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QRect shownRect(const QImage& image) const;
+    QRect paintedRect(const QImage& image) const;
+
+    QImage image_;
+    QPixmap stretched_;  // the background scaled to the box once, not at every repaint
+    Fit fit_;
+    int frame_ = 0;
+};
+
+}  // namespace screen

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <memory>
+
+#include "platform/media_player.h"
+
+class QWidget;
+
+namespace screen {
+
+// The main window's sound player `MediaPlayer1`: the looping roll sound, the result sound played once, and
+// the options dialog's preview. The congratulation watches whether it has stopped.
+class Sound : public QObject {
+    Q_OBJECT
+
+public:
+    explicit Sound(QObject* parent = nullptr);  // with the player of platform::createMediaPlayer()
+    Sound(std::unique_ptr<platform::MediaPlayer> player, QObject* parent);
+    ~Sound() override;
+
+    // Plays an existing file, looping or once; anything else (empty, "None", missing) is silence.
+    void StartSound(const QString& file, bool loop);
+    void StopSound();
+    // The options dialog's listen button. Repeats only if the last StartSound looped and notify is set.
+    void PreviewSound(const QString& file, bool notify = true);
+
+    bool stopped() const { return !player_->isPlaying(); }
+    bool looping() const { return re_; }  // the loop flag of the last StartSound
+    platform::MediaPlayer& player() { return *player_; }
+
+    // The sound of the main window that holds the widget (made there when it has none, as in a dialog
+    // shown on its own).
+    static Sound& of(QWidget* widget);
+
+Q_SIGNALS:
+    void soundStopped();
+
+private:
+    std::unique_ptr<platform::MediaPlayer> player_;
+    bool re_ = false;
+};
+
+}  // namespace screen

@@ -1,0 +1,330 @@
+#include <QDir>
+#include <QTest>
+
+#include "draw/draw_cycle.h"
+#include "draw/mode_draw.h"
+#include "draw/photo_draw.h"
+#include "draw/prize_levels.h"
+#include "platform/messages.h"
+#include "store/db_error.h"
+#include "support/fake_draw_screen.h"
+#include "support/photos.h"
+#include "support/temp_event.h"
+
+using draw::DrawCycle;
+using platform::Messages;
+using State = DrawCycle::State;
+
+namespace {
+
+// A text draw that only counts what the cycle asks of it.
+class CountingDraw : public draw::ModeDraw {
+public:
+    void arm() override { ++arms; }
+    void roll(int perDraw) override { rolls.append(perDraw); }
+    void applyPreset(const QString& level) override {
+        if (failPreset) {
+            throw store::DbError(QStringLiteral("no such table: zb1"));
+        }
+        presets.append(level);
+    }
+    void record(const QString& level) override { records.append(level); }
+
+    int arms = 0;
+    QList<int> rolls;
+    QStringList presets;
+    QStringList records;
+    bool failPreset = false;
+};
+
+// A photo event with a few candidates, the photo draw and the cycle over a fake screen.
+struct Rig {
+    explicit Rig(int photoCount = 4) {
+        QDir().mkpath(event.file(QStringLiteral("p")));
+        for (int i = 0; i < photoCount; ++i) {
+            const QString file = event.file(QStringLiteral("p/%1.jpg").arg(i));
+            testing::writePhoto(file, QColor::fromHsv(i * 40, 200, 200));
+            event.exec(QStringLiteral("insert into photo(xm,filename) values(?,?)"),
+                       {QStringLiteral("人%1").arg(i), file});
+        }
+        event.exec(QStringLiteral("insert into jxmc(name,amount) values('一等奖',0)"));
+        screen.level = QStringLiteral("一等奖");
+        cycle.setSoundFiles(QStringLiteral("/roll.mp3"), QStringLiteral("/result.wav"));
+    }
+
+    int winners() {
+        return static_cast<int>(event.scalar(QStringLiteral("select count(*) from photo where class is not null")));
+    }
+
+    // E Enter, S Space, B the start button, T a roll step.
+    void play(const QString& inputs) {
+        for (QChar input : inputs) {
+            switch (input.unicode()) {
+                case 'E':
+                    cycle.FormKeyPress(QChar(13));
+                    break;
+                case 'S':
+                    cycle.FormKeyPress(QChar(32));
+                    break;
+                case 'B':
+                    cycle.bsSkinButton1Click();
+                    break;
+                case 'T':
+                    cycle.Timer1Timer();
+                    break;
+                default:
+                    break;
+            }
+        }
+    }
+
+    testing::TempEvent event;
+    testing::FakeDrawScreen screen;
+    draw::PhotoDraw photos{event.data.ADOConnection1, screen, event.values};
+    CountingDraw texts;
+    draw::PrizeLevels levels{event.data.ADOConnection1, event.values};
+    DrawCycle cycle{event.data.ADOConnection1, screen, photos, texts, levels, event.values};
+};
+
+}  // namespace
+
+class DrawCycleTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { testing::resetDialogs(); }
+
+    void stateTable_data() {
+        QTest::addColumn<QString>("inputs");
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<int>("winners");
+
+        const int idle = int(State::Idle), armed = int(State::Armed), rolling = int(State::Rolling);
+        const QString start = DrawCycle::kCaptionStart, drawing = DrawCycle::kCaptionDraw,
+                      next = DrawCycle::kCaptionNext;
+        QTest::newRow("start state") << QStringLiteral("") << idle << start << 0;
+        QTest::newRow("space before enter does nothing") << QStringLiteral("S") << idle << start << 0;
+        QTest::newRow("enter arms") << QStringLiteral("E") << armed << start << 0;
+        QTest::newRow("enter twice arms once") << QStringLiteral("EE") << armed << start << 0;
+        QTest::newRow("space starts") << QStringLiteral("ES") << rolling << start << 0;
+        QTest::newRow("enter while rolling does nothing") << QStringLiteral("ESTE") << rolling << start << 0;
+        QTest::newRow("space stops and records the shown") << QStringLiteral("ESTS") << idle << start << 1;
+        QTest::newRow("stop before any step records nothing") << QStringLiteral("ESS") << idle << start << 0;
+        QTest::newRow("space after a stop does nothing") << QStringLiteral("ESTSSS") << idle << start << 1;
+        QTest::newRow("step after the stop does nothing") << QStringLiteral("ESTST") << idle << start << 1;
+        QTest::newRow("two draws with keys") << QStringLiteral("ESTSESTS") << idle << start << 2;
+        QTest::newRow("button arms and starts") << QStringLiteral("B") << rolling << drawing << 0;
+        QTest::newRow("button stops") << QStringLiteral("BTB") << idle << next << 1;
+        QTest::newRow("button next draw arms") << QStringLiteral("BTBB") << armed << start << 1;
+        QTest::newRow("button third click starts") << QStringLiteral("BTBBB") << rolling << drawing << 1;
+        QTest::newRow("button after a stop with space only moves on") << QStringLiteral("BTSB") << idle << next << 1;
+        QTest::newRow("then next draw and start") << QStringLiteral("BTSBBBTB") << idle << next << 2;
+        QTest::newRow("start after keys arming arms no twice") << QStringLiteral("EB") << rolling << drawing << 0;
+        QTest::newRow("mashing never records twice") << QStringLiteral("ESTSSSBBSSEEBTBTSSSBE") << armed << next << 2;
+    }
+
+    void stateTable() {
+        QFETCH(QString, inputs);
+        QFETCH(int, state);
+        QFETCH(QString, caption);
+        QFETCH(int, winners);
+        Rig rig(8);
+        rig.event.values.PhotoNumber = 1;
+        rig.play(inputs);
+        QCOMPARE(int(rig.cycle.state()), state);
+        QCOMPARE(rig.cycle.startButtonCaption(), caption);
+        QCOMPARE(rig.winners(), winners);
+        QCOMPARE(rig.cycle.Timer1.isActive(), state == int(State::Rolling));
+        QVERIFY(Messages::recorded().isEmpty());
+    }
+
+    void armingPreparesTheScreen() {
+        Rig rig;
+        rig.screen.caption_ = QStringLiteral("旧");
+        rig.screen.bigLabel = QStringLiteral("恭喜");
+        rig.screen.tiles.fill(QStringLiteral("/old.jpg"));
+        rig.screen.perDrawEnabled = false;
+        rig.play(QStringLiteral("E"));
+        QCOMPARE(rig.screen.status, QStringLiteral("选择奖级后,按空格键开始抽奖"));
+        QCOMPARE(rig.screen.titlesRestored, 1);
+        QCOMPARE(rig.screen.caption(), QString());
+        QCOMPARE(rig.screen.bigLabel, QString());
+        QCOMPARE(rig.screen.tiles.at(0), QString());
+        QCOMPARE(rig.screen.centred, 1);
+        QVERIFY(rig.screen.perDrawEnabled);
+        QCOMPARE(rig.screen.sounds, QStringList{QStringLiteral("stop")});
+        QVERIFY(rig.cycle.Timer2.isActive());
+    }
+
+    void aRollAndItsStop() {
+        Rig rig;
+        rig.screen.interval = 250;
+        rig.event.values.PhotoNumber = 2;
+        rig.play(QStringLiteral("ES"));
+        QVERIFY(rig.screen.titlesHidden);
+        QCOMPARE(rig.cycle.Timer1.interval(), 250);
+        rig.screen.interval = 900;  // the slider counts from the next start on
+        rig.play(QStringLiteral("T"));
+        QCOMPARE(rig.cycle.Timer1.interval(), 250);
+        QCOMPARE(rig.screen.status, QStringLiteral("请按空格键定格中奖者"));
+        QVERIFY(!rig.screen.perDrawEnabled);
+        QVERIFY(!rig.screen.levelEnabled);
+        const QStringList shown = rig.screen.caption().split(QChar(13));
+        rig.play(QStringLiteral("S"));
+        QCOMPARE(rig.screen.sounds,
+                 (QStringList{QStringLiteral("stop"), QStringLiteral("stop"), QStringLiteral("start /roll.mp3 loop"),
+                              QStringLiteral("stop"), QStringLiteral("start /result.wav once")}));
+        QCOMPARE(rig.screen.status, QStringLiteral("按回车键开始下一次抽奖"));
+        QCOMPARE(rig.screen.congratulations, 1);
+        QVERIFY(rig.screen.perDrawEnabled);
+        QVERIFY(rig.screen.levelEnabled);
+        QCOMPARE(rig.event.scalar(QStringLiteral("select count(*) from photo where class='一等奖' and xm in (?,?)"),
+                                  {shown.at(0), shown.at(1)}),
+                 2);
+    }
+
+    void noCongratulationWhenSwitchedOffOrInTextMode() {
+        Rig rig;
+        rig.event.values.ShowWinner = false;
+        rig.play(QStringLiteral("ESTS"));
+        QCOMPARE(rig.screen.congratulations, 0);
+
+        Rig text;
+        text.event.exec(QStringLiteral("insert into wz(wz) values('A001')"));
+        text.event.values.DrawMode = 1;
+        text.screen.perDraw = 7;
+        text.play(QStringLiteral("ESTTS"));
+        QCOMPARE(text.screen.status, QStringLiteral("按回车键开始下一次抽奖"));
+        QCOMPARE(text.texts.arms, 1);
+        QCOMPARE(text.texts.rolls, (QList<int>{7, 7}));
+        QCOMPARE(text.texts.presets, QStringList{QStringLiteral("一等奖")});
+        QCOMPARE(text.texts.records, QStringList{QStringLiteral("一等奖")});
+        QCOMPARE(text.screen.congratulations, 0);
+        QCOMPARE(text.screen.titlesRestored, 0);  // text draws leave the titles alone at arming
+        QCOMPARE(text.winners(), 0);
+    }
+
+    void noCandidatesLeft_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("style");
+        QTest::newRow("photos") << 0 << QStringLiteral("没有发现未获奖的抽奖照片，无法继续抽奖了!")
+                                << int(platform::BoxStyle::Plain);
+        QTest::newRow("texts") << 1 << QStringLiteral("没有发现未获奖的人员名单,无法继续抽奖了!")
+                               << int(platform::BoxStyle::Skinned);
+    }
+
+    void noCandidatesLeft() {
+        QFETCH(int, mode);
+        QFETCH(QString, message);
+        QFETCH(int, style);
+        Rig rig(0);
+        rig.event.values.DrawMode = mode;
+        rig.play(QStringLiteral("ESB"));
+        QCOMPARE(rig.cycle.state(), State::Idle);
+        QCOMPARE(rig.cycle.startButtonCaption(), DrawCycle::kCaptionStart);
+        QCOMPARE(Messages::recordedTexts(), (QStringList{message, message}));
+        QCOMPARE(int(Messages::recorded().first().style), style);
+    }
+
+    void failedCountIsASystemError() {
+        Rig rig;
+        rig.event.exec(QStringLiteral("drop table photo"));
+        rig.play(QStringLiteral("E"));
+        QCOMPARE(rig.cycle.state(), State::Idle);
+        QCOMPARE(Messages::recordedTexts().size(), 3);
+        QCOMPARE(Messages::recordedTexts().last(), QStringLiteral("系统错误！"));
+    }
+
+    void quotaRefusalStaysArmed() {
+        Rig rig;
+        rig.event.exec(QStringLiteral("update jxmc set amount=2"));
+        rig.screen.perDraw = 3;
+        rig.play(QStringLiteral("B"));
+        QCOMPARE(rig.cycle.state(), State::Armed);
+        QCOMPARE(rig.cycle.startButtonCaption(), DrawCycle::kCaptionStart);
+        rig.play(QStringLiteral("S"));
+        QCOMPARE(rig.cycle.state(), State::Armed);
+        QCOMPARE(Messages::recorded().size(), 2);
+        QVERIFY(Messages::recordedTexts().first().endsWith(QStringLiteral("请修改当前抽奖人数为：2！")));
+        QVERIFY(rig.screen.sounds.filter(QStringLiteral("start")).isEmpty());
+        rig.screen.perDraw = 2;
+        rig.play(QStringLiteral("S"));
+        QCOMPARE(rig.cycle.state(), State::Rolling);
+    }
+
+    void anErrorInsideTheStopLeavesItIdle() {
+        Rig rig;
+        rig.event.values.DrawMode = 1;
+        rig.event.exec(QStringLiteral("insert into wz(wz) values('A001')"));
+        rig.texts.failPreset = true;
+        rig.play(QStringLiteral("ESTS"));
+        QCOMPARE(rig.cycle.state(), State::Idle);
+        QCOMPARE(Messages::recordedTexts(), QStringList{QStringLiteral("no such table: zb1")});
+        QVERIFY(rig.texts.records.isEmpty());
+        QVERIFY(rig.screen.sounds.filter(QStringLiteral("result")).isEmpty());
+        QVERIFY(!rig.screen.perDrawEnabled);
+        QVERIFY(!rig.screen.levelEnabled);
+        rig.play(QStringLiteral("E"));
+        QVERIFY(rig.screen.perDrawEnabled);
+    }
+
+    void photoPresetTablesMissingEndTheStop() {
+        Rig rig;
+        rig.event.exec(QStringLiteral("drop table zb"));
+        rig.play(QStringLiteral("ESTS"));
+        QCOMPARE(rig.cycle.state(), State::Idle);
+        QCOMPARE(rig.winners(), 0);
+        QCOMPARE(Messages::recorded().size(), 3);  // the runner's two boxes, then the raised error
+        QCOMPARE(rig.screen.congratulations, 0);
+    }
+
+    void keysDuringTheCongratulationNeverOverlapTheStop() {
+        Rig rig(8);
+        int stepsDuring = -1;
+        rig.screen.duringCongratulation = [&rig, &stepsDuring] {
+            // Enter arms the next draw; the Space right behind it must not start a roll inside the stop.
+            rig.play(QStringLiteral("ESSB"));
+            QCOMPARE(rig.cycle.state(), State::Armed);
+            QVERIFY(!rig.cycle.Timer1.isActive());
+            stepsDuring = rig.screen.photosShown;
+        };
+        rig.play(QStringLiteral("ESTS"));
+        QCOMPARE(rig.screen.congratulations, 1);
+        QCOMPARE(rig.screen.photosShown, stepsDuring);
+        // Once the stop has returned the waiting start goes ahead, with the boxes disabled again.
+        QCOMPARE(rig.cycle.state(), State::Rolling);
+        QVERIFY(!rig.screen.perDrawEnabled);
+        QCOMPARE(rig.winners(), 1);
+        rig.play(QStringLiteral("TS"));
+        QCOMPARE(rig.winners(), 2);
+    }
+
+    void statusLineBlinks() {
+        Rig rig;
+        QCOMPARE(rig.cycle.statusColour(), DrawCycle::kRed);
+        QList<int> seen;
+        connect(&rig.cycle, &DrawCycle::statusColourChanged, this, [&seen](int colour) { seen.append(colour); });
+        for (int i = 0; i < 4; ++i) {
+            rig.cycle.Timer2Timer();
+        }
+        QCOMPARE(seen, (QList<int>{DrawCycle::kYellow, DrawCycle::kBlue, DrawCycle::kRed, DrawCycle::kYellow}));
+    }
+
+    void rollsRunOnTheTimer() {
+        Rig rig;
+        rig.screen.interval = 10;
+        int steps = 0;
+        connect(&rig.cycle, &DrawCycle::rollStepDone, this, [&steps] { ++steps; });
+        rig.play(QStringLiteral("ES"));
+        QTRY_VERIFY_WITH_TIMEOUT(steps >= 3, 2000);
+        rig.play(QStringLiteral("S"));
+        const int atStop = steps;
+        QTest::qWait(50);
+        QCOMPARE(steps, atStop);
+    }
+};
+
+QTEST_GUILESS_MAIN(DrawCycleTest)
+#include "draw_cycle_test.moc"

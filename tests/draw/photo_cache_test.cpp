@@ -1,0 +1,118 @@
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "draw/photo_cache.h"
+#include "support/photos.h"
+
+using draw::PhotoCache;
+
+class PhotoCacheTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void badFilesGiveNoPicture_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("name");
+        QByteArray jpeg;
+        {
+            QTemporaryDir dir;
+            testing::writePhoto(dir.filePath(QStringLiteral("a.jpg")), Qt::red, QSize(200, 300));
+            QFile file(dir.filePath(QStringLiteral("a.jpg")));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            jpeg = file.readAll();
+        }
+        QTest::newRow("empty") << QByteArray() << QStringLiteral("empty.jpg");
+        QTest::newRow("truncated") << jpeg.left(jpeg.size() / 2) << QStringLiteral("half.jpg");
+        QTest::newRow("header only") << jpeg.left(200) << QStringLiteral("head.jpg");
+        QTest::newRow("not a jpeg") << QByteArray("GIF89a this is no photo at all") << QStringLiteral("gif.jpg");
+        QTest::newRow("text") << QByteArray(5000, 'x') << QStringLiteral("x.jpeg");
+    }
+
+    void badFilesGiveNoPicture() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, name);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(name);
+        QVERIFY(testing::writeBytes(file, bytes));
+        PhotoCache cache;
+        cache.setTarget(QSize(100, 100), false);
+        QVERIFY(cache.image(file).isNull());
+        cache.prefetch({file});
+        QVERIFY(cache.image(file).isNull());
+        QVERIFY(cache.image(dir.filePath(QStringLiteral("missing.jpg"))).isNull());
+    }
+
+    void decodedAtTheSizeShownInTheTile_data() {
+        QTest::addColumn<QSize>("photo");
+        QTest::addColumn<QSize>("tile");
+        QTest::addColumn<bool>("fill");
+        QTest::addColumn<QSize>("shown");
+        QTest::newRow("portrait shrunk into a wide tile")
+            << QSize(640, 853) << QSize(632, 532) << false << QSize(399, 532);
+        QTest::newRow("portrait enlarged to a full screen")
+            << QSize(300, 400) << QSize(1912, 1072) << false << QSize(804, 1072);
+        QTest::newRow("filling ignores proportions") << QSize(640, 853) << QSize(632, 532) << true << QSize(632, 532);
+    }
+
+    void decodedAtTheSizeShownInTheTile() {
+        QFETCH(QSize, photo);
+        QFETCH(QSize, tile);
+        QFETCH(bool, fill);
+        QFETCH(QSize, shown);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("p.jpg"));
+        QVERIFY(testing::writePhoto(file, QColor(30, 90, 200), photo));
+        const QImage image = PhotoCache::decode(file, tile, fill);
+        QCOMPARE(image.size(), shown);
+        // The colour survives the scaled decode.
+        const QColor corner = image.pixelColor(2, 2);
+        QVERIFY(qAbs(corner.red() - 30) < 12 && qAbs(corner.green() - 90) < 12 && qAbs(corner.blue() - 200) < 12);
+    }
+
+    void prefetchedPhotosAreHitsAndReplacedFilesAreDecodedAgain() {
+        QTemporaryDir dir;
+        QStringList files;
+        for (int i = 0; i < 6; ++i) {
+            files.append(dir.filePath(QStringLiteral("%1.jpg").arg(i)));
+            QVERIFY(testing::writePhoto(files.last(), QColor::fromHsv(i * 50, 200, 200), QSize(120, 160)));
+        }
+        PhotoCache cache;
+        cache.setTarget(QSize(60, 60), false);
+        cache.prefetch(files);
+        for (const QString& file : files) {
+            QCOMPARE(cache.image(file).size(), QSize(45, 60));
+        }
+        QCOMPARE(cache.hits(), 6);
+        QCOMPARE(cache.misses(), 0);
+
+        QTest::qWait(20);  // a new modification time
+        QVERIFY(testing::writePhoto(files.first(), Qt::green, QSize(160, 120)));
+        QCOMPARE(cache.image(files.first()).size(), QSize(60, 45));
+        QCOMPARE(cache.misses(), 1);
+
+        cache.setTarget(QSize(30, 30), false);  // a new layout forgets what was made for the old one
+        QCOMPARE(cache.image(files.at(1)).size(), QSize(22, 30));
+    }
+
+    void staysWithinItsByteLimit() {
+        QTemporaryDir dir;
+        const qint64 onePhoto = 100 * 100 * 4;
+        PhotoCache cache(onePhoto * 3);
+        cache.setTarget(QSize(100, 100), true);
+        for (int i = 0; i < 10; ++i) {
+            const QString file = dir.filePath(QStringLiteral("%1.jpg").arg(i));
+            QVERIFY(testing::writePhoto(file, Qt::blue));
+            QVERIFY(!cache.image(file).isNull());
+            QVERIFY(cache.bytes() <= onePhoto * 3);
+        }
+        // The most recent ones are still there.
+        const qint64 misses = cache.misses();
+        QVERIFY(!cache.image(dir.filePath(QStringLiteral("9.jpg"))).isNull());
+        QCOMPARE(cache.misses(), misses);
+        QVERIFY(!cache.image(dir.filePath(QStringLiteral("0.jpg"))).isNull());
+        QCOMPARE(cache.misses(), misses + 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(PhotoCacheTest)
+#include "photo_cache_test.moc"

@@ -1,0 +1,118 @@
+#include <QTest>
+
+#include "draw/prize_levels.h"
+#include "platform/messages.h"
+#include "store/db_error.h"
+#include "support/temp_event.h"
+
+using platform::Messages;
+
+class PrizeLevelsTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { testing::resetDialogs(); }
+
+    void levelsComeInStoredOrder() {
+        testing::TempEvent event;
+        for (const char* name : {"三等奖", "一等奖", "特等奖"}) {
+            event.exec(QStringLiteral("insert into jxmc(name,amount) values(?,0)"), {QString::fromUtf8(name)});
+        }
+        draw::PrizeLevels levels(event.data.ADOConnection1, event.values);
+        QCOMPARE(levels.FillPrizeLevels(),
+                 (QStringList{QStringLiteral("三等奖"), QStringLiteral("一等奖"), QStringLiteral("特等奖")}));
+    }
+
+    void fillingFromABrokenDatabaseRaises() {
+        testing::TempEvent event;
+        event.exec(QStringLiteral("drop table jxmc"));
+        draw::PrizeLevels levels(event.data.ADOConnection1, event.values);
+        QVERIFY_THROWS_EXCEPTION(store::DbError, levels.FillPrizeLevels());
+    }
+
+    void countsFollowTheDrawMode() {
+        testing::TempEvent event;
+        event.exec(
+            QStringLiteral("insert into photo(xm,class,filename) values('a','一等奖','/a.jpg'),"
+                           "('b','一等奖','/b.jpg'),('c',null,'/c.jpg')"));
+        event.exec(QStringLiteral("insert into wz(wz,prize) values('001','一等奖')"));
+        draw::PrizeLevels levels(event.data.ADOConnection1, event.values);
+        QCOMPARE(levels.WinnerCount(QStringLiteral("一等奖")), 2);
+        QCOMPARE(levels.WinnerCountText(QStringLiteral("一等奖")), QStringLiteral("一等奖已中奖2人"));
+        event.values.DrawMode = 1;
+        QCOMPARE(levels.WinnerCountText(QStringLiteral("一等奖")), QStringLiteral("一等奖已中奖1人"));
+        QCOMPARE(levels.WinnerCountText(QStringLiteral("二等奖")), QStringLiteral("二等奖已中奖0人"));
+    }
+
+    void failedCountGivesZeroAndEmptyText() {
+        testing::TempEvent event;
+        event.exec(QStringLiteral("drop table photo"));
+        draw::PrizeLevels levels(event.data.ADOConnection1, event.values);
+        QCOMPARE(levels.WinnerCount(QStringLiteral("一等奖")), 0);
+        QCOMPARE(levels.WinnerCountText(QStringLiteral("一等奖")), QString());
+        QCOMPARE(Messages::recorded().size(), 4);  // the runner's two boxes, twice
+    }
+
+    void quota_data() {
+        QTest::addColumn<QVariant>("amount");
+        QTest::addColumn<int>("won");
+        QTest::addColumn<int>("perDraw");
+        QTest::addColumn<bool>("allowed");
+        QTest::addColumn<QString>("message");
+        const QString full = QStringLiteral(
+            "一等奖的已中奖人数已经达到设定的最大中奖人数，不能再继续进行抽奖，如果要继续抽奖，请修改当前奖级的最大中"
+            "奖人数！");
+        QTest::newRow("no limit when null") << QVariant() << 9 << 6 << true << QString();
+        QTest::newRow("no limit when 0") << QVariant(0) << 9 << 6 << true << QString();
+        QTest::newRow("no limit when negative") << QVariant(-3) << 9 << 6 << true << QString();
+        QTest::newRow("full whatever n") << QVariant(5) << 5 << 1 << false << full;
+        QTest::newRow("over full") << QVariant(5) << 7 << 1 << false << full;
+        QTest::newRow("n too many names what is left")
+            << QVariant(5) << 3 << 3 << false
+            << QStringLiteral(
+                   "一等奖的已中奖人数为:3,设定的最大中奖人数为:5，当前准备抽奖人数为：3,超过了最大中奖人数，"
+                   "请修改当前抽奖人数为：2！");
+        QTest::newRow("exactly fills") << QVariant(5) << 3 << 2 << true << QString();
+    }
+
+    void quota() {
+        QFETCH(QVariant, amount);
+        QFETCH(int, won);
+        QFETCH(int, perDraw);
+        QFETCH(bool, allowed);
+        QFETCH(QString, message);
+        testing::TempEvent event;
+        event.exec(QStringLiteral("insert into jxmc(name,amount) values('一等奖',?)"), {amount});
+        for (int i = 0; i < won; ++i) {
+            event.exec(QStringLiteral("insert into photo(xm,class,filename) values('p','一等奖','/p.jpg')"));
+        }
+        draw::PrizeLevels levels(event.data.ADOConnection1, event.values);
+        QCOMPARE(levels.CheckQuota(QStringLiteral("一等奖"), perDraw), allowed);
+        QCOMPARE(Messages::recordedTexts(), message.isEmpty() ? QStringList() : QStringList{message});
+        if (!message.isEmpty()) {
+            QCOMPARE(Messages::recorded().first().style, platform::BoxStyle::Plain);
+        }
+    }
+
+    void quotaUsesTheFirstOfTwoRowsAndNoRowMeansNoLimit() {
+        testing::TempEvent event;
+        event.exec(QStringLiteral("insert into jxmc(name,amount) values('一等奖',1),('一等奖',0)"));
+        event.exec(QStringLiteral("insert into photo(xm,class,filename) values('p','一等奖','/p.jpg')"));
+        draw::PrizeLevels levels(event.data.ADOConnection1, event.values);
+        QVERIFY(!levels.CheckQuota(QStringLiteral("一等奖"), 1));
+        QVERIFY(levels.CheckQuota(QStringLiteral("未设奖级"), 6));
+        QVERIFY(levels.CheckQuota(QString(), 6));
+    }
+
+    void unreadableAmountIsASystemError() {
+        testing::TempEvent event;
+        event.exec(QStringLiteral("drop table jxmc"));
+        draw::PrizeLevels levels(event.data.ADOConnection1, event.values);
+        QVERIFY(!levels.CheckQuota(QStringLiteral("一等奖"), 1));
+        QCOMPARE(Messages::recordedTexts().size(), 3);
+        QCOMPARE(Messages::recordedTexts().last(), QStringLiteral("系统错误！"));
+    }
+};
+
+QTEST_GUILESS_MAIN(PrizeLevelsTest)
+#include "prize_levels_test.moc"
