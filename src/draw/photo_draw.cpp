@@ -51,13 +51,9 @@ void PhotoDraw::arm() {
     loadPool(true);
 }
 
-void PhotoDraw::reloadPool() {
-    next_.clear();
-    loadPool(false);
-}
-
 bool PhotoDraw::loadPool(bool report) {
     try {
+        loadedAt_ = connection_.changeStamp();
         sampler_.reload();
         return true;
     } catch (const store::DbError& error) {
@@ -143,8 +139,18 @@ void PhotoDraw::lookAhead(int count) {
 }
 
 void PhotoDraw::RollPhotos() {
-    if (!sampler_.loaded() && !loadPool(true)) {
-        return;
+    // Anything written since the pool was loaded (a reset, the options dialog) counts from this step on.
+    bool current = sampler_.loaded();
+    try {
+        current = current && connection_.changeStamp() == loadedAt_;
+    } catch (const store::DbError&) {
+        current = false;
+    }
+    if (!current) {
+        next_.clear();
+        if (!loadPool(true)) {
+            return;
+        }
     }
     const int count = std::clamp(values_.PhotoNumber, 1, kMaxTiles);
     QList<Row> rows;

@@ -6,12 +6,12 @@
 
 #include "draw/candidate_sampler.h"
 #include "draw/mode_draw.h"
+#include "store/connection.h"
 #include "store/query.h"
 
 namespace store {
-class Connection;
 struct ProgramValues;
-}  // namespace store
+}
 
 namespace draw {
 
@@ -35,9 +35,6 @@ public:
     void ApplyPhotoPreset(const QString& level);  // raises store::DbError when the presets cannot be read
     void RecordPhotoWinners(const QString& level);
 
-    // The pool changed outside a draw (options, reset): pick from the new one from the next step on.
-    void reloadPool();
-
     int ShownCount() const { return ShownCount_; }
     qint64 id(int entry) const { return ids_.at(entry); }  // entry 0..5 is tile 1..6
     QString name(int entry) const { return names_.at(entry); }
@@ -58,6 +55,7 @@ private:
     DrawScreen& screen_;
     const store::ProgramValues& values_;
     CandidateSampler sampler_;
+    store::Connection::ChangeStamp loadedAt_;
     store::Query ADOQuery1;
     store::Query ADOQueryZB;
     store::Query aheadQuery_;

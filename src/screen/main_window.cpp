@@ -23,11 +23,15 @@
 #include <QWindow>
 
 #include "draw/draw_cycle.h"
+#include "draw/event_reset.h"
 #include "draw/mode_draw.h"
 #include "draw/photo_draw.h"
 #include "draw/prize_levels.h"
+#include "draw/text_draw.h"
 #include "platform/dialogs.h"
 #include "platform/messages.h"
+#include "reports/photo_winners_window.h"
+#include "reports/text_winners_window.h"
 #include "screen/about_box.h"
 #include "screen/big_label.h"
 #include "screen/colour_value.h"
@@ -76,15 +80,6 @@ private:
     bool& flag_;
 };
 
-// Until the text draw lands: a text draw that shows nothing.
-class NoTextDraw : public draw::ModeDraw {
-public:
-    void arm() override {}
-    void roll(int) override {}
-    void applyPreset(const QString&) override {}
-    void record(const QString&) override {}
-};
-
 }  // namespace
 
 TForm1::TForm1(store::ProgramValues& values, store::TDataModule2& dataModule, QWidget* parent)
@@ -103,7 +98,7 @@ TForm1::TForm1(store::ProgramValues& values, store::TDataModule2& dataModule, QW
     store::Connection& connection = data_.ADOConnection1;
     levels_ = std::make_unique<draw::PrizeLevels>(connection, values_);
     photoDraw_ = std::make_unique<draw::PhotoDraw>(connection, *this, values_);
-    textDraw_ = std::make_unique<NoTextDraw>();
+    textDraw_ = std::make_unique<draw::TextDraw>(connection, *this, values_);
     cycle_ = new draw::DrawCycle(connection, *this, *photoDraw_, *textDraw_, *levels_, values_, this);
     connect(cycle_, &draw::DrawCycle::startButtonCaptionChanged, bsSkinButton1, &QPushButton::setText);
     connect(cycle_, &draw::DrawCycle::statusColourChanged, this, [this](int colour) {
@@ -586,16 +581,24 @@ void TForm1::ActionOptionExecute() {
             platform::Messages::showPlain(error.message());
         }
     }
-    photoDraw_->reloadPool();
 }
 
 void TForm1::ActionInitExecute() {
-    // TODO(textdraw): the reset of the event (draw::EventReset) takes this place when it lands.
-    photoDraw_->reloadPool();
+    draw::EventReset(data_.ADOConnection1, values_).ActionInitExecute();
 }
 
 void TForm1::ActionMDExecute() {
-    // TODO(reports): the winners windows (TForm2, TFormMDWZ) take this place when they land.
+    if (values_.DrawMode != 0) {
+        reports::TFormMDWZ window(values_, data_, this);
+        if (!platform::Messages::automatic()) {
+            window.exec();
+        }
+    } else {
+        reports::TForm2 window(values_, data_, this);
+        if (!platform::Messages::automatic()) {
+            window.exec();
+        }
+    }
 }
 
 void TForm1::ActionAboutExecute() {
