@@ -18,7 +18,8 @@ constexpr double kLineMm = 0.2;
 constexpr double kFooterGapMm = 4.0;
 constexpr double kDefaultPointSize = 10.0;
 const QColor kTitleFill(0xE6, 0xEA, 0xEE);
-const QColor kLineColor(0x55, 0x55, 0x55);
+const QColor kLineColor(0x70, 0x70, 0x70);
+const QColor kTextColor(0, 0, 0);
 
 // The columns at and beside `column` that share its title cell at a level.
 std::pair<int, int> groupAt(const QList<QStringList>& titles, int column, int level) {
@@ -77,6 +78,8 @@ void GridPrinter::layout(QPrinter* printer) {
     pageWidth_ = paper.width();
     pageHeight_ = paper.height();
     padding_ = kPaddingMm * dotsPerMm_;
+    linePen_ = QPen(kLineColor);
+    linePen_.setWidthF(kLineMm * dotsPerMm_);
 
     const QFontMetricsF metrics(font_, printer);
     const QFontMetricsF titleMetrics(titleFont_, printer);
@@ -154,7 +157,9 @@ void GridPrinter::paintTitles(QPainter& painter, double top) const {
                 cell = QRectF(lefts.at(c), top + level * levelHeight, widths_.at(c), (levels_ - level) * levelHeight);
             }
             painter.fillRect(cell, kTitleFill);
+            painter.setPen(linePen_);
             painter.drawRect(cell);
+            painter.setPen(kTextColor);
             painter.drawText(cell.adjusted(padding_, padding_, -padding_, -padding_), parts.at(level),
                              wrapping(Qt::AlignCenter));
         }
@@ -162,9 +167,6 @@ void GridPrinter::paintTitles(QPainter& painter, double top) const {
 }
 
 void GridPrinter::paintPage(QPainter& painter, const Page& page, int number, int pageCount) const {
-    QPen pen(kLineColor);
-    pen.setWidthF(kLineMm * dotsPerMm_);
-    painter.setPen(pen);
     paintTitles(painter, 0);
 
     painter.setFont(font_);
@@ -176,7 +178,9 @@ void GridPrinter::paintPage(QPainter& painter, const Page& page, int number, int
         for (int c = 0; c < logical_.size(); ++c) {
             const QModelIndex index = model->index(r, logical_.at(c));
             const QRectF cell(x, y, widths_.at(c), height);
+            painter.setPen(linePen_);
             painter.drawRect(cell);
+            painter.setPen(kTextColor);
             const QVariant align = model->data(index, Qt::TextAlignmentRole);
             Qt::Alignment alignment = align.isValid() ? Qt::Alignment(align.toInt()) : Qt::AlignLeft;
             alignment = (alignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter;

@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QList>
+#include <QPen>
 #include <QStringList>
 
 class QPainter;
@@ -47,6 +48,7 @@ private:
     double pageWidth_ = 0;
     double pageHeight_ = 0;
     double padding_ = 0;
+    QPen linePen_;
     double lineHeight_ = 0;
     double titleLineHeight_ = 0;
     double titleHeight_ = 0;
