@@ -213,6 +213,10 @@ void Connection::close() {
     }
 }
 
+bool Connection::inTransaction() const {
+    return db_ != nullptr && sqlite3_get_autocommit(db_) == 0;
+}
+
 sqlite3* Connection::handle() {
     open();
     return db_;

@@ -29,6 +29,8 @@ public:
     QString databasePath() const;
 
     bool isOpen() const { return db_ != nullptr; }
+    // True while an explicit transaction is running (the engine may end one by itself on a hard error).
+    bool inTransaction() const;
     void open();  // throws DbError
     void close();
 

@@ -1,5 +1,7 @@
 #include "store/statements.h"
 
+#include <stdexcept>
+
 namespace store::statements {
 
 namespace {
@@ -210,6 +212,101 @@ Statement textsByIds(const QList<qint64>& ids) {
 
 Statement markPresetTextRowDone(qint64 rowid) {
     return sql("update zb1 set done=1 where rowid=?", {rowid});
+}
+
+QString gridTableName(GridTable table) {
+    switch (table) {
+        case GridTable::Texts:
+            return QStringLiteral("wz");
+        case GridTable::PrizeLevels:
+            return QStringLiteral("jxmc");
+        case GridTable::Photos:
+            return QStringLiteral("photo");
+        case GridTable::PresetPhotos:
+            return QStringLiteral("zb");
+        case GridTable::PresetTexts:
+            return QStringLiteral("zb1");
+    }
+    throw std::invalid_argument("unknown grid table");
+}
+
+QStringList gridFields(GridTable table) {
+    switch (table) {
+        case GridTable::Texts:
+            return {QStringLiteral("id"), QStringLiteral("wz"), QStringLiteral("prize")};
+        case GridTable::PrizeLevels:
+            return {QStringLiteral("name"), QStringLiteral("amount")};
+        case GridTable::Photos:
+            // The picture blob is never filled and never shown.
+            return {QStringLiteral("id"), QStringLiteral("xm"), QStringLiteral("class"), QStringLiteral("filename")};
+        case GridTable::PresetPhotos:
+            return {QStringLiteral("filename"), QStringLiteral("class"), QStringLiteral("rq"), QStringLiteral("done")};
+        case GridTable::PresetTexts:
+            return {QStringLiteral("wz"), QStringLiteral("prize"), QStringLiteral("done")};
+    }
+    throw std::invalid_argument("unknown grid table");
+}
+
+namespace {
+
+void requireGridFields(GridTable table, const QStringList& fields, const QVariantList& values) {
+    const QStringList known = gridFields(table);
+    for (const QString& field : fields) {
+        if (!known.contains(field)) {
+            throw std::invalid_argument("field is not one of the grid's fields");
+        }
+    }
+    if (fields.size() != values.size()) {
+        throw std::invalid_argument("one value per field");
+    }
+}
+
+}  // namespace
+
+Statement gridRows(GridTable table) {
+    return Statement(QStringLiteral("select rowid,") + gridFields(table).join(QLatin1Char(',')) +
+                     QStringLiteral(" from ") + gridTableName(table) + QStringLiteral(" order by rowid"));
+}
+
+Statement gridRow(GridTable table, qint64 rowId) {
+    return Statement(QStringLiteral("select rowid,") + gridFields(table).join(QLatin1Char(',')) +
+                         QStringLiteral(" from ") + gridTableName(table) + QStringLiteral(" where rowid=?"),
+                     {rowId});
+}
+
+Statement gridInsert(GridTable table, const QStringList& fields, const QVariantList& values) {
+    requireGridFields(table, fields, values);
+    if (fields.isEmpty()) {
+        return Statement(QStringLiteral("insert into ") + gridTableName(table) + QStringLiteral(" default values"));
+    }
+    QStringList marks;
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        marks.append(QStringLiteral("?"));
+    }
+    return Statement(QStringLiteral("insert into ") + gridTableName(table) + QLatin1Char('(') +
+                         fields.join(QLatin1Char(',')) + QStringLiteral(") values(") + marks.join(QLatin1Char(',')) +
+                         QLatin1Char(')'),
+                     values);
+}
+
+Statement gridUpdate(GridTable table, const QStringList& fields, const QVariantList& values, qint64 rowId) {
+    requireGridFields(table, fields, values);
+    if (fields.isEmpty()) {
+        throw std::invalid_argument("nothing to update");
+    }
+    QStringList sets;
+    for (const QString& field : fields) {
+        sets.append(field + QStringLiteral("=?"));
+    }
+    QVariantList bound = values;
+    bound.append(rowId);
+    return Statement(QStringLiteral("update ") + gridTableName(table) + QStringLiteral(" set ") +
+                         sets.join(QLatin1Char(',')) + QStringLiteral(" where rowid=?"),
+                     bound);
+}
+
+Statement gridDelete(GridTable table, qint64 rowId) {
+    return Statement(QStringLiteral("delete from ") + gridTableName(table) + QStringLiteral(" where rowid=?"), {rowId});
 }
 
 }  // namespace store::statements

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include "store/statement.h"
 
@@ -68,5 +69,17 @@ Statement textWinnersPrint();
 // Text draw: the rows the sampler picked, read by id (any order; the caller keeps the pick's order).
 Statement textsByIds(const QList<qint64>& ids);
 Statement markPresetTextRowDone(qint64 rowid);
+
+// Editable grids. The tables and their fields are fixed here; a grid names fields only from gridFields(),
+// and any other name is refused, so no name from input ever reaches the SQL text. Rows are addressed by
+// rowid, which every one of these tables has (and which is `id` where the table has one).
+enum class GridTable { Texts, PrizeLevels, Photos, PresetPhotos, PresetTexts };
+QString gridTableName(GridTable table);
+QStringList gridFields(GridTable table);  // the fields a grid reads, in this order after the rowid
+Statement gridRows(GridTable table);      // rowid, then gridFields(), in stored order
+Statement gridRow(GridTable table, qint64 rowId);
+Statement gridInsert(GridTable table, const QStringList& fields, const QVariantList& values);
+Statement gridUpdate(GridTable table, const QStringList& fields, const QVariantList& values, qint64 rowId);
+Statement gridDelete(GridTable table, qint64 rowId);
 
 }  // namespace store::statements

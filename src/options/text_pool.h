@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QFile>
+#include <QString>
+#include <QStringDecoder>
+#include <functional>
+
+namespace store {
+class Connection;
+}
+
+namespace options {
+
+// The generator makes at most this span + 1 entries in one run.
+inline constexpr qint64 kMaxGenerateSpan = 10000;
+
+// Long work reports how far it got: done out of total (entries or bytes).
+using ProgressFunction = std::function<void(qint64 done, qint64 total)>;
+
+struct TextPoolResult {
+    qint64 inserted = 0;
+    qint64 refused = 0;  // entries the database would not take; skipped, the rest went on
+};
+
+struct GenerateResult : TextPoolResult {
+    bool spanTooLarge = false;  // nothing was written
+};
+
+struct ImportResult : TextPoolResult {
+    bool missing = false;  // no such file; nothing was written
+    QString readError;     // reading failed part-way; the entries before it stay
+};
+
+bool generateSpanTooLarge(qint64 first, qint64 last);
+
+// Adds prefix + each number from first to last (none when last < first) to the text pool.
+// Throws store::DbError when the database cannot be opened at all.
+GenerateResult generateTexts(store::Connection& connection, const QString& prefix, qint64 first, qint64 last,
+                             const ProgressFunction& progress = {});
+
+// Adds each line of a text file to the text pool, blanks and empty lines included.
+// Throws store::DbError when the database cannot be opened at all.
+ImportResult importTextFile(store::Connection& connection, const QString& path, const ProgressFunction& progress = {});
+
+// Reads a text file one line at a time. Line ends are CR LF, LF or a lone CR; the last line needs none.
+// The encoding is UTF-8 (with or without BOM), UTF-16 with BOM, and otherwise GB18030, the code page of files
+// saved on Chinese Windows.
+class TextLineReader {
+public:
+    explicit TextLineReader(const QString& path);
+
+    bool open();  // false when the file cannot be opened; see errorString()
+    // The next line, or false at the end of the file or when reading failed (then failed() is true).
+    bool next(QString* line);
+    bool failed() const { return failed_; }
+    QString errorString() const { return file_.errorString(); }
+    qint64 position() const { return file_.pos(); }
+    qint64 size() const { return file_.size(); }
+
+    // No entry can be anywhere near this long; longer lines are cut here so that a file without line ends
+    // cannot fill the memory. A cut line is still far too long for the database, which refuses it.
+    static constexpr qsizetype kMaxLineLength = qsizetype{1} << 20;
+
+private:
+    bool readMore();
+    bool detectEncoding();
+
+    QFile file_;
+    QStringDecoder decoder_;
+    QString buffer_;
+    qsizetype start_ = 0;
+    bool atEnd_ = false;
+    bool failed_ = false;
+    bool skipLineFeed_ = false;  // the previous line ended in CR; an LF right after it belongs to it
+};
+
+}  // namespace options
