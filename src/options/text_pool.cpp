@@ -15,6 +15,7 @@ constexpr qsizetype kReadChunk = qsizetype{1} << 20;
 // Entries per transaction: few enough commits for speed, a bounded amount of work to redo if the engine
 // gives a transaction up.
 constexpr qsizetype kBatchSize = 50000;
+constexpr qsizetype kRowsPerStatement = 500;
 constexpr qint64 kProgressEvery = 2048;
 
 // Strict UTF-8 check (no overlong forms, no surrogates, nothing above U+10FFFF), fed in pieces.
@@ -69,9 +70,11 @@ private:
     unsigned char hi_ = 0xBF;
 };
 
-// Inserts entries in transactions of kBatchSize. An entry the database refuses fails on its own and the
-// transaction goes on, so the outcome is the same as one statement per entry. Should the engine give up a
-// whole transaction (disk full, I/O error), that batch is done again one statement at a time.
+// Inserts entries in transactions of kBatchSize, kRowsPerStatement rows to a statement. An entry the
+// database refuses fails its statement alone and the transaction goes on; the statement's rows are then
+// inserted one by one, so exactly the refused entries are skipped, as with one statement per entry.
+// Should the engine give up a whole transaction (disk full, I/O error), that batch is done again one
+// statement per entry.
 class BatchInserter {
 public:
     explicit BatchInserter(store::Connection& connection) : connection_(connection), query_(&connection) {
@@ -93,19 +96,24 @@ public:
         bool redo = false;
         try {
             store::Transaction transaction(connection_);
-            for (const QString& text : std::as_const(batch_)) {
-                if (insert(text)) {
-                    ++done.inserted;
-                } else {
-                    ++done.refused;
+            for (qsizetype at = 0; at < batch_.size() && !redo; at += kRowsPerStatement) {
+                const QStringList rows = batch_.mid(at, kRowsPerStatement);
+                if (run(store::statements::insertTexts(rows))) {
+                    done.inserted += rows.size();
+                    continue;
+                }
+                for (const QString& text : rows) {
                     if (!connection_.inTransaction()) {
                         redo = true;
                         break;
                     }
+                    ++(run(store::statements::insertText(text)) ? done.inserted : done.refused);
                 }
             }
-            if (!redo) {
+            if (!redo && connection_.inTransaction()) {
                 transaction.commit();
+            } else {
+                redo = true;
             }
         } catch (const store::DbError&) {
             redo = true;
@@ -113,7 +121,7 @@ public:
         if (redo) {
             done = {};
             for (const QString& text : std::as_const(batch_)) {
-                ++(insert(text) ? done.inserted : done.refused);
+                ++(run(store::statements::insertText(text)) ? done.inserted : done.refused);
             }
         }
         result.inserted += done.inserted;
@@ -124,9 +132,9 @@ public:
     TextPoolResult result;
 
 private:
-    bool insert(const QString& text) {
+    bool run(const store::Statement& statement) {
         try {
-            query_.setStatement(store::statements::insertText(text));
+            query_.setStatement(statement);
             query_.exec();
             return true;
         } catch (const store::DbError&) {
@@ -136,7 +144,7 @@ private:
 
     store::Connection& connection_;
     store::Query query_;
-    QList<QString> batch_;
+    QStringList batch_;
 };
 
 }  // namespace

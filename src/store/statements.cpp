@@ -214,6 +214,17 @@ Statement markPresetTextRowDone(qint64 rowid) {
     return sql("update zb1 set done=1 where rowid=?", {rowid});
 }
 
+Statement insertTexts(const QStringList& texts) {
+    QString text = QStringLiteral("insert into wz(wz) values");
+    QVariantList values;
+    values.reserve(texts.size());
+    for (const QString& entry : texts) {
+        text += values.isEmpty() ? QStringLiteral("(?)") : QStringLiteral(",(?)");
+        values.append(entry);
+    }
+    return Statement(text, values);
+}
+
 QString gridTableName(GridTable table) {
     switch (table) {
         case GridTable::Texts:
