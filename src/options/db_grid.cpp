@@ -40,7 +40,7 @@ DbGrid::DbGrid(QWidget* parent) : QTableView(parent) {
     setAlternatingRowColors(true);
     setWordWrap(false);
     horizontalHeader()->setHighlightSections(false);
-    horizontalHeader()->setStretchLastSection(false);
+    horizontalHeader()->setStretchLastSection(true);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
     verticalHeader()->setMinimumWidth(18);

@@ -1,0 +1,182 @@
+#pragma once
+
+#include <QDialog>
+#include <functional>
+
+#include "store/query.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+class QTabWidget;
+class QToolButton;
+class QWidget;
+
+namespace store {
+class TDataModule2;
+struct ProgramValues;
+}  // namespace store
+
+namespace options {
+
+class DbGrid;
+class DbNavigator;
+class RadioGroup;
+class TableModel;
+
+// Where the dialog's sound previews play: the main window's player.
+class SoundPreview {
+public:
+    virtual ~SoundPreview() = default;
+    virtual void PreviewSound(const QString& file) = 0;
+    virtual void StopSound() = 0;
+};
+
+// The options dialog: the settings of an event (taking effect only through OK) and, on its data pages, the
+// text pool and the prize levels (changed in the database at once).
+class TForm3 : public QDialog {
+    Q_OBJECT
+
+public:
+    TForm3(store::ProgramValues& values, store::TDataModule2& dataModule, QWidget* parent = nullptr);
+    ~TForm3() override;
+
+    // Creates the dialog and shows it modally. When the settings file could not be read (a catalog index or
+    // the font size is not a whole number) the error has been shown and the dialog never opens: Rejected.
+    static int run(store::ProgramValues& values, store::TDataModule2& dataModule, QWidget* parent = nullptr);
+
+    // False when creation stopped at an unreadable setting; exec() then returns Rejected without showing.
+    bool created() const { return created_; }
+    int exec() override;
+
+    void setSoundPreview(SoundPreview* preview) { preview_ = preview; }
+
+    // Settings. Each returns false when an unreadable number ended it (reported already).
+    bool LoadOptions(const QString& fileName);
+    bool LoadTextFont(const QString& fileName);
+    void SaveOptions();
+
+    // Handlers, named after their controls.
+    void bsSkinXFormButton1Click() { SaveOptions(); }
+    void bsSkinXFormButton2Click();
+    void bsSkinRadioGroup3Click();
+    void bsSkinRadioGroup5Click();
+    void bsSkinSpeedButton1Click();  // custom picture
+    void bsSkinSpeedButton2Click();  // custom roll sound
+    void bsSkinSpeedButton4Click();  // custom result sound
+    void bsSkinSpeedButton5Click();  // photo folder
+    void bsSkinSpeedButtonPlay1Click();
+    void bsSkinSpeedButtonPlay2Click();
+    void bsSkinButton6Click();  // font
+    void ValidatePhotoFolder();
+    void bsSkinTabSheet3Show();
+    void bsSkinTabSheet3Hide();
+    void bsSkinButton2Click();       // generate
+    void bsSkinButton4Click();       // empty the text pool
+    void bsSkinSpeedButton3Click();  // choose the import file
+    void bsSkinButton3Click();       // import
+
+    // The dialog's own values.
+    QString AppPath;
+    QString FontName;
+    int FontSize = 60;
+    int FontColor = 0;
+
+    // Controls, by their designer names.
+    QTabWidget* bsSkinPageControl1;
+    QWidget* bsSkinTabSheet1;  // 一般选项
+    QWidget* bsSkinTabSheet2;  // 照片抽奖选项
+    QWidget* bsSkinTabSheet3;  // 文字抽奖选项
+    QWidget* bsSkinTabSheet4;  // 抽奖文字字体设置
+    QWidget* bsSkinTabSheet5;  // 奖项级别设置
+
+    RadioGroup* bsSkinRadioGroup1;  // draw mode
+    RadioGroup* bsSkinRadioGroup2;  // skin
+    QCheckBox* bsSkinCheckRadioBox1;
+    QCheckBox* bsSkinCheckRadioBox2;
+    QCheckBox* bsSkinCheckRadioBox3;
+    QLineEdit* bsSkinEdit1;         // main title
+    QLineEdit* bsSkinEdit2;         // sub-title 1
+    QLineEdit* bsSkinEdit3;         // sub-title 2
+    RadioGroup* bsSkinRadioGroup4;  // background
+    QLineEdit* bsSkinEditPicture;
+    QToolButton* bsSkinSpeedButton1;
+    RadioGroup* bsSkinRadioGroup3;  // roll sound
+    QLineEdit* bsSkinEditSound1;
+    QToolButton* bsSkinSpeedButton2;
+    QToolButton* bsSkinSpeedButtonPlay1;
+    RadioGroup* bsSkinRadioGroup5;  // result sound
+    QLineEdit* bsSkinEditSound2;
+    QToolButton* bsSkinSpeedButton4;
+    QToolButton* bsSkinSpeedButtonPlay2;
+
+    QLineEdit* bsSkinEditPhotoPath;
+    QToolButton* bsSkinSpeedButton5;
+    QCheckBox* bsSkinCheckRadioBoxAutoCompress;
+    QCheckBox* bsSkinCheckRadioBoxFullScreen;
+    QSpinBox* bsSkinSpinEditPhotoNumber;
+    QCheckBox* bsSkinCheckRadioBoxShowWinner;
+    QLineEdit* bsSkinEditPre;
+    QCheckBox* bsSkinCheckRadioBoxShowName;
+    QLineEdit* bsSkinEditMiddle;
+    QCheckBox* bsSkinCheckRadioBoxShowClass;
+    QWidget* PhotoListPanel;  // the lower half of the photo page, for the photo list
+
+    QLineEdit* bsSkinEditQz;
+    QLineEdit* bsSkinNumericEdit1;
+    QLineEdit* bsSkinNumericEdit2;
+    QPushButton* bsSkinButton2;
+    QPushButton* bsSkinButton4;
+    QLineEdit* bsSkinEditMd;
+    QToolButton* bsSkinSpeedButton3;
+    QPushButton* bsSkinButton3;
+    DbNavigator* bsSkinDBNavigator1;
+    DbGrid* bsSkinDBGrid1;
+    TableModel* ADOTableWz;
+
+    QLabel* bsSkinStdLabelFont;  // the sample text
+    QPushButton* bsSkinButton6;
+
+    DbNavigator* bsSkinDBNavigator2;
+    DbGrid* bsSkinDBGrid2;
+    TableModel* ADOTable1;  // prize levels
+
+    QPushButton* bsSkinXFormButton1;
+    QPushButton* bsSkinXFormButton2;
+
+    store::Query ADOQuery1;
+
+Q_SIGNALS:
+    // OK chose whether photos fill their tiles; the main window follows at once.
+    void photoFullScreenChosen(bool fullScreen);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void FormCreate();
+    void FormShow();
+    void buildGeneralPage();
+    void buildPhotoPage();
+    void buildTextPage();
+    void buildFontPage();
+    void buildLevelsPage();
+    void pageChanged(int index);
+    void showSampleFont();
+    void previewSound(const QString& file);
+    QString iniPath() const;
+    // Runs long work under the hourglass with a progress box that appears when it takes a while.
+    void withProgress(const QString& label,
+                      const std::function<void(const std::function<void(qint64, qint64)>&)>& work);
+
+    store::ProgramValues& values_;
+    store::TDataModule2& data_;
+    SoundPreview* preview_ = nullptr;
+    bool created_ = false;
+    int shownPage_ = 0;
+    bool restoringPage_ = false;
+};
+
+}  // namespace options

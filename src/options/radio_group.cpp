@@ -1,0 +1,52 @@
+#include "options/radio_group.h"
+
+#include <QButtonGroup>
+#include <QGridLayout>
+#include <QRadioButton>
+
+namespace options {
+
+RadioGroup::RadioGroup(const QString& title, const QStringList& items, int columns, QWidget* parent)
+    : QGroupBox(title, parent), group_(new QButtonGroup(this)), columns_(columns) {
+    auto* layout = new QGridLayout(this);
+    layout->setContentsMargins(8, 4, 8, 4);
+    layout->setHorizontalSpacing(6);
+    layout->setVerticalSpacing(2);
+    for (int i = 0; i < items.size(); ++i) {
+        auto* button = new QRadioButton(items.at(i), this);
+        group_->addButton(button, i);
+        layout->addWidget(button, i / columns, i % columns);
+        buttons_.append(button);
+    }
+    for (int c = 0; c < columns; ++c) {
+        layout->setColumnStretch(c, 1);
+    }
+    connect(group_, &QButtonGroup::idClicked, this, &RadioGroup::clicked);
+}
+
+void RadioGroup::addFooter(QWidget* widget) {
+    auto* layout = static_cast<QGridLayout*>(this->layout());
+    layout->addWidget(widget, layout->rowCount(), 0, 1, columns_);
+}
+
+int RadioGroup::itemIndex() const {
+    return group_->checkedId();
+}
+
+void RadioGroup::setItemIndex(int index) {
+    if (buttons_.isEmpty()) {
+        return;
+    }
+    if (index < 0) {
+        // A button group cannot be emptied while exclusive.
+        group_->setExclusive(false);
+        for (QRadioButton* button : std::as_const(buttons_)) {
+            button->setChecked(false);
+        }
+        group_->setExclusive(true);
+        return;
+    }
+    buttons_.at(std::min(index, count() - 1))->setChecked(true);
+}
+
+}  // namespace options
