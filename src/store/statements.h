@@ -69,6 +69,7 @@ Statement textWinnersPrint();
 // Text draw: the rows the sampler picked, read by id (any order; the caller keeps the pick's order).
 Statement textsByIds(const QList<qint64>& ids);
 Statement markPresetTextRowDone(qint64 rowid);
+
 // Several entries of the text pool in one statement, in order (bulk generation and import).
 Statement insertTexts(const QStringList& texts);
 
