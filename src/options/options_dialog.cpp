@@ -27,6 +27,11 @@
 #include "options/text_pool.h"
 #include "platform/dialogs.h"
 #include "platform/messages.h"
+#include "screen/colour_value.h"
+#include "screen/main_window.h"
+#include "screen/skins.h"
+#include "screen/sound.h"
+#include "screen/whole_number.h"
 #include "store/data_module.h"
 #include "store/db_error.h"
 #include "store/desktop_folder.h"
@@ -47,41 +52,8 @@ const QString kTitleHint =
     QStringLiteral("提示：在抽奖主窗口按住鼠标左键拖动可以调整位置；点鼠标右键可以弹出字体等设置菜单；");
 const QString kCongratulationHint = QStringLiteral("只有当显示一张照片时有效");
 
-// A settings value as a whole number: decimal digits with an optional sign, nothing else.
-std::optional<int> wholeNumber(const QString& text) {
-    const QString trimmed = text.trimmed();
-    qsizetype start =
-        !trimmed.isEmpty() && (trimmed.front() == QLatin1Char('+') || trimmed.front() == QLatin1Char('-'));
-    if (start >= trimmed.size()) {
-        return std::nullopt;
-    }
-    for (qsizetype i = start; i < trimmed.size(); ++i) {
-        if (!trimmed.at(i).isDigit() || trimmed.at(i).unicode() > 0x7f) {
-            return std::nullopt;
-        }
-    }
-    bool ok = false;
-    const int value = trimmed.toInt(&ok);
-    return ok ? std::optional<int>(value) : std::nullopt;
-}
-
 void conversionError(const QString& text) {
     Messages::showPlain(QStringLiteral("'") + text + QStringLiteral("' is not a valid integer value"));
-}
-
-QColor colourFromValue(int value) {
-    return QColor(value & 0xff, (value >> 8) & 0xff, (value >> 16) & 0xff);
-}
-
-int valueFromColour(const QColor& colour) {
-    return colour.red() | (colour.green() << 8) | (colour.blue() << 16);
-}
-
-// The skin file of a skin index: 0 "Orange", 1 "Autumn", 2 "Clouds", any other "Orange".
-QString skinFilePath(const QString& appPath, int index) {
-    static const char* const folders[] = {"Orange", "Autumn", "Clouds"};
-    const char* folder = index >= 0 && index < 3 ? folders[index] : folders[0];
-    return appPath + QStringLiteral("skins/") + QString::fromLatin1(folder) + QStringLiteral("/skin.ini");
 }
 
 QString trueFalse(bool value) {
@@ -504,7 +476,9 @@ void TForm3::buildLevelsPage() {
 
 void TForm3::FormCreate() {
     AppPath = values_.AppPath;
-    setStyleSheet(platform::skinStyleSheet());
+    if (!screen::LoadSkin(values_.SkinFile, this)) {
+        setStyleSheet(platform::skinStyleSheet());
+    }
     if (!LoadOptions(store::kSettingsFileName)) {
         return;
     }
@@ -546,7 +520,7 @@ bool TForm3::LoadOptions(const QString& fileName) {
     const std::pair<const QString*, RadioGroup*> choices[] = {
         {&bgs1, bsSkinRadioGroup3}, {&bgs2, bsSkinRadioGroup5}, {&bg, bsSkinRadioGroup4}};
     for (const auto& [text, group] : choices) {
-        const std::optional<int> index = wholeNumber(*text);
+        const std::optional<int> index = screen::WholeNumber(*text);
         if (!index) {
             conversionError(*text);
             return false;
@@ -565,8 +539,8 @@ bool TForm3::LoadOptions(const QString& fileName) {
         bsSkinEditSound1->setText(read(kPrize, "BackGroundSound1", none));
     }
 
-    bsSkinRadioGroup2->setItemIndex(wholeNumber(read(kPrize, "Skin", none)).value_or(0));
-    bsSkinRadioGroup1->setItemIndex(wholeNumber(read(kPrize, "mode", none)).value_or(0));
+    bsSkinRadioGroup2->setItemIndex(screen::WholeNumber(read(kPrize, "Skin", none)).value_or(0));
+    bsSkinRadioGroup1->setItemIndex(screen::WholeNumber(read(kPrize, "mode", none)).value_or(0));
 
     bsSkinCheckRadioBoxFullScreen->setChecked(read(kPrize, "PhotoFullScreen", QStringLiteral("0")) !=
                                               QStringLiteral("0"));
@@ -578,7 +552,8 @@ bool TForm3::LoadOptions(const QString& fileName) {
     bsSkinEditPre->setText(read(kPrize, "CongratulationPre", QStringLiteral("恭喜")));
     bsSkinEditMiddle->setText(read(kPrize, "CongratulationMiddle", QStringLiteral("获得")));
 
-    bsSkinSpinEditPhotoNumber->setValue(wholeNumber(read(kPrize, "PhotoNumber", QStringLiteral("1"))).value_or(1));
+    bsSkinSpinEditPhotoNumber->setValue(
+        screen::WholeNumber(read(kPrize, "PhotoNumber", QStringLiteral("1"))).value_or(1));
     return true;
 }
 
@@ -588,12 +563,12 @@ bool TForm3::LoadTextFont(const QString& fileName) {
         return true;
     }
     if (const std::optional<int> colour =
-            wholeNumber(store::ReadSetting(ini, kPrize, QStringLiteral("FontColor"), QStringLiteral("0")))) {
+            screen::WholeNumber(store::ReadSetting(ini, kPrize, QStringLiteral("FontColor"), QStringLiteral("0")))) {
         FontColor = *colour;
     }
     FontName = store::ReadSetting(ini, kPrize, QStringLiteral("FontName"), QStringLiteral("Arial"));
     const QString size = store::ReadSetting(ini, kPrize, QStringLiteral("FontSize"), QStringLiteral("60"));
-    const std::optional<int> points = wholeNumber(size);
+    const std::optional<int> points = screen::WholeNumber(size);
     if (!points) {
         conversionError(size);
         return false;
@@ -607,11 +582,11 @@ void TForm3::showSampleFont() {
     font.setPointSize(std::max(1, FontSize));
     bsSkinStdLabelFont->setFont(font);
     QPalette palette = bsSkinStdLabelFont->palette();
-    palette.setColor(QPalette::WindowText, colourFromValue(FontColor));
+    palette.setColor(QPalette::WindowText, screen::ColourFromValue(FontColor));
     bsSkinStdLabelFont->setPalette(palette);
     // A skin's style sheet would override the palette; the sample must show the chosen colour.
     bsSkinStdLabelFont->setStyleSheet(
-        QStringLiteral("QLabel#bsSkinStdLabelFont { color: %1; }").arg(colourFromValue(FontColor).name()));
+        QStringLiteral("QLabel#bsSkinStdLabelFont { color: %1; }").arg(screen::ColourFromValue(FontColor).name()));
 }
 
 void TForm3::showEvent(QShowEvent* event) {
@@ -625,9 +600,7 @@ void TForm3::FormShow() {
         move(area.center() - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
     }
     // Filling the choices may have started a preview.
-    if (preview_) {
-        preview_->StopSound();
-    }
+    screen::Sound::of(this).StopSound();
 }
 
 void TForm3::SaveOptions() {
@@ -663,7 +636,7 @@ void TForm3::SaveOptions() {
 
     const bool fullScreen = bsSkinCheckRadioBoxFullScreen->isChecked();
     write(kPrize, "PhotoFullScreen", oneZero(fullScreen));
-    Q_EMIT photoFullScreenChosen(fullScreen);
+    applyPhotoFullScreen(fullScreen);
 
     values_.ShowWinner = bsSkinCheckRadioBoxShowWinner->isChecked();
     values_.ShowWinnerName = bsSkinCheckRadioBoxShowName->isChecked();
@@ -685,8 +658,8 @@ void TForm3::SaveOptions() {
         return;
     }
 
-    values_.SkinFile = skinFilePath(AppPath, bsSkinRadioGroup2->itemIndex());
-    setStyleSheet(platform::skinStyleSheet());
+    values_.SkinFile = screen::SkinFilePath(AppPath, bsSkinRadioGroup2->itemIndex());
+    screen::LoadSkin(values_.SkinFile, this);
     accept();
 }
 
@@ -695,8 +668,18 @@ void TForm3::bsSkinXFormButton2Click() {
 }
 
 void TForm3::previewSound(const QString& file) {
-    if (preview_) {
-        preview_->PreviewSound(file);
+    // Through the main window's player; a file that is missing plays nothing.
+    screen::Sound::of(this).PreviewSound(file);
+}
+
+void TForm3::applyPhotoFullScreen(bool fullScreen) {
+    if (auto* main = qobject_cast<screen::TForm1*>(parentWidget())) {
+        main->PhotoFullScreen = fullScreen;
+        if (fullScreen) {
+            main->ShowFullScreen();
+        } else {
+            main->NoShowFullScreen();
+        }
     }
 }
 
@@ -764,13 +747,13 @@ void TForm3::ValidatePhotoFolder() {
 
 void TForm3::bsSkinButton6Click() {
     QFont font = bsSkinStdLabelFont->font();
-    QColor colour = colourFromValue(FontColor);
+    QColor colour = screen::ColourFromValue(FontColor);
     if (!platform::FontDialogs::getFont(&font, &colour, QStringLiteral("Font"))) {
         return;
     }
     FontName = font.family();
     FontSize = font.pointSize() > 0 ? font.pointSize() : FontSize;
-    FontColor = valueFromColour(colour);
+    FontColor = screen::ValueFromColour(colour);
     showSampleFont();
 }
 

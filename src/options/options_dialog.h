@@ -26,14 +26,6 @@ class DbNavigator;
 class RadioGroup;
 class TableModel;
 
-// Where the dialog's sound previews play: the main window's player.
-class SoundPreview {
-public:
-    virtual ~SoundPreview() = default;
-    virtual void PreviewSound(const QString& file) = 0;
-    virtual void StopSound() = 0;
-};
-
 // The options dialog: the settings of an event (taking effect only through OK) and, on its data pages, the
 // text pool and the prize levels (changed in the database at once).
 class TForm3 : public QDialog {
@@ -50,8 +42,6 @@ public:
     // False when creation stopped at an unreadable setting; exec() then returns Rejected without showing.
     bool created() const { return created_; }
     int exec() override;
-
-    void setSoundPreview(SoundPreview* preview) { preview_ = preview; }
 
     // Settings. Each returns false when an unreadable number ended it (reported already).
     bool LoadOptions(const QString& fileName);
@@ -148,10 +138,6 @@ public:
 
     store::Query ADOQuery1;
 
-Q_SIGNALS:
-    // OK chose whether photos fill their tiles; the main window follows at once.
-    void photoFullScreenChosen(bool fullScreen);
-
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -166,6 +152,7 @@ private:
     void pageChanged(int index);
     void showSampleFont();
     void previewSound(const QString& file);
+    void applyPhotoFullScreen(bool fullScreen);
     QString iniPath() const;
     // Runs long work under the hourglass with a progress box that appears when it takes a while.
     void withProgress(const QString& label,
@@ -173,7 +160,6 @@ private:
 
     store::ProgramValues& values_;
     store::TDataModule2& data_;
-    SoundPreview* preview_ = nullptr;
     bool created_ = false;
     int shownPage_ = 0;
     bool restoringPage_ = false;

@@ -28,6 +28,7 @@
 #include "draw/photo_draw.h"
 #include "draw/prize_levels.h"
 #include "draw/text_draw.h"
+#include "options/options_dialog.h"
 #include "platform/dialogs.h"
 #include "platform/messages.h"
 #include "reports/photo_winners_window.h"
@@ -556,12 +557,8 @@ void TForm1::ActionShowToolbarExecute() {
 void TForm1::ActionOptionExecute() {
     StopSound();
     {
-        // TODO(options): the options dialog (TForm3) takes this place when it lands.
-        QDialog dialog(this);
-        dialog.setObjectName(QStringLiteral("Form3"));
-        dialog.setWindowTitle(QStringLiteral("选项"));
-        dialog.setStyleSheet(platform::skinStyleSheet());
-        dialog.resize(640, 480);
+        // A settings file it cannot read keeps the dialog from opening (reported by the dialog itself).
+        options::TForm3 dialog(values_, data_, this);
         if (!platform::Messages::automatic()) {
             dialog.exec();
         }

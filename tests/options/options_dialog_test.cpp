@@ -5,7 +5,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
@@ -16,8 +15,11 @@
 #include "options/radio_group.h"
 #include "options/table_model.h"
 #include "platform/dialogs.h"
+#include "platform/media_player.h"
 #include "platform/messages.h"
+#include "screen/main_window.h"
 #include "store/settings.h"
+#include "support/fake_media_player.h"
 #include "support/temp_event.h"
 
 using namespace options;
@@ -25,13 +27,35 @@ using platform::Messages;
 
 namespace {
 
-class FakePreview : public SoundPreview {
-public:
-    void PreviewSound(const QString& file) override { played.append(file); }
-    void StopSound() override { ++stops; }
-    QStringList played;
-    int stops = 0;
-};
+// Every player the program makes is a fake; the last one made is the one in use.
+testing::FakeMediaPlayer* lastPlayer = nullptr;
+
+void useFakePlayers() {
+    platform::setMediaPlayerFactory([] {
+        auto player = std::make_unique<testing::FakeMediaPlayer>();
+        lastPlayer = player.get();
+        return std::unique_ptr<platform::MediaPlayer>(std::move(player));
+    });
+}
+
+QStringList opened(const testing::FakeMediaPlayer* player) {
+    QStringList files;
+    for (const QString& line : player->log) {
+        if (line.startsWith(QStringLiteral("open "))) {
+            files.append(line.mid(5));
+        }
+    }
+    return files;
+}
+
+void touch(const QString& path) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        qFatal("cannot write the fixture");
+    }
+    file.write("RIFF");
+}
 
 // A delivered settings file: the three catalog choices must be present.
 const QByteArray kDelivered = "[prize]\nbg=0\nbgs1=0\nbgs2=0\n";
@@ -52,6 +76,7 @@ class OptionsDialogTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase() { useFakePlayers(); }
     void init() { testing::resetDialogs(); }
 
     void frame() {
@@ -154,10 +179,7 @@ private Q_SLOTS:
             dialog.bsSkinEditPre->setText(QStringLiteral("热烈祝贺"));
             dialog.bsSkinEditMiddle->setText(QStringLiteral("荣获"));
             dialog.bsSkinSpinEditPhotoNumber->setValue(3);
-            QSignalSpy fullScreen(&dialog, &TForm3::photoFullScreenChosen);
             dialog.SaveOptions();
-            QCOMPARE(fullScreen.size(), 1);
-            QCOMPARE(fullScreen.first().first().toBool(), true);
         }
         QCOMPARE(read(event, "MainTitle", "Content"), QStringLiteral("年会抽奖"));
         QCOMPARE(read(event, "ViceTitle1", "Visible"), QStringLiteral("False"));
@@ -370,13 +392,16 @@ private Q_SLOTS:
 
     void pickersAndPreviews() {
         testing::TempEvent event;
-        TForm3 dialog(event.values, event.data);
-        FakePreview preview;
-        dialog.setSoundPreview(&preview);
+        const QString own = event.file(QStringLiteral("own.wav"));
+        touch(own);
+        touch(event.file(QStringLiteral("sound/滚动声.wav")));
+        screen::TForm1 main(event.values, event.data);
+        TForm3 dialog(event.values, event.data, &main);
+        testing::FakeMediaPlayer* player = lastPlayer;  // the main window's
 
-        platform::FileDialogs::setNextFileName(QStringLiteral("/snd/own.wav"));
+        platform::FileDialogs::setNextFileName(own);
         dialog.bsSkinSpeedButton2->click();
-        QCOMPARE(dialog.bsSkinEditSound1->text(), QStringLiteral("/snd/own.wav"));
+        QCOMPARE(dialog.bsSkinEditSound1->text(), own);
         platform::FileDialogs::setNextFileName(QString());
         dialog.bsSkinSpeedButton4->click();
         QCOMPARE(dialog.bsSkinEditSound2->text(), QString());  // cancelled: unchanged
@@ -384,25 +409,30 @@ private Q_SLOTS:
         dialog.bsSkinSpeedButton1->click();
         QCOMPARE(dialog.bsSkinEditPicture->text(), QStringLiteral("/pics/a.jpg"));
 
-        // Picking an entry previews it: a catalog file (even one that is missing), the custom box, none.
+        // Picking an entry previews it through the main window's player: a catalog file, the custom box,
+        // none; a catalog file that is missing can still be chosen and plays nothing.
         dialog.bsSkinRadioGroup3->button(3)->click();
         dialog.bsSkinRadioGroup3->button(11)->click();
         dialog.bsSkinRadioGroup3->button(12)->click();
         dialog.bsSkinRadioGroup5->button(16)->click();
+        QCOMPARE(dialog.bsSkinRadioGroup5->itemIndex(), 16);
         dialog.bsSkinSpeedButtonPlay1->click();
-        QCOMPARE(
-            preview.played,
-            (QStringList{event.path() + QStringLiteral("sound/滚动声.wav"), QStringLiteral("/snd/own.wav"), QString(),
-                         event.path() + QStringLiteral("sound/火火称歌情.mp3"), QStringLiteral("/snd/own.wav")}));
-        QCOMPARE(dialog.bsSkinRadioGroup3->itemIndex(), 12);
+        dialog.bsSkinSpeedButtonPlay2->click();  // an empty box plays nothing
+        QCOMPARE(opened(player), (QStringList{event.path() + QStringLiteral("sound/滚动声.wav"), own, own}));
+        QVERIFY(player->isPlaying());
 
-        // Filling the choices from the settings previews nothing; showing stops any sound.
-        preview.played.clear();
+        // Filling the choices from the settings previews nothing; showing stops the sound.
+        player->log.clear();
         dialog.LoadOptions(store::kSettingsFileName);
-        QVERIFY(preview.played.isEmpty());
+        QVERIFY(player->log.isEmpty());
         dialog.show();
-        QCOMPARE(preview.stops, 1);
+        QVERIFY(!player->isPlaying());
         dialog.reject();
+
+        // OK makes the main window's photos follow the full-screen choice at once.
+        dialog.bsSkinCheckRadioBoxFullScreen->setChecked(true);
+        dialog.SaveOptions();
+        QVERIFY(main.PhotoFullScreen);
     }
 
     void fontPage() {
