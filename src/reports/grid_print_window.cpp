@@ -419,7 +419,11 @@ void TFormShow::ActionPrintExecute() {
     preview.setObjectName(QStringLiteral("PrintPreview"));
     preview.setWindowTitle(windowTitle());
     preview.resize(900, 700);
-    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* target) { printGrid(target); });
+    // Laying out thousands of rows takes a moment; the preview asks again on every page set-up change.
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* target) {
+        platform::BusyCursor busy;
+        printGrid(target);
+    });
     preview.exec();
 }
 

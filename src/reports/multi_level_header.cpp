@@ -10,7 +10,8 @@
 namespace reports {
 
 MultiLevelHeader::MultiLevelHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {
-    setSectionsClickable(true);
+    // Titles move and resize columns; a click on one selects nothing.
+    setSectionsClickable(false);
     setSectionsMovable(true);
     setHighlightSections(false);
     setDefaultAlignment(Qt::AlignCenter);
