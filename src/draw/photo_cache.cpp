@@ -1,6 +1,12 @@
 #include "draw/photo_cache.h"
 
 #include <turbojpeg.h>
+
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -30,6 +36,18 @@ private:
 tjhandle decompressor() {
     thread_local Decompressor instance;
     return instance.handle();
+}
+
+// Decoding ahead must never take the processor from the user-interface thread, which paints the roll:
+// the workers run at a lower priority (a per-thread nice value on Linux).
+void lowerWorkerPriority() {
+#ifdef Q_OS_LINUX
+    thread_local bool lowered = false;
+    if (!lowered) {
+        lowered = true;
+        setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 5);
+    }
+#endif
 }
 
 bool isJpegName(const QString& file) {
@@ -62,15 +80,17 @@ QImage decodeJpeg(const QByteArray& data, const QSize& tileSize, bool fill) {
     }
     const QSize shown =
         tileSize.isValid() ? PhotoCache::shownSize(QSize(width, height), tileSize, fill) : QSize(width, height);
-    // The DCT can scale by n/8 while decoding; 1/8, 1/4 and 1/2 are as fast as they get, the other
-    // fractions are slower than a full decode here. Take the smallest of those that does not need
-    // enlarging afterwards.
+    // The DCT can scale by n/8 while decoding; 1/8, 1/4 and 1/2 are the fast ones (the other fractions are
+    // slower than a full decode). Take the smallest of those that needs at most a slight enlargement
+    // afterwards: a quarter more is not visible on a projector, and it halves the decoding work of a tile
+    // of a 3x2 or 2x2 layout.
+    constexpr double kLargestEnlargement = 1.3;
     int scaledWidth = width;
     int scaledHeight = height;
     for (int denominator : {8, 4, 2}) {
         const int w = TJSCALED(width, (tjscalingfactor{1, denominator}));
         const int h = TJSCALED(height, (tjscalingfactor{1, denominator}));
-        if (w >= shown.width() && h >= shown.height()) {
+        if (w * kLargestEnlargement >= shown.width() && h * kLargestEnlargement >= shown.height()) {
             scaledWidth = w;
             scaledHeight = h;
             break;
@@ -236,7 +256,10 @@ void PhotoCache::prefetch(const QStringList& files) {
             continue;
         }
         Entry& entry = insert(file, size, modified);
-        entry.pending = QtConcurrent::run(&pool_, &PhotoCache::decode, file, tileSize_, fill_);
+        entry.pending = QtConcurrent::run(&pool_, [file, size = tileSize_, fill = fill_] {
+            lowerWorkerPriority();
+            return decode(file, size, fill);
+        });
     }
     trim();
 }

@@ -137,10 +137,6 @@ TForm1::~TForm1() {
 void TForm1::buildScreen() {
     bsSkinPanel1 = new QWidget(this);
     bsSkinPanel1->setObjectName(QStringLiteral("bsSkinPanel1"));
-    bsSkinPanel1->setAutoFillBackground(true);
-    QPalette dark = bsSkinPanel1->palette();
-    dark.setColor(QPalette::Window, QColor(70, 8, 12));
-    bsSkinPanel1->setPalette(dark);
     bsSkinPanel1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(bsSkinPanel1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { PopupMenuScreen->popup(bsSkinPanel1->mapToGlobal(pos)); });
@@ -149,6 +145,7 @@ void TForm1::buildScreen() {
     for (int i = 0; i < 6; ++i) {
         auto* tile = new PictureBox(QStringLiteral("Image%1").arg(i + 2), PictureBox::Fit::Proportional, bsSkinPanel1);
         tile->setFrameWidth(kTileFrame);
+        tile->setBackdrop(Image1);
         tile->hide();
         tiles_.at(i) = tile;
     }

@@ -5,16 +5,26 @@
 
 namespace screen {
 
+namespace {
+const QColor kNoPicture(70, 8, 12);  // a deep festive red until a background is loaded
+}
+
 PictureBox::PictureBox(const QString& name, Fit fit, QWidget* parent) : QWidget(parent), fit_(fit) {
     setObjectName(name);
     setAttribute(Qt::WA_TransparentForMouseEvents);  // clicks belong to the screen behind (its menu)
+    // The background covers the screen area completely, so nothing behind it needs painting.
+    setAttribute(Qt::WA_OpaquePaintEvent, fit == Fit::Stretch);
 }
 
 void PictureBox::setPicture(const QImage& image) {
     const QRect before = paintedRect(image_);
     image_ = image;
     stretched_ = QPixmap();
-    update(before.united(paintedRect(image_)));
+    if (fit_ == Fit::Stretch) {
+        update();
+    } else {
+        update(before.united(paintedRect(image_)));
+    }
 }
 
 void PictureBox::setFit(Fit fit) {
@@ -59,25 +69,57 @@ void PictureBox::resizeEvent(QResizeEvent* event) {
     stretched_ = QPixmap();
 }
 
+void PictureBox::setBackdrop(PictureBox* backdrop) {
+    backdrop_ = backdrop;
+    setAttribute(Qt::WA_OpaquePaintEvent, backdrop != nullptr || fit_ == Fit::Stretch);
+}
+
+const QPixmap& PictureBox::stretchedPixmap() const {
+    if (!image_.isNull() && stretched_.size() != size()) {
+        stretched_ = QPixmap::fromImage(image_.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    }
+    return stretched_;
+}
+
+namespace {
+
+// Paints the background picture (or its plain colour) into the given rects of a widget at offset.
+void paintBackground(QPainter& painter, const QPixmap& pixmap, const QRegion& region, const QPoint& offset) {
+    for (const QRect& dirty : region) {
+        if (pixmap.isNull()) {
+            painter.fillRect(dirty, kNoPicture);
+        } else {
+            painter.drawPixmap(dirty, pixmap, dirty.translated(offset));
+        }
+    }
+}
+
+}  // namespace
+
 void PictureBox::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    if (fit_ == Fit::Stretch) {
+        // Painted only where something changed: a roll step repaints six photo-sized holes at most.
+        paintBackground(painter, stretchedPixmap(), event->region(), QPoint());
+        return;
+    }
+    const QRect shown = image_.isNull() ? QRect() : shownRect(image_);
+    if (backdrop_) {
+        paintBackground(painter, backdrop_->stretchedPixmap(), event->region() - shown, pos() - backdrop_->pos());
+    }
     if (image_.isNull()) {
         return;
     }
-    QPainter painter(this);
-    if (fit_ == Fit::Stretch) {
-        if (stretched_.size() != size()) {
-            stretched_ = QPixmap::fromImage(image_.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-        }
-        const QRect dirty = event->rect();
-        painter.drawPixmap(dirty, stretched_, dirty);
-        return;
-    }
-    const QRect shown = shownRect(image_);
     if (frame_ > 0) {
-        // A soft shadow and a light frame lift the photo off the background.
+        // A light frame and a soft shadow along its right and bottom edges lift the photo off the
+        // background; only the shadow's own strips are blended, never the area under the photo.
         const QRect framed = shown.adjusted(-frame_, -frame_, frame_, frame_);
-        painter.fillRect(framed.translated(3, 3), QColor(0, 0, 0, 90));
-        painter.fillRect(framed.translated(1, 1), QColor(0, 0, 0, 60));
+        for (const auto& [offset, alpha] : {std::pair{3, 70}, std::pair{1, 60}}) {
+            const QColor shade(0, 0, 0, alpha);
+            painter.fillRect(QRect(framed.right() + 1, framed.top() + offset, offset, framed.height()), shade);
+            painter.fillRect(QRect(framed.left() + offset, framed.bottom() + 1, framed.width() - offset, offset),
+                             shade);
+        }
         painter.fillRect(framed, QColor(255, 248, 225));
     }
     if (image_.size() == shown.size()) {

@@ -24,6 +24,12 @@ public:
     void setFit(Fit fit);
     Fit fit() const { return fit_; }
 
+    // A tile in front of the background paints the background itself where its photo does not cover it,
+    // so that a changing photo never repaints the background picture behind it.
+    void setBackdrop(PictureBox* backdrop);
+    // The picture as painted over the whole box (the stretched background).
+    const QPixmap& stretchedPixmap() const;
+
     // The frame of a photo tile; the photo is made to fit inside it.
     void setFrameWidth(int width);
     int frameWidth() const { return frame_; }
@@ -38,7 +44,8 @@ private:
     QRect paintedRect(const QImage& image) const;
 
     QImage image_;
-    QPixmap stretched_;  // the background scaled to the box once, not at every repaint
+    mutable QPixmap stretched_;  // the background scaled to the box once, not at every repaint
+    PictureBox* backdrop_ = nullptr;
     Fit fit_;
     int frame_ = 0;
 };

@@ -1,0 +1,329 @@
+// Times the photo roll as the audience sees it: six tiles on a 1920x1080 screen, a roll step every 10 ms,
+// for a given time, on an event of N photo candidates whose files are realistic 640x853 JPEGs of 60-120 KB.
+// "Ours" is the program's own roll path (the main window with its sampler, photo cache and tiles); the
+// baseline is the straightforward way measured in the same run on the same window: a random-order query
+// per step and a full synchronous decode of every photo shown.
+//
+//   roll_bench [N] [seconds]      (defaults: 10000 candidates, 10 seconds each)
+
+#include <unistd.h>
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImageReader>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QRadialGradient>
+#include <QRandomGenerator>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <numeric>
+
+#include "draw/draw_cycle.h"
+#include "draw/photo_cache.h"
+#include "platform/media_player.h"
+#include "platform/messages.h"
+#include "screen/main_window.h"
+#include "screen/picture_box.h"
+#include "store/connection.h"
+#include "store/data_module.h"
+#include "store/program_values.h"
+#include "store/query.h"
+#include "store/query_runner.h"
+#include "store/settings.h"
+#include "store/statements.h"
+
+namespace {
+
+constexpr int kDistinctPhotos = 240;  // distinct pictures; the candidates' files are links to them
+constexpr int kTiles = 6;
+constexpr int kIntervalMs = 10;
+
+// A player that never plays: the benchmark measures pictures, not sound.
+class SilentPlayer : public platform::MediaPlayer {
+public:
+    void open(const QString& file) override { file_ = file; }
+    QString fileName() const override { return file_; }
+    void setLooping(bool) override {}
+    void play() override {}
+    void stop() override {}
+    bool isPlaying() const override { return false; }
+
+private:
+    QString file_;
+};
+
+// A portrait-like picture: gradient backdrop, shoulders, face, hair, and sensor-like grain, which gives
+// JPEG files of the size real imported photos have.
+QImage portrait(QRandomGenerator& random) {
+    QImage image(640, 853, QImage::Format_RGB32);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const int hue = static_cast<int>(random.bounded(360));
+    QLinearGradient backdrop(0, 0, 0, 853);
+    backdrop.setColorAt(0, QColor::fromHsv(hue, 60, 235));
+    backdrop.setColorAt(1, QColor::fromHsv((hue + 30) % 360, 90, 150));
+    p.fillRect(image.rect(), backdrop);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor::fromHsv(static_cast<int>(random.bounded(360)), 150, 90 + static_cast<int>(random.bounded(80))));
+    p.drawEllipse(QRectF(60, 560, 520, 600));
+    const QColor skin =
+        QColor::fromHsv(20 + static_cast<int>(random.bounded(15)), 70 + static_cast<int>(random.bounded(60)),
+                        190 + static_cast<int>(random.bounded(50)));
+    p.setBrush(skin.darker(110));
+    p.drawRect(QRectF(270, 430, 100, 160));
+    QRadialGradient face(QPointF(300, 300), 190);
+    face.setColorAt(0, skin.lighter(112));
+    face.setColorAt(1, skin.darker(118));
+    p.setBrush(face);
+    p.drawEllipse(QRectF(185, 170, 270, 330));
+    p.setBrush(QColor::fromHsv(25, 120, 30 + static_cast<int>(random.bounded(40))));
+    p.drawChord(QRectF(170, 140, 300, 250), 0, 180 * 16);
+    p.setBrush(QColor(40, 30, 30));
+    p.drawEllipse(QRectF(255, 320, 26, 14));
+    p.drawEllipse(QRectF(360, 320, 26, 14));
+    p.end();
+    const int grain = 4 + static_cast<int>(random.bounded(4));
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const int n = static_cast<int>(random.bounded(2 * grain + 1)) - grain;
+            const QRgb c = line[x];
+            line[x] = qRgb(std::clamp(qRed(c) + n, 0, 255), std::clamp(qGreen(c) + n, 0, 255),
+                           std::clamp(qBlue(c) + n, 0, 255));
+        }
+    }
+    return image;
+}
+
+// Counts the time the window spends painting (one UpdateRequest paints everything that changed).
+class TimedApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override {
+        if (event->type() != QEvent::UpdateRequest) {
+            return QApplication::notify(receiver, event);
+        }
+        QElapsedTimer clock;
+        clock.start();
+        const bool result = QApplication::notify(receiver, event);
+        paintNs += clock.nsecsElapsed();
+        ++paints;
+        return result;
+    }
+    qint64 paintNs = 0;
+    qint64 paints = 0;
+};
+
+struct Event {
+    QTemporaryDir dir;
+    store::ProgramValues values;
+    store::TDataModule2 data;
+    qint64 bytes = 0;
+    QStringList distinct;
+};
+
+void makeEvent(Event& event, int candidates) {
+    event.values.AppPath = store::withTrailingSeparator(event.dir.path());
+    const QString photos = event.values.AppPath + QStringLiteral("photos/");
+    QDir().mkpath(photos);
+    QRandomGenerator random(2024);
+    for (int i = 0; i < kDistinctPhotos; ++i) {
+        const QString file = photos + QStringLiteral("source%1.jpg").arg(i);
+        portrait(random).save(file, "JPEG", 85);
+        event.bytes += QFileInfo(file).size();
+        event.distinct.append(file);
+    }
+    event.data.ADOConnection1.setConnectionString(store::EventConnectionString(event.values.AppPath));
+    store::Query query(&event.data.ADOConnection1);
+    store::Transaction transaction(event.data.ADOConnection1);
+    for (int i = 0; i < candidates; ++i) {
+        // Every candidate has a file of its own (a hard link), so no two share a cache entry.
+        const QString name = QStringLiteral("员工%1").arg(i);
+        const QString file = photos + name + QStringLiteral(".jpg");
+        if (::link(QFile::encodeName(event.distinct.at(i % kDistinctPhotos)).constData(),
+                   QFile::encodeName(file).constData()) != 0) {
+            QFile::copy(event.distinct.at(i % kDistinctPhotos), file);
+        }
+        query.setStatement(
+            store::Statement(QStringLiteral("insert into photo(xm,filename) values(?,?)"), {name, file}));
+        query.exec();
+    }
+    query.setStatement(store::Statement(QStringLiteral("insert into jxmc(name,amount) values('一等奖',0)")));
+    query.exec();
+    transaction.commit();
+    QImage background(1920, 1080, QImage::Format_RGB32);
+    background.fill(QColor(150, 20, 25));
+    background.save(event.values.AppPath + QStringLiteral("bg.jpg"), "JPEG", 90);
+    QFile ini(event.values.settingsPath());
+    if (ini.open(QIODevice::WriteOnly)) {
+        ini.write("[prize]\nmode=0\nPhotoNumber=6\nShowWinner=0\nPhotoFullScreen=0\n");
+    }
+}
+
+double percentile(QList<double> values, double p) {
+    if (values.isEmpty()) {
+        return 0;
+    }
+    std::sort(values.begin(), values.end());
+    const auto index = static_cast<qsizetype>(p * static_cast<double>(values.size() - 1) + 0.5);
+    return values.at(std::clamp<qsizetype>(index, 0, values.size() - 1));
+}
+
+struct Run {
+    QList<double> stepsMs;
+    double seconds = 0;
+    double stepsPerSecond() const { return seconds > 0 ? static_cast<double>(stepsMs.size()) / seconds : 0; }
+};
+
+// The program's roll: arm, start, let the roll timer run, stop the timer at the end.
+Run runOurs(screen::TForm1& window, int seconds) {
+    Run run;
+    draw::DrawCycle& cycle = window.cycle();
+    QObject::connect(&cycle, &draw::DrawCycle::rollStepDone, &window,
+                     [&run](qint64 ns) { run.stepsMs.append(static_cast<double>(ns) / 1e6); });
+    window.bsSkinTrackBar1->setValue(kIntervalMs);
+    cycle.FormKeyPress(QChar(13));
+    cycle.FormKeyPress(QChar(32));
+    QElapsedTimer clock;
+    clock.start();
+    QEventLoop loop;
+    QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
+    loop.exec();
+    run.seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+    cycle.Timer1.stop();
+    QObject::disconnect(&cycle, &draw::DrawCycle::rollStepDone, &window, nullptr);
+    return run;
+}
+
+// The straightforward roll on the same window: the random-order query per step, then every photo decoded
+// in full from its file and put into its tile, which scales it when painting.
+Run runNaive(screen::TForm1& window, store::Connection& connection, int seconds) {
+    Run run;
+    store::Query query(&connection);
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.setTimerType(Qt::PreciseTimer);
+    timer.setInterval(kIntervalMs);
+    QObject::connect(&timer, &QTimer::timeout, &window, [&] {
+        QElapsedTimer step;
+        step.start();
+        if (store::OpenSql(store::statements::pickRandomPhotos(kTiles), query) == store::kSuccess) {
+            QString caption;
+            int tile = 1;
+            for (const QVariantList& row : query.rows()) {
+                const QString file = row.at(1).toString();
+                if (QFileInfo(file).isFile()) {
+                    caption += (caption.isEmpty() ? QString() : QStringLiteral("\r")) + row.at(2).toString();
+                    const QImage image(file);
+                    if (!image.isNull()) {
+                        window.tile(tile)->setPicture(image);
+                    }
+                }
+                ++tile;
+            }
+            window.setCaption(caption);
+            query.close();
+        }
+        run.stepsMs.append(static_cast<double>(step.nsecsElapsed()) / 1e6);
+        timer.start();
+    });
+    QElapsedTimer clock;
+    clock.start();
+    timer.start();
+    QEventLoop loop;
+    QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
+    loop.exec();
+    timer.stop();
+    run.seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+    return run;
+}
+
+// The two ways of decoding at tile size, on the same files.
+void compareDecoders(const QStringList& files, const QSize& tile) {
+    const int rounds = 3;
+    QElapsedTimer clock;
+    clock.start();
+    for (int r = 0; r < rounds; ++r) {
+        for (const QString& file : files) {
+            draw::PhotoCache::decode(file, tile, false);
+        }
+    }
+    const double turbo = static_cast<double>(clock.nsecsElapsed()) / 1e6 / (rounds * files.size());
+    clock.restart();
+    for (int r = 0; r < rounds; ++r) {
+        for (const QString& file : files) {
+            QImageReader reader(file);
+            reader.setScaledSize(draw::PhotoCache::shownSize(reader.size(), tile, false));
+            reader.read();
+        }
+    }
+    const double qt = static_cast<double>(clock.nsecsElapsed()) / 1e6 / (rounds * files.size());
+    std::printf("decode turbojpeg-scaled ms: %.2f\n", turbo);
+    std::printf("decode qimagereader-scaled ms: %.2f\n", qt);
+}
+
+QString offscreenScreen(const QTemporaryDir& dir) {
+    const QString path = dir.filePath(QStringLiteral("screen.json"));
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(R"({"screens":[{"name":"bench","x":0,"y":0,"width":1920,"height":1080,)"
+                   R"("logicalDpi":96,"logicalBaseDpi":96,"dpr":1}]})");
+    }
+    return path;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    const int candidates = argc > 1 ? std::max(6, std::atoi(argv[1])) : 10000;
+    const int seconds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 10;
+
+    QTemporaryDir screenDir;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + QFile::encodeName(offscreenScreen(screenDir)));
+    }
+    TimedApplication app(argc, argv);
+    platform::Messages::setAutomatic(true);
+    platform::setMediaPlayerFactory([] { return std::make_unique<SilentPlayer>(); });
+
+    Event event;
+    makeEvent(event, candidates);
+    std::printf("photo files: %d distinct, mean KB: %.0f\n", kDistinctPhotos,
+                static_cast<double>(event.bytes) / kDistinctPhotos / 1024.0);
+
+    auto* window = new screen::TForm1(event.values, event.data);
+    window->show();
+    QCoreApplication::processEvents();
+
+    compareDecoders(event.distinct.mid(0, 60), window->tile(1)->photoArea());
+
+    app.paintNs = 0;
+    app.paints = 0;
+    const Run ours = runOurs(*window, seconds);
+    std::printf("photo-roll paints: %lld mean ms: %.3f\n", static_cast<long long>(app.paints),
+                app.paints ? static_cast<double>(app.paintNs) / 1e6 / static_cast<double>(app.paints) : 0.0);
+    const draw::PhotoCache& cache = window->photoCache();
+    const Run naive = runNaive(*window, event.data.ADOConnection1, seconds);
+
+    const double ourMedian = percentile(ours.stepsMs, 0.5);
+    const double naiveMedian = percentile(naive.stepsMs, 0.5);
+    std::printf("photo-cache hits: %lld misses: %lld\n", static_cast<long long>(cache.hits()),
+                static_cast<long long>(cache.misses()));
+    std::printf("naive-roll steps/s: %.1f\n", naive.stepsPerSecond());
+    std::printf("photo-roll N=%d steps/s: %.1f nominal: %d\n", candidates, ours.stepsPerSecond(), 1000 / kIntervalMs);
+    std::printf(
+        "photo-step mean ms: %.3f p90 ms: %.3f\n",
+        std::accumulate(ours.stepsMs.begin(), ours.stepsMs.end(), 0.0) / std::max<qsizetype>(1, ours.stepsMs.size()),
+        percentile(ours.stepsMs, 0.9));
+    std::printf("photo-step median ms: %.3f p99 ms: %.3f\n", ourMedian, percentile(ours.stepsMs, 0.99));
+    std::printf("naive-step median ms: %.3f\n", naiveMedian);
+    std::printf("photo-roll ratio naive/ours: %.1f\n", ourMedian > 0 ? naiveMedian / ourMedian : 0.0);
+    delete window;
+    return 0;
+}
