@@ -1,0 +1,458 @@
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTest>
+#include <QTimer>
+
+#include "draw/draw_cycle.h"
+#include "draw/photo_draw.h"
+#include "platform/dialogs.h"
+#include "platform/media_player.h"
+#include "platform/messages.h"
+#include "screen/about_box.h"
+#include "screen/big_label.h"
+#include "screen/congratulation.h"
+#include "screen/main_window.h"
+#include "screen/picture_box.h"
+#include "screen/sound.h"
+#include "screen/tile_layout.h"
+#include "screen/titles.h"
+#include "support/fake_media_player.h"
+#include "support/photos.h"
+#include "support/temp_event.h"
+
+using draw::DrawCycle;
+using platform::Messages;
+using screen::TForm1;
+
+namespace {
+
+const QChar kCr(13);
+
+// An event with photos, levels, the fallback background and the given settings.
+struct Event {
+    explicit Event(const QByteArray& ini = "[prize]\nmode=0\nPhotoNumber=2\n", int photos = 6) {
+        QDir().mkpath(event.file(QStringLiteral("photos")));
+        for (int i = 0; i < photos; ++i) {
+            const QString file = event.file(QStringLiteral("photos/p%1.jpg").arg(i));
+            testing::writePhoto(file, QColor::fromHsv(i * 50, 200, 200));
+            event.exec(QStringLiteral("insert into photo(xm,filename) values(?,?)"),
+                       {QStringLiteral("人%1").arg(i), file});
+        }
+        event.exec(QStringLiteral("insert into jxmc(name,amount) values('一等奖',0),('二等奖',0),('三等奖',0)"));
+        testing::writePhoto(event.file(QStringLiteral("bg.jpg")), QColor(150, 20, 20), QSize(160, 90));
+        testing::writeBytes(event.file(QStringLiteral("result.wav")), "RIFF");
+        if (!ini.isNull()) {
+            event.writeIni(ini);
+        }
+    }
+    testing::TempEvent event;
+};
+
+testing::FakeMediaPlayer* lastPlayer = nullptr;
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() {
+        platform::setMediaPlayerFactory([] {
+            auto player = std::make_unique<testing::FakeMediaPlayer>();
+            lastPlayer = player.get();
+            return player;
+        });
+    }
+    void init() { testing::resetDialogs(); }
+
+    void tileGeometry_data() {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<QList<QRect>>("rects");
+        const QSize hd(1920, 1080);
+        QTest::newRow("one fills the screen") << 1 << hd << QList<QRect>{QRect(0, 0, 1920, 1080)};
+        QTest::newRow("two side by side at 1366x768")
+            << 2 << QSize(1366, 768) << QList<QRect>{QRect(0, 0, 683, 768), QRect(683, 0, 683, 768)};
+        QTest::newRow("three leave the bottom right quarter")
+            << 3 << hd << QList<QRect>{QRect(0, 0, 960, 540), QRect(960, 0, 960, 540), QRect(0, 540, 960, 540)};
+        QTest::newRow("four fill a 2x2 grid") << 4 << hd
+                                              << QList<QRect>{QRect(0, 0, 960, 540), QRect(960, 0, 960, 540),
+                                                              QRect(0, 540, 960, 540), QRect(960, 540, 960, 540)};
+        QTest::newRow("five at 1366x768 leave the last column pixel")
+            << 5 << QSize(1366, 768)
+            << QList<QRect>{QRect(0, 0, 455, 384), QRect(455, 0, 455, 384), QRect(910, 0, 455, 384),
+                            QRect(0, 384, 455, 384), QRect(455, 384, 455, 384)};
+        QTest::newRow("six fill a 3x2 grid")
+            << 6 << hd << QList<QRect>{QRect(0, 0, 640, 540),   QRect(640, 0, 640, 540),   QRect(1280, 0, 640, 540),
+                                       QRect(0, 540, 640, 540), QRect(640, 540, 640, 540), QRect(1280, 540, 640, 540)};
+    }
+
+    void tileGeometry() {
+        QFETCH(int, count);
+        QFETCH(QSize, screen);
+        QFETCH(QList<QRect>, rects);
+        QCOMPARE(screen::PhotoTileRects(count, screen), rects);
+    }
+
+    void congratulationText_data() {
+        QTest::addColumn<QString>("names");
+        QTest::addColumn<bool>("showNames");
+        QTest::addColumn<bool>("showLevel");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("defaults, one winner")
+            << QStringLiteral("张三") << true << true << QStringLiteral("恭喜\r张三\r获得一等奖\r");
+        QTest::newRow("without names") << QStringLiteral("张三") << false << true
+                                       << QStringLiteral("恭喜\r获得一等奖\r");
+        QTest::newRow("without level") << QStringLiteral("张三") << true << false
+                                       << QStringLiteral("恭喜\r张三\r获得\r");
+        QTest::newRow("several winners") << QStringLiteral("张三\r李四") << true << true
+                                         << QStringLiteral("恭喜\r张三\r李四\r获得一等奖\r");
+    }
+
+    void congratulationText() {
+        QFETCH(QString, names);
+        QFETCH(bool, showNames);
+        QFETCH(bool, showLevel);
+        QFETCH(QString, text);
+        QCOMPARE(screen::CongratulationText(QStringLiteral("恭喜"), names, QStringLiteral("获得"),
+                                            QStringLiteral("一等奖"), showNames, showLevel),
+                 text);
+    }
+
+    void captionColourCycle() {
+        QList<QColor> seen{QColor(255, 0, 0)};
+        for (int i = 0; i < 7; ++i) {
+            seen.append(screen::NextCaptionColour(seen.last()));
+        }
+        QCOMPARE(seen, (QList<QColor>{QColor(255, 0, 0), QColor(255, 255, 0), QColor(0, 128, 0), QColor(0, 0, 255),
+                                      QColor(128, 0, 0), QColor(128, 128, 0), QColor(0, 0, 128), QColor(255, 0, 0)}));
+        QCOMPARE(screen::NextCaptionColour(QColor(1, 2, 3)), QColor(1, 2, 3));
+    }
+
+    void loadSettingsFallbacks_data() {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("photoNumber");
+        QTest::addColumn<bool>("photoFullScreen");
+        QTest::addColumn<bool>("showWinner");
+        QTest::addColumn<QString>("skin");
+        QTest::addColumn<int>("fontColour");
+        QTest::newRow("absent keys take their defaults")
+            << QByteArray("[prize]\n") << 0 << 1 << false << true << QStringLiteral("Orange") << 0;
+        QTest::newRow("any text but 0 is true") << QByteArray("[prize]\nPhotoFullScreen=yes\nShowWinner=\n") << 0 << 1
+                                                << true << true << QStringLiteral("Orange") << 0;
+        QTest::newRow("only 0 is false") << QByteArray("[prize]\nPhotoFullScreen=0\nShowWinner=0\n") << 0 << 1 << false
+                                         << false << QStringLiteral("Orange") << 0;
+        QTest::newRow("skin 3 is Orange")
+            << QByteArray("[prize]\nSkin=3\n") << 0 << 1 << false << true << QStringLiteral("Orange") << 0;
+        QTest::newRow("skin -1 is Orange")
+            << QByteArray("[prize]\nSkin=-1\n") << 0 << 1 << false << true << QStringLiteral("Orange") << 0;
+        QTest::newRow("skin abc is Orange")
+            << QByteArray("[prize]\nSkin=abc\n") << 0 << 1 << false << true << QStringLiteral("Orange") << 0;
+        QTest::newRow("skin 2 is Clouds")
+            << QByteArray("[prize]\nSkin=2\n") << 0 << 1 << false << true << QStringLiteral("Clouds") << 0;
+        QTest::newRow("unreadable numbers fall back")
+            << QByteArray("[prize]\nmode=text\nPhotoNumber=six\nFontColor=red\n") << 0 << 1 << false << true
+            << QStringLiteral("Orange") << 777;
+        QTest::newRow("numbers as written") << QByteArray("[prize]\nMode=1\nPhotoNumber=4\nFontColor=65535\n") << 1 << 4
+                                            << false << true << QStringLiteral("Orange") << 65535;
+    }
+
+    void loadSettingsFallbacks() {
+        QFETCH(QByteArray, ini);
+        QFETCH(int, mode);
+        QFETCH(int, photoNumber);
+        QFETCH(bool, photoFullScreen);
+        QFETCH(bool, showWinner);
+        QFETCH(QString, skin);
+        QFETCH(int, fontColour);
+        Event e(ini);
+        e.event.values.FontColor = 777;
+        TForm1 window(e.event.values, e.event.data);
+        QCOMPARE(e.event.values.DrawMode, mode);
+        QCOMPARE(e.event.values.PhotoNumber, photoNumber);
+        QCOMPARE(window.PhotoFullScreen, photoFullScreen);
+        QCOMPARE(e.event.values.ShowWinner, showWinner);
+        QCOMPARE(e.event.values.SkinFile,
+                 e.event.path() + QStringLiteral("skins/") + skin + QStringLiteral("/skin.ini"));
+        QCOMPARE(e.event.values.FontColor, fontColour);
+        QCOMPARE(window.BGS1, QStringLiteral("None"));
+        QCOMPARE(window.tile(1)->fit(),
+                 photoFullScreen ? screen::PictureBox::Fit::Fill : screen::PictureBox::Fit::Proportional);
+        QVERIFY(window.Image1->hasPicture());  // bg.jpg, as no background is set
+        QVERIFY(Messages::recorded().isEmpty());
+    }
+
+    void unreadableFontSizeStopsReadingThere() {
+        Event e("[prize]\nFontName=楷体\nFontSize=big\nmode=1\nPhotoNumber=3\n");
+        TForm1 window(e.event.values, e.event.data);
+        QCOMPARE(Messages::recordedTexts(), QStringList{QStringLiteral("'big' is not a valid integer value")});
+        QCOMPARE(e.event.values.FontName, QStringLiteral("楷体"));
+        QCOMPARE(e.event.values.DrawMode, 0);
+        QCOMPARE(e.event.values.PhotoNumber, 1);
+        QVERIFY(e.event.values.SkinFile.isEmpty());
+    }
+
+    void withoutASettingsFileNothingChanges() {
+        Event e(QByteArray{});
+        TForm1 window(e.event.values, e.event.data);
+        QVERIFY(e.event.values.SkinFile.isEmpty());
+        QVERIFY(!window.Image1->hasPicture());
+        QCOMPARE(window.titles().LabeMainlTitle->text(), QStringLiteral("迎新春联欢会抽奖仪式"));
+        QCOMPARE(window.titles().LabeMainlTitle->pos(), QPoint(248, 40));
+        QCOMPARE(window.titles().LabelViceTitle2->pos(), QPoint(218, 343));
+        QVERIFY(Messages::recorded().isEmpty());
+    }
+
+    void missingPicturesAreReported() {
+        Event e("[prize]\nbackground=/no/such/picture.jpg\n");
+        QFile::remove(e.event.file(QStringLiteral("bg.jpg")));
+        TForm1 window(e.event.values, e.event.data);
+        QCOMPARE(Messages::recorded().size(), 1);
+        QVERIFY(Messages::recordedTexts().first().startsWith(e.event.file(QStringLiteral("bg.jpg"))));
+        QVERIFY(!window.Image1->hasPicture());
+    }
+
+    void titlesWithoutTheirSections() {
+        Event e;
+        TForm1 window(e.event.values, e.event.data);
+        window.show();
+        const QSize screen = window.screenSize();
+        screen::TitleLabel* main = window.titles().LabeMainlTitle;
+        screen::TitleLabel* vice1 = window.titles().LabelViceTitle1;
+        QCOMPARE(main->font().family(), QStringLiteral("宋体"));
+        QCOMPARE(main->font().pointSize(), 72);
+        QCOMPARE(vice1->font().pointSize(), 20);
+        QCOMPARE(main->textColour(), QColor(Qt::black));
+        QCOMPARE(main->x(), screen.width() / 2 - main->width() / 2);
+        QCOMPARE(vice1->y(), static_cast<int>(0.7 * screen.height()));
+        QVERIFY(main->isVisible());
+        // At the photo draw's Enter the missing "Visible" key counts as false.
+        QTest::keyClick(window.bsSkinButton1, Qt::Key_Return);
+        QVERIFY(!main->isVisible());
+        QVERIFY(!vice1->isVisible());
+    }
+
+    void screenLayout() {
+        Event e("[prize]\nmode=0\nPhotoNumber=5\n");
+        TForm1 window(e.event.values, e.event.data);
+        window.show();
+        const QSize screen = window.screenSize();
+        QCOMPARE(window.Image1->geometry(), QRect(QPoint(0, 0), screen));
+        QCOMPARE(window.LabelWZ->geometry(), QRect(0, 0, screen.width(), screen.height() - 87));
+        QCOMPARE(window.bsSkinPanel2->height(), 29);
+        QCOMPARE(window.bsSkinButton1->x(), screen.width() / 2 - window.bsSkinButton1->width() / 2);
+        QCOMPARE(window.bsSkinButton1->text(), QStringLiteral("开始&S"));
+        QCOMPARE(window.RxSpinEdit1->maximum(), 6);
+        QCOMPARE(window.RxSpinEdit1->value(), 5);
+        QCOMPARE(window.bsSkinComboBox1->count(), 3);
+        QCOMPARE(window.bsSkinComboBox1->currentText(), QStringLiteral("一等奖"));
+        QVERIFY(window.tile(5)->isVisibleTo(&window));
+        QVERIFY(!window.tile(6)->isVisibleTo(&window));
+        QCOMPARE(window.tile(5)->geometry(), screen::PhotoTileRects(5, screen).at(4));
+        QVERIFY(window.caption().isEmpty());
+    }
+
+    void countBox() {
+        Event e("[prize]\nmode=0\nPhotoNumber=2\n");
+        TForm1 window(e.event.values, e.event.data);
+        window.show();
+        window.RxSpinEdit1->setValue(8);  // above the box's 6
+        QCOMPARE(e.event.values.PhotoNumber, 6);
+        QVERIFY(window.tile(6)->isVisibleTo(&window));
+
+        Event text("[prize]\nmode=1\nPhotoNumber=2\n");
+        TForm1 textWindow(text.event.values, text.event.data);
+        textWindow.show();
+        QCOMPARE(textWindow.RxSpinEdit1->maximum(), 10);
+        textWindow.RxSpinEdit1->setValue(9);
+        QCOMPARE(text.event.values.PhotoNumber, 2);
+        QVERIFY(!textWindow.tile(3)->isVisibleTo(&textWindow));
+    }
+
+    void levelHintCountsWinners() {
+        Event e;
+        e.event.exec(QStringLiteral("update photo set class='一等奖' where id<=2"));
+        TForm1 window(e.event.values, e.event.data);
+        window.show();
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(window.bsSkinComboBox1, &enter);
+        QCOMPARE(window.bsSkinComboBox1->toolTip(), QStringLiteral("一等奖已中奖2人"));
+    }
+
+    void showPhotoInTile() {
+        Event e;
+        TForm1 window(e.event.values, e.event.data);
+        window.show();
+        QVERIFY(window.ShowPhotoInTile(1, QStringLiteral("甲"), e.event.file(QStringLiteral("photos/p0.jpg"))));
+        QCOMPARE(window.caption(), QStringLiteral("甲"));
+        const QImage shown = window.tile(1)->picture();
+        QVERIFY(!shown.isNull());
+        QVERIFY(!window.ShowPhotoInTile(1, QStringLiteral("乙"), e.event.file(QStringLiteral("photos/none.jpg"))));
+        QCOMPARE(window.caption(), QStringLiteral("甲"));
+        const QString damaged = e.event.file(QStringLiteral("photos/damaged.jpg"));
+        testing::writeBytes(damaged, "not a picture");
+        QVERIFY(window.ShowPhotoInTile(1, QStringLiteral("丙"), damaged));
+        QCOMPARE(window.caption(), QStringLiteral("甲\r丙"));
+        QCOMPARE(window.tile(1)->picture(), shown);
+    }
+
+    void fullScreenKeepsTheLevelAndTakesTheKeys() {
+        Event e;
+        TForm1 window(e.event.values, e.event.data);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.bsSkinComboBox1->setCurrentIndex(2);
+        window.ActionFullScreen->trigger();
+        QVERIFY(window.FullScreen);
+        QVERIFY(!window.bsSkinPanel2->isVisible());
+        QCOMPARE(window.bsSkinComboBox1->currentIndex(), 2);
+        QTest::keyClick(&window, Qt::Key_Return);
+        QCOMPARE(window.cycle().state(), DrawCycle::State::Armed);
+        QTest::keyClick(&window, Qt::Key_Space);
+        QCOMPARE(window.cycle().state(), DrawCycle::State::Rolling);
+        QTest::keyClick(&window, Qt::Key_Return);  // Enter while rolling does nothing
+        QCOMPARE(window.cycle().state(), DrawCycle::State::Rolling);
+        window.ActionFullScreen->trigger();  // choosing it again changes nothing
+        QVERIFY(window.FullScreen);
+
+        window.ActionShowToolbar->trigger();
+        QVERIFY(!window.FullScreen);
+        QVERIFY(window.bsSkinPanel2->isVisible());
+        QCOMPARE(window.bsSkinComboBox1->currentIndex(), 2);
+        QCOMPARE(window.LabelWZ->height(), window.screenSize().height() - 87);
+        window.cycle().Timer1.stop();
+    }
+
+    void startButtonDrivesADraw() {
+        Event e("[prize]\nmode=0\nPhotoNumber=2\nShowWinner=0\n");
+        TForm1 window(e.event.values, e.event.data);
+        window.show();
+        QTest::mouseClick(window.bsSkinButton1, Qt::LeftButton);
+        QCOMPARE(window.bsSkinButton1->text(), QStringLiteral("抽奖&D"));
+        QVERIFY(!window.bsSkinComboBox1->isEnabled());
+        window.cycle().Timer1Timer();
+        const QStringList shown = window.caption().split(kCr);
+        QCOMPARE(shown.size(), 2);
+        QTest::keyClick(window.bsSkinButton1, Qt::Key_Space);  // the focused button takes Space in toolbar mode
+        QCOMPARE(window.bsSkinButton1->text(), QStringLiteral("进入下一轮&C"));
+        QCOMPARE(e.event.scalar(QStringLiteral("select count(*) from photo where class='一等奖'")), 2);
+        QVERIFY(window.bsSkinComboBox1->isEnabled());
+        QCOMPARE(window.caption(), shown.join(kCr));  // the winners stay on screen
+    }
+
+    void congratulationGrowsUntilTheResultSoundEnds() {
+        Event e;
+        e.event.writeIni(QByteArray("[prize]\nmode=0\nPhotoNumber=1\nFontSize=30\nFontColor=16711680\n"
+                                    "BackGroundSound2=") +
+                         e.event.file(QStringLiteral("result.wav")).toUtf8() + "\n");
+        TForm1 window(e.event.values, e.event.data);
+        window.show();
+        window.cycle().FormKeyPress(QChar(13));
+        window.cycle().FormKeyPress(QChar(32));
+        window.cycle().Timer1Timer();
+        const QString name = window.caption();
+        int sizeDuring = 0;
+        QColor colourDuring;
+        QTimer::singleShot(300, &window, [&] {
+            sizeDuring = window.LabelWZ->font().pointSize();
+            colourDuring = window.LabelWZ->textColour();
+            QVERIFY(window.congratulating());
+            lastPlayer->reachEnd();
+        });
+        window.cycle().FormKeyPress(QChar(32));  // returns when the result sound has ended
+        QVERIFY(!window.congratulating());
+        QVERIFY(sizeDuring > 1 && sizeDuring <= 30);
+        QVERIFY(screen::NextCaptionColour(colourDuring) != colourDuring);  // one of the cycle's colours
+        QCOMPARE(window.LabelWZ->font().pointSize(), 30);
+        QCOMPARE(window.LabelWZ->textColour(), QColor(0, 0, 255));
+        QCOMPARE(window.LabelWZ->rawText(), QStringLiteral("恭喜\r") + name + QStringLiteral("\r获得一等奖\r"));
+        QCOMPARE(window.LabelWZ->verticalAlignment(), Qt::AlignBottom);
+    }
+
+    void withoutAResultSoundTheTextComesAtOnce() {
+        Event e("[prize]\nmode=0\nPhotoNumber=1\nFontSize=44\n");
+        TForm1 window(e.event.values, e.event.data);
+        window.show();
+        window.cycle().FormKeyPress(QChar(13));
+        window.cycle().FormKeyPress(QChar(32));
+        window.cycle().Timer1Timer();
+        window.cycle().FormKeyPress(QChar(32));
+        QCOMPARE(window.LabelWZ->font().pointSize(), 44);
+        QVERIFY(window.LabelWZ->rawText().startsWith(QStringLiteral("恭喜\r")));
+    }
+
+    void enterDuringTheCongratulationArmsTheNextDraw() {
+        Event e;
+        e.event.writeIni(QByteArray("[prize]\nmode=0\nPhotoNumber=1\nBackGroundSound2=") +
+                         e.event.file(QStringLiteral("result.wav")).toUtf8() + "\n");
+        TForm1 window(e.event.values, e.event.data);
+        window.show();
+        window.cycle().FormKeyPress(QChar(13));
+        window.cycle().FormKeyPress(QChar(32));
+        window.cycle().Timer1Timer();
+        QTimer::singleShot(150, &window, [&window] { window.cycle().FormKeyPress(QChar(13)); });
+        window.cycle().FormKeyPress(QChar(32));
+        QCOMPARE(window.cycle().state(), DrawCycle::State::Armed);
+        QVERIFY(window.sound().stopped());
+        QVERIFY(window.LabelWZ->rawText().isEmpty());
+        QCOMPARE(window.LabelWZ->font().pointSize(), 60);
+        QCOMPARE(e.event.scalar(QStringLiteral("select count(*) from photo where class is not null")), 1);
+    }
+
+    void closingDuringTheCongratulationIsSafe() {
+        Event e;
+        e.event.writeIni(QByteArray("[prize]\nmode=0\nPhotoNumber=1\nBackGroundSound2=") +
+                         e.event.file(QStringLiteral("result.wav")).toUtf8() + "\n");
+        QPointer<TForm1> window = new TForm1(e.event.values, e.event.data);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->show();
+        window->cycle().FormKeyPress(QChar(13));
+        window->cycle().FormKeyPress(QChar(32));
+        window->cycle().Timer1Timer();
+        QTimer::singleShot(100, window, [window] { window->ActionExit->trigger(); });
+        window->cycle().FormKeyPress(QChar(32));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QTRY_VERIFY(window.isNull());
+    }
+
+    void helpAndAbout() {
+        Event e;
+        TForm1 window(e.event.values, e.event.data);
+        window.ActionHelp->trigger();
+        QCOMPARE(Messages::recordedTexts(), QStringList{QStringLiteral("没有发现帮助文档，您的软件不完整!")});
+        testing::writeBytes(e.event.file(QStringLiteral("help.html")), "<html></html>");
+        window.ActionHelp->trigger();
+        QCOMPARE(platform::Shell::opened(), QStringList{e.event.file(QStringLiteral("help.html"))});
+
+        screen::TAboutBox about(e.event.values);
+        QCOMPARE(about.windowTitle(), QStringLiteral("About"));
+        QCOMPARE(about.Version->text(), QStringLiteral("Version3.5.0.0"));
+        QCOMPARE(about.ProductName->text(), QStringLiteral("Lumora照片抽奖软件"));
+    }
+
+    void optionsReapplyTheSettings() {
+        Event e("[prize]\nmode=0\nPhotoNumber=2\n");
+        TForm1 window(e.event.values, e.event.data);
+        window.show();
+        window.bsSkinComboBox1->setCurrentIndex(2);
+        window.setCaption(QStringLiteral("甲"));
+        e.event.writeIni("[prize]\nmode=0\nPhotoNumber=4\n");
+        e.event.exec(QStringLiteral("insert into jxmc(name,amount) values('纪念奖',0)"));
+        window.ActionOption->trigger();
+        QCOMPARE(e.event.values.PhotoNumber, 4);
+        QVERIFY(window.tile(4)->isVisibleTo(&window));
+        QCOMPARE(window.bsSkinComboBox1->count(), 4);
+        QCOMPARE(window.bsSkinComboBox1->currentIndex(), 0);
+        QVERIFY(window.caption().isEmpty());
+        QCOMPARE(window.RxSpinEdit1->value(), 4);
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"
