@@ -53,10 +53,24 @@ void DbGrid::setTableModel(TableModel* model) {
         disconnect(model_, nullptr, this, nullptr);
     }
     model_ = model;
+    // While rows come and go the view moves its own current cell, which is no move of the operator's. The
+    // grid hears of a change before the view and of its end after the view.
+    if (model_) {
+        auto changing = [this] { rowsChanging_ = true; };
+        connect(model_, &QAbstractItemModel::rowsAboutToBeInserted, this, changing);
+        connect(model_, &QAbstractItemModel::rowsAboutToBeRemoved, this, changing);
+        connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, changing);
+    }
     setModel(model);
     if (model_) {
+        auto changed = [this] {
+            rowsChanging_ = false;
+            followModel();
+        };
+        connect(model_, &QAbstractItemModel::rowsInserted, this, changed);
+        connect(model_, &QAbstractItemModel::rowsRemoved, this, changed);
+        connect(model_, &QAbstractItemModel::modelReset, this, changed);
         connect(model_, &TableModel::currentRowChanged, this, &DbGrid::followModel);
-        connect(model_, &QAbstractItemModel::modelReset, this, &DbGrid::followModel);
         connect(model_, &TableModel::updateRecord, this, &DbGrid::commitEditor);
     }
     applyColumnWidths();
@@ -67,11 +81,25 @@ void DbGrid::applyColumnWidths() {
     if (!model_) {
         return;
     }
-    const QFontMetrics metrics(font());
-    const int unit = metrics.averageCharWidth();
-    for (int c = 0; c < model_->columns().size(); ++c) {
-        setColumnWidth(c, model_->columns().at(c).displayWidth * unit + 8);
+    const QList<GridColumn>& columns = model_->columns();
+    const int unit = QFontMetrics(font()).averageCharWidth();
+    QList<int> widths;
+    int total = 0;
+    for (const GridColumn& column : columns) {
+        widths.append(column.displayWidth * unit + 8);
+        total += widths.last();
     }
+    // Columns wider than the grid together shrink in proportion, so that no sideways scrolling is needed.
+    const int room = viewport()->width();
+    const bool shrink = room > 0 && total > room;
+    for (int c = 0; c < columns.size(); ++c) {
+        setColumnWidth(c, shrink ? std::max(24, widths.at(c) * room / total) : widths.at(c));
+    }
+}
+
+void DbGrid::resizeEvent(QResizeEvent* event) {
+    QTableView::resizeEvent(event);
+    applyColumnWidths();
 }
 
 void DbGrid::changeEvent(QEvent* event) {
@@ -90,7 +118,7 @@ void DbGrid::commitEditor() {
 }
 
 void DbGrid::followModel() {
-    if (!model_ || syncing_) {
+    if (!model_ || syncing_ || rowsChanging_) {
         return;
     }
     const int row = model_->currentRow();
@@ -108,7 +136,7 @@ void DbGrid::followModel() {
 
 void DbGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
     QTableView::currentChanged(current, previous);
-    if (syncing_ || !model_ || !current.isValid() || current.row() == model_->currentRow()) {
+    if (syncing_ || rowsChanging_ || !model_ || !current.isValid() || current.row() == model_->currentRow()) {
         return;
     }
     syncing_ = true;

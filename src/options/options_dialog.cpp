@@ -9,13 +9,14 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QSpinBox>
 #include <QTabWidget>
-#include <QToolButton>
 #include <QVBoxLayout>
 #include <optional>
 
@@ -72,12 +73,42 @@ QStringList entryTexts(const QList<CatalogEntry>& catalog) {
     return texts;
 }
 
-QToolButton* dotsButton(QWidget* parent, const QString& name, const QString& hint) {
-    auto* button = new QToolButton(parent);
+// The small buttons beside a path box. A skin's generous button padding would hide their text.
+QPushButton* smallButton(QWidget* parent, const QString& name, const QString& hint) {
+    auto* button = new QPushButton(parent);
     button->setObjectName(name);
-    button->setText(QStringLiteral("..."));
     button->setToolTip(hint);
-    button->setFixedWidth(28);
+    button->setAutoDefault(false);
+    button->setFixedSize(30, 24);
+    button->setStyleSheet(QStringLiteral("QPushButton { padding: 0px; min-height: 0px; }"));
+    return button;
+}
+
+QPushButton* dotsButton(QWidget* parent, const QString& name, const QString& hint) {
+    QPushButton* button = smallButton(parent, name, hint);
+    button->setText(QStringLiteral("..."));
+    return button;
+}
+
+QPushButton* playButton(QWidget* parent, const QString& name) {
+    QPushButton* button = smallButton(parent, name, QStringLiteral("播放声音"));
+    constexpr int size = 12;
+    constexpr qreal scale = 4;
+    QPixmap pixmap(size * scale, size * scale);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(scale, scale);
+    QPainterPath triangle;
+    triangle.moveTo(3, 1.5);
+    triangle.lineTo(10.5, 6);
+    triangle.lineTo(3, 10.5);
+    triangle.closeSubpath();
+    painter.fillPath(triangle, QColor(0x1f, 0x8f, 0x3a));
+    painter.end();
+    pixmap.setDevicePixelRatio(scale);
+    button->setIcon(QIcon(pixmap));
+    button->setIconSize(QSize(size, size));
     return button;
 }
 
@@ -102,8 +133,8 @@ QPushButton* pushButton(QWidget* parent, const QString& name, const QString& cap
 }
 
 // A path box with its "..." button (and a play button for sounds), as one row.
-QWidget* pathRow(QWidget* parent, const QString& label, QLineEdit* edit, QToolButton* dots,
-                 QToolButton* play = nullptr) {
+QWidget* pathRow(QWidget* parent, const QString& label, QLineEdit* edit, QPushButton* dots,
+                 QPushButton* play = nullptr) {
     auto* row = new QWidget(parent);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 2, 0, 0);
@@ -191,8 +222,6 @@ void TForm3::buildGeneralPage() {
 
     auto* top = new QHBoxLayout;
     top->setSpacing(6);
-    auto* choices = new QVBoxLayout;
-    choices->setSpacing(4);
     bsSkinRadioGroup1 = new RadioGroup(QStringLiteral("抽奖模式"), {QStringLiteral("照片"), QStringLiteral("文字")}, 2,
                                        bsSkinTabSheet1);
     bsSkinRadioGroup1->setObjectName(QStringLiteral("bsSkinRadioGroup1"));
@@ -200,31 +229,30 @@ void TForm3::buildGeneralPage() {
         QStringLiteral("界面显示风格"),
         {QStringLiteral("桔色霓裳"), QStringLiteral("秋日私语"), QStringLiteral("蓝天白云")}, 3, bsSkinTabSheet1);
     bsSkinRadioGroup2->setObjectName(QStringLiteral("bsSkinRadioGroup2"));
-    choices->addWidget(bsSkinRadioGroup1);
-    choices->addWidget(bsSkinRadioGroup2);
-    top->addLayout(choices, 5);
+    top->addWidget(bsSkinRadioGroup1, 2);
+    top->addWidget(bsSkinRadioGroup2, 3);
+    page->addLayout(top);
 
-    auto* titles = new QGroupBox(bsSkinTabSheet1);
-    titles->setObjectName(QStringLiteral("bsSkinGroupBoxTitles"));
-    auto* titleGrid = new QGridLayout(titles);
-    titleGrid->setContentsMargins(8, 6, 8, 6);
-    titleGrid->setHorizontalSpacing(6);
-    titleGrid->setVerticalSpacing(4);
+    // The three titles of the draw screen, each shown or not and with its text, on one line.
+    auto* titles = new QHBoxLayout;
+    titles->setContentsMargins(4, 2, 4, 2);
+    titles->setSpacing(4);
     const QString checkNames[] = {QStringLiteral("bsSkinCheckRadioBox1"), QStringLiteral("bsSkinCheckRadioBox2"),
                                   QStringLiteral("bsSkinCheckRadioBox3")};
     const QString captions[] = {QStringLiteral("主标题"), QStringLiteral("副标题1"), QStringLiteral("副标题2")};
     QCheckBox** checks[] = {&bsSkinCheckRadioBox1, &bsSkinCheckRadioBox2, &bsSkinCheckRadioBox3};
     QLineEdit** edits[] = {&bsSkinEdit1, &bsSkinEdit2, &bsSkinEdit3};
     for (int i = 0; i < 3; ++i) {
-        *checks[i] = checkBox(titles, checkNames[i], captions[i]);
-        *edits[i] = lineEdit(titles, QStringLiteral("bsSkinEdit%1").arg(i + 1));
+        *checks[i] = checkBox(bsSkinTabSheet1, checkNames[i], captions[i]);
+        *edits[i] = lineEdit(bsSkinTabSheet1, QStringLiteral("bsSkinEdit%1").arg(i + 1));
         (*edits[i])->setToolTip(kTitleHint);
-        titleGrid->addWidget(*checks[i], i, 0);
-        titleGrid->addWidget(*edits[i], i, 1);
+        if (i > 0) {
+            titles->addSpacing(8);
+        }
+        titles->addWidget(*checks[i]);
+        titles->addWidget(*edits[i], 1);
     }
-    titleGrid->setColumnStretch(1, 1);
-    top->addWidget(titles, 6);
-    page->addLayout(top);
+    page->addLayout(titles);
 
     bsSkinRadioGroup4 =
         new RadioGroup(QStringLiteral("抽奖背景图片"), entryTexts(backgroundCatalog()), 6, bsSkinTabSheet1);
@@ -235,15 +263,6 @@ void TForm3::buildGeneralPage() {
     bsSkinRadioGroup4->addFooter(
         pathRow(bsSkinRadioGroup4, QStringLiteral("自定义背景图片"), bsSkinEditPicture, bsSkinSpeedButton1));
     page->addWidget(bsSkinRadioGroup4);
-
-    auto playButton = [](QWidget* parent, const QString& name) {
-        auto* button = new QToolButton(parent);
-        button->setObjectName(name);
-        button->setText(QStringLiteral("▶"));
-        button->setToolTip(QStringLiteral("播放声音"));
-        button->setFixedWidth(28);
-        return button;
-    };
 
     bsSkinRadioGroup3 =
         new RadioGroup(QStringLiteral("抽奖过程中背景音"), entryTexts(rollSoundCatalog()), 6, bsSkinTabSheet1);
@@ -275,11 +294,11 @@ void TForm3::buildGeneralPage() {
 
     connect(bsSkinRadioGroup3, &RadioGroup::clicked, this, &TForm3::bsSkinRadioGroup3Click);
     connect(bsSkinRadioGroup5, &RadioGroup::clicked, this, &TForm3::bsSkinRadioGroup5Click);
-    connect(bsSkinSpeedButton1, &QToolButton::clicked, this, &TForm3::bsSkinSpeedButton1Click);
-    connect(bsSkinSpeedButton2, &QToolButton::clicked, this, &TForm3::bsSkinSpeedButton2Click);
-    connect(bsSkinSpeedButton4, &QToolButton::clicked, this, &TForm3::bsSkinSpeedButton4Click);
-    connect(bsSkinSpeedButtonPlay1, &QToolButton::clicked, this, &TForm3::bsSkinSpeedButtonPlay1Click);
-    connect(bsSkinSpeedButtonPlay2, &QToolButton::clicked, this, &TForm3::bsSkinSpeedButtonPlay2Click);
+    connect(bsSkinSpeedButton1, &QPushButton::clicked, this, &TForm3::bsSkinSpeedButton1Click);
+    connect(bsSkinSpeedButton2, &QPushButton::clicked, this, &TForm3::bsSkinSpeedButton2Click);
+    connect(bsSkinSpeedButton4, &QPushButton::clicked, this, &TForm3::bsSkinSpeedButton4Click);
+    connect(bsSkinSpeedButtonPlay1, &QPushButton::clicked, this, &TForm3::bsSkinSpeedButtonPlay1Click);
+    connect(bsSkinSpeedButtonPlay2, &QPushButton::clicked, this, &TForm3::bsSkinSpeedButtonPlay2Click);
 
     bsSkinPageControl1->addTab(bsSkinTabSheet1, QStringLiteral("一般选项"));
 }
@@ -346,7 +365,7 @@ void TForm3::buildPhotoPage() {
     panelLayout->setContentsMargins(0, 0, 0, 0);
     page->addWidget(PhotoListPanel, 1);
 
-    connect(bsSkinSpeedButton5, &QToolButton::clicked, this, &TForm3::bsSkinSpeedButton5Click);
+    connect(bsSkinSpeedButton5, &QPushButton::clicked, this, &TForm3::bsSkinSpeedButton5Click);
     bsSkinPageControl1->addTab(bsSkinTabSheet2, QStringLiteral("照片抽奖选项"));
 }
 
@@ -413,7 +432,7 @@ void TForm3::buildTextPage() {
 
     connect(bsSkinButton2, &QPushButton::clicked, this, &TForm3::bsSkinButton2Click);
     connect(bsSkinButton4, &QPushButton::clicked, this, &TForm3::bsSkinButton4Click);
-    connect(bsSkinSpeedButton3, &QToolButton::clicked, this, &TForm3::bsSkinSpeedButton3Click);
+    connect(bsSkinSpeedButton3, &QPushButton::clicked, this, &TForm3::bsSkinSpeedButton3Click);
     connect(bsSkinButton3, &QPushButton::clicked, this, &TForm3::bsSkinButton3Click);
     bsSkinPageControl1->addTab(bsSkinTabSheet3, QStringLiteral("文字抽奖选项"));
 }

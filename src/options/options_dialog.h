@@ -11,7 +11,6 @@ class QLineEdit;
 class QPushButton;
 class QSpinBox;
 class QTabWidget;
-class QToolButton;
 class QWidget;
 
 namespace store {
@@ -92,18 +91,18 @@ public:
     QLineEdit* bsSkinEdit3;         // sub-title 2
     RadioGroup* bsSkinRadioGroup4;  // background
     QLineEdit* bsSkinEditPicture;
-    QToolButton* bsSkinSpeedButton1;
+    QPushButton* bsSkinSpeedButton1;
     RadioGroup* bsSkinRadioGroup3;  // roll sound
     QLineEdit* bsSkinEditSound1;
-    QToolButton* bsSkinSpeedButton2;
-    QToolButton* bsSkinSpeedButtonPlay1;
+    QPushButton* bsSkinSpeedButton2;
+    QPushButton* bsSkinSpeedButtonPlay1;
     RadioGroup* bsSkinRadioGroup5;  // result sound
     QLineEdit* bsSkinEditSound2;
-    QToolButton* bsSkinSpeedButton4;
-    QToolButton* bsSkinSpeedButtonPlay2;
+    QPushButton* bsSkinSpeedButton4;
+    QPushButton* bsSkinSpeedButtonPlay2;
 
     QLineEdit* bsSkinEditPhotoPath;
-    QToolButton* bsSkinSpeedButton5;
+    QPushButton* bsSkinSpeedButton5;
     QCheckBox* bsSkinCheckRadioBoxAutoCompress;
     QCheckBox* bsSkinCheckRadioBoxFullScreen;
     QSpinBox* bsSkinSpinEditPhotoNumber;
@@ -120,7 +119,7 @@ public:
     QPushButton* bsSkinButton2;
     QPushButton* bsSkinButton4;
     QLineEdit* bsSkinEditMd;
-    QToolButton* bsSkinSpeedButton3;
+    QPushButton* bsSkinSpeedButton3;
     QPushButton* bsSkinButton3;
     DbNavigator* bsSkinDBNavigator1;
     DbGrid* bsSkinDBGrid1;

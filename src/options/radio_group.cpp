@@ -9,9 +9,10 @@ namespace options {
 RadioGroup::RadioGroup(const QString& title, const QStringList& items, int columns, QWidget* parent)
     : QGroupBox(title, parent), group_(new QButtonGroup(this)), columns_(columns) {
     auto* layout = new QGridLayout(this);
-    layout->setContentsMargins(8, 4, 8, 4);
+    // The skin's group frame brings its own padding.
+    layout->setContentsMargins(6, 0, 6, 0);
     layout->setHorizontalSpacing(6);
-    layout->setVerticalSpacing(2);
+    layout->setVerticalSpacing(0);
     for (int i = 0; i < items.size(); ++i) {
         auto* button = new QRadioButton(items.at(i), this);
         group_->addButton(button, i);

@@ -58,9 +58,11 @@ bool TableModel::open() {
         return true;
     }
     beginResetModel();
+    ++changing_;
     const bool ok = readRows();
     current_ = ok && !rows_.isEmpty() ? 0 : -1;
     state_ = ok ? State::Browse : State::Inactive;
+    --changing_;
     endResetModel();
     Q_EMIT stateChanged();
     Q_EMIT currentRowChanged(current_);
@@ -72,12 +74,14 @@ void TableModel::close() {
         return;
     }
     beginResetModel();
+    ++changing_;
     rows_.clear();
     buffer_.clear();
     changed_.clear();
     modified_ = false;
     current_ = -1;
     state_ = State::Inactive;
+    --changing_;
     endResetModel();
     Q_EMIT stateChanged();
     Q_EMIT currentRowChanged(current_);
@@ -119,7 +123,7 @@ bool TableModel::checkBrowseMode() {
 }
 
 bool TableModel::setCurrentRow(int row) {
-    if (!isOpen() || rows_.isEmpty()) {
+    if (!isOpen() || rows_.isEmpty() || changing_ > 0) {
         return false;
     }
     row = std::clamp(row, 0, recordCount() - 1);
@@ -147,13 +151,15 @@ bool TableModel::setCurrentRow(int row) {
 }
 
 bool TableModel::startNew(int position) {
-    if (!isOpen() || !checkBrowseMode()) {
+    if (!isOpen() || changing_ > 0 || !checkBrowseMode()) {
         return false;
     }
     position = std::clamp(position, 0, recordCount());
     rowBeforeInsert_ = current_;
     beginInsertRows(QModelIndex(), position, position);
+    ++changing_;
     rows_.insert(position, Row{0, QVariantList(fields_.size())});
+    --changing_;
     endInsertRows();
     buffer_ = QVariantList(fields_.size());
     changed_ = QList<bool>(fields_.size(), false);
@@ -194,6 +200,7 @@ bool TableModel::edit() {
 void TableModel::dropNewRow() {
     const int row = current_;
     beginRemoveRows(QModelIndex(), row, row);
+    ++changing_;
     // The pending values must not show in the row that moves into this place.
     buffer_.clear();
     changed_.clear();
@@ -201,10 +208,14 @@ void TableModel::dropNewRow() {
     state_ = State::Browse;
     current_ = -2;  // the caller sets the new current row, which announces it
     rows_.removeAt(row);
+    --changing_;
     endRemoveRows();
 }
 
 void TableModel::cancel() {
+    if (changing_ > 0) {
+        return;
+    }
     if (state_ == State::Insert) {
         dropNewRow();
         // Back to the row that was current before: with the new row gone it is where it was.
@@ -224,6 +235,9 @@ void TableModel::cancel() {
 bool TableModel::post() {
     if (!isEditing()) {
         return true;
+    }
+    if (changing_ > 0) {
+        return false;
     }
     Q_EMIT updateRecord();
     QStringList fields;
@@ -286,7 +300,7 @@ bool TableModel::reloadRow(int row, qint64 rowId) {
 }
 
 bool TableModel::deleteCurrent(bool ask) {
-    if (!isOpen() || current_ < 0) {
+    if (!isOpen() || current_ < 0 || changing_ > 0) {
         return false;
     }
     if (ask && !platform::Messages::askYesNo(platform::BoxStyle::Skinned, deleteQuestion())) {
@@ -306,12 +320,14 @@ bool TableModel::deleteCurrent(bool ask) {
         return false;
     }
     beginRemoveRows(QModelIndex(), row, row);
+    ++changing_;
     buffer_.clear();
     changed_.clear();
     modified_ = false;
     state_ = State::Browse;
     current_ = -2;
     rows_.removeAt(row);
+    --changing_;
     endRemoveRows();
     setCurrent(rows_.isEmpty() ? -1 : std::min(row, recordCount() - 1));
     indicatorChanged();
@@ -320,11 +336,12 @@ bool TableModel::deleteCurrent(bool ask) {
 }
 
 bool TableModel::refresh() {
-    if (!isOpen() || !checkBrowseMode()) {
+    if (!isOpen() || changing_ > 0 || !checkBrowseMode()) {
         return false;
     }
     const qint64 id = current_ >= 0 ? rows_.at(current_).rowId : 0;
     beginResetModel();
+    ++changing_;
     const bool ok = readRows();
     int row = -1;
     for (int i = 0; i < recordCount(); ++i) {
@@ -342,6 +359,7 @@ bool TableModel::refresh() {
         current_ = -1;
         state_ = State::Inactive;
     }
+    --changing_;
     endResetModel();
     Q_EMIT stateChanged();
     Q_EMIT currentRowChanged(current_);

@@ -131,6 +131,7 @@ private:
     QList<bool> changed_;  // per field: assigned since the change began
     bool modified_ = false;
     int rowBeforeInsert_ = -1;
+    int changing_ = 0;  // inside a change of the rows: views may react, but nothing may start another
 };
 
 }  // namespace options

@@ -272,6 +272,59 @@ private Q_SLOTS:
         f.model.first();
         QCOMPARE(grid.currentIndex().row(), 0);
     }
+
+    // The keys of a data grid: Down on the last row adds one, leaving it untouched drops it again,
+    // Insert adds one before the current row, Escape cancels, Ctrl+Delete deletes after asking.
+    void gridKeys() {
+        testing::TempEvent event;
+        event.exec(QStringLiteral("insert into jxmc values('a', 1), ('b', 2)"));
+        LevelsFixture f(event);
+        f.model.open();
+        DbGrid grid;
+        grid.setTableModel(&f.model);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        grid.setFocus();
+        QTest::keyClick(&grid, Qt::Key_Down);
+        QCOMPARE(f.model.currentRow(), 1);
+        QTest::keyClick(&grid, Qt::Key_Down);
+        QCOMPARE(f.model.state(), State::Insert);
+        QCOMPARE(f.model.rowCount(), 3);
+        QCOMPARE(f.model.currentRow(), 2);
+        QTest::keyClick(&grid, Qt::Key_Up);
+        QCOMPARE(f.model.rowCount(), 2);
+        QCOMPARE(f.model.state(), State::Browse);
+        QCOMPARE(f.model.currentRow(), 1);
+        QTRY_COMPARE(grid.currentIndex().row(), 1);
+
+        QTest::keyClick(&grid, Qt::Key_Insert);
+        QCOMPARE(f.model.state(), State::Insert);
+        QCOMPARE(f.model.currentRow(), 1);
+        QTest::keyClick(&grid, Qt::Key_Escape);
+        QCOMPARE(f.model.rowCount(), 2);
+
+        Messages::setNextAnswer(Answer::Yes);
+        QTest::keyClick(&grid, Qt::Key_Delete, Qt::ControlModifier);
+        QCOMPARE(Messages::recordedTexts(), QStringList{TableModel::deleteQuestion()});
+        QCOMPARE(levels(event).size(), 1);
+        QCOMPARE(grid.currentIndex().row(), 0);
+    }
+
+    // Grids name fields only from their table's fixed list.
+    void gridStatementsRefuseOtherNames() {
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
+                                 st::gridUpdate(st::GridTable::PrizeLevels, {QStringLiteral("name; drop table wz")},
+                                                {QStringLiteral("x")}, 1));
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
+                                 st::gridInsert(st::GridTable::Texts, {QStringLiteral("prize")}, {}));
+        QCOMPARE(
+            st::gridUpdate(st::GridTable::Texts, {QStringLiteral("wz")}, {QStringLiteral("O'Neil")}, 7).displayText(),
+            QStringLiteral("update wz set wz='O''Neil' where rowid=7"));
+        testing::TempEvent event;
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
+                                 TableModel(event.data.ADOConnection1, st::GridTable::Texts,
+                                            {{QStringLiteral("xm"), QStringLiteral("姓名"), 50}}));
+    }
 };
 
 QTEST_MAIN(TableModelTest)
