@@ -1,8 +1,12 @@
 #include "screen/titles.h"
 
+#include <QAction>
 #include <QGraphicsDropShadowEffect>
+#include <QMenu>
+#include <QMouseEvent>
 #include <cmath>
 
+#include "platform/dialogs.h"
 #include "screen/colour_value.h"
 #include "screen/whole_number.h"
 #include "store/program_values.h"
@@ -73,6 +77,39 @@ Titles::Titles(QWidget* screenArea, const store::ProgramValues& values) : QObjec
     LabeMainlTitle = labels_[0];
     LabelViceTitle1 = labels_[1];
     LabelViceTitle2 = labels_[2];
+
+    for (int i = 0; i < kCount; ++i) {
+        // Right clicks stay with the title (not the screen's menu), and its menu opens on release, after
+        // the place is saved.
+        labels_.at(i)->setContextMenuPolicy(Qt::PreventContextMenu);
+        labels_.at(i)->installEventFilter(this);
+        buildMenu(i);
+    }
+    const auto action = [this](int index, int item) { return menus_.at(index)->actions().at(item); };
+    ActionSetMainTitleFont = action(0, 0);
+    ActionSetViceTitle1Font = action(1, 0);
+    ActionSetViceTitle2Font = action(2, 0);
+    ActionEditMainTitle = action(0, 1);
+    ActionEditViceTitle1 = action(1, 1);
+    ActionEditViceTitle2 = action(2, 1);
+    ActionHideMainTitle = action(0, 2);
+    ActionHideViceTitle1 = action(1, 2);
+    ActionHideViceTitle2 = action(2, 2);
+}
+
+void Titles::buildMenu(int index) {
+    const QString name = section(index);
+    auto* menu = new QMenu(labels_.at(index));
+    menu->setObjectName(QStringLiteral("PopupMenu") + name);
+    const auto add = [this, menu, index](const QString& objectName, const QString& text, void (Titles::*command)(int)) {
+        QAction* action = menu->addAction(text);
+        action->setObjectName(objectName);
+        connect(action, &QAction::triggered, this, [this, index, command] { (this->*command)(index); });
+    };
+    add(QStringLiteral("ActionSet") + name + QStringLiteral("Font"), QStringLiteral("设置字体"), &Titles::setTitleFont);
+    add(QStringLiteral("ActionEdit") + name, QStringLiteral("修改内容"), &Titles::editTitle);
+    add(QStringLiteral("ActionHide") + name, QStringLiteral("不显示"), &Titles::hideTitle);
+    menus_.at(index) = menu;
 }
 
 QString Titles::section(int index) {
@@ -116,7 +153,11 @@ void Titles::applySettings(const QSize& screen) {
         label->setTextColour(ColourFromValue(colour));
         label->adjustSize();
 
-        if (*x != 0 || *y != 0) {
+        // A title saved wholly off the screen (dragged away, or a smaller screen) could never be reached
+        // again to move it back; it goes to its default place like one that was never placed.
+        const bool reachable =
+            QRect(QPoint(*x, *y), label->size().expandedTo(QSize(1, 1))).intersects(QRect(QPoint(0, 0), screen));
+        if ((*x != 0 || *y != 0) && reachable) {
             label->move(*x, *y);
             continue;
         }
@@ -149,6 +190,99 @@ void Titles::RestoreTitleVisibility() {
 void Titles::showTitle(int index) {
     labels_.at(index)->show();
     write(index, QStringLiteral("Visible"), kTrue);
+}
+
+void Titles::hideTitle(int index) {
+    labels_.at(index)->hide();
+    write(index, QStringLiteral("Visible"), QStringLiteral("False"));
+}
+
+void Titles::editTitle(int index) {
+    static const std::array<std::pair<QString, QString>, kCount> boxes{{
+        {QStringLiteral("主标题"), QStringLiteral("请录入主标题内容")},
+        {QStringLiteral("副标题1"), QStringLiteral("请输入副标题1内容")},
+        {QStringLiteral("副标题2"), QStringLiteral("请输入副标题2内容")},
+    }};
+    TitleLabel* label = labels_.at(index);
+    const QString text = platform::InputBox::getText(boxes.at(index).first, boxes.at(index).second, label->text());
+    label->setText(text);
+    label->adjustSize();
+    write(index, QStringLiteral("Content"), text);
+}
+
+namespace {
+
+// The size in points, also for a font given in pixels (the design fonts are).
+int pointSizeOf(const QFont& font, const QWidget* widget) {
+    if (font.pointSize() > 0) {
+        return font.pointSize();
+    }
+    return std::max(1, static_cast<int>(std::lround(font.pixelSize() * 72.0 / widget->logicalDpiY())));
+}
+
+}  // namespace
+
+void Titles::setTitleFont(int index) {
+    TitleLabel* label = labels_.at(index);
+    QFont font = label->font();
+    font.setPointSize(pointSizeOf(font, label));
+    QColor colour = label->textColour();
+    if (platform::FontDialogs::getFont(&font, &colour, QStringLiteral("Font"))) {
+        label->setFont(font);
+        label->setTextColour(colour);
+        label->adjustSize();
+    }
+    write(index, QStringLiteral("FontName"), label->font().family());
+    write(index, QStringLiteral("FontSize"), QString::number(pointSizeOf(label->font(), label)));
+    write(index, QStringLiteral("FontColor"), QString::number(ValueFromColour(label->textColour())));
+}
+
+void Titles::TitleMouseDown(int, const QPoint& pos) {
+    xpos = pos.x();
+    ypos = pos.y();
+}
+
+void Titles::TitleMouseMove(int index, const QPoint& pos, Qt::MouseButtons buttons) {
+    if (!(buttons & Qt::LeftButton)) {
+        return;
+    }
+    TitleLabel* label = labels_.at(index);
+    label->move(label->x() + pos.x() - xpos, label->y() + pos.y() - ypos);
+}
+
+void Titles::TitleMouseUp(int index, Qt::MouseButton button, const QPoint& globalPos) {
+    const TitleLabel* label = labels_.at(index);
+    write(index, QStringLiteral("X"), QString::number(label->x()));
+    write(index, QStringLiteral("Y"), QString::number(label->y()));
+    if (button == Qt::RightButton) {
+        menus_.at(index)->popup(globalPos);
+    }
+}
+
+bool Titles::eventFilter(QObject* watched, QEvent* event) {
+    const auto found = std::find(labels_.begin(), labels_.end(), watched);
+    if (found == labels_.end()) {
+        return QObject::eventFilter(watched, event);
+    }
+    const int index = static_cast<int>(found - labels_.begin());
+    switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            TitleMouseDown(index, static_cast<QMouseEvent*>(event)->position().toPoint());
+            return true;
+        case QEvent::MouseMove: {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            TitleMouseMove(index, mouse->position().toPoint(), mouse->buttons());
+            return true;
+        }
+        case QEvent::MouseButtonRelease: {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            TitleMouseUp(index, mouse->button(), mouse->globalPosition().toPoint());
+            return true;
+        }
+        default:
+            return QObject::eventFilter(watched, event);
+    }
 }
 
 }  // namespace screen

@@ -6,6 +6,9 @@
 #include <QString>
 #include <array>
 
+class QAction;
+class QMenu;
+
 namespace store {
 struct ProgramValues;
 }
@@ -53,12 +56,43 @@ public:
     void ActionShowViceTitle2Execute() { showTitle(2); }
     void showTitle(int index);
 
+    // Each title's own menu: "设置字体", "修改内容", "不显示". Every change is saved at once.
+    QMenu* menu(int index) const { return menus_.at(index); }
+    QAction* ActionSetMainTitleFont;
+    QAction* ActionSetViceTitle1Font;
+    QAction* ActionSetViceTitle2Font;
+    QAction* ActionEditMainTitle;
+    QAction* ActionEditViceTitle1;
+    QAction* ActionEditViceTitle2;
+    QAction* ActionHideMainTitle;
+    QAction* ActionHideViceTitle1;
+    QAction* ActionHideViceTitle2;
+    // The font dialog; confirmed or not, the title's font name, size and colour are saved.
+    void setTitleFont(int index);
+    // The input box with the title's text; cancelling keeps (and saves) the text as it was.
+    void editTitle(int index);
+    void hideTitle(int index);
+
+    // Dragging with the mouse: the point grabbed stays under the pointer; releasing any button saves the
+    // place, and releasing the right one opens the title's menu.
+    void TitleMouseDown(int index, const QPoint& pos);
+    void TitleMouseMove(int index, const QPoint& pos, Qt::MouseButtons buttons);
+    void TitleMouseUp(int index, Qt::MouseButton button, const QPoint& globalPos);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QString read(int index, const QString& key, const QString& defaultValue) const;
     void write(int index, const QString& key, const QString& value) const;
+    void buildMenu(int index);
 
     const store::ProgramValues& values_;
     std::array<TitleLabel*, kCount> labels_;
+    std::array<QMenu*, kCount> menus_{};
+    // Where the pointer grabbed the title being dragged, shared by the three titles.
+    int xpos = 0;
+    int ypos = 0;
 };
 
 }  // namespace screen
