@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include "screen/main_window.h"
@@ -17,9 +18,26 @@ QString eventFolder(const QStringList& arguments) {
     return store::withTrailingSeparator(QCoreApplication::applicationDirPath());
 }
 
+// Events name Windows fonts ("宋体", "华文行楷", "Arial"); the alias file beside the executable maps them
+// to fonts of this system. Fontconfig reads FONTCONFIG_FILE once, so this must run before QApplication.
+void useFontAliasesBesideExecutable() {
+    if (qEnvironmentVariableIsSet("FONTCONFIG_FILE")) {
+        return;
+    }
+    const QString executable = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
+    if (executable.isEmpty()) {
+        return;
+    }
+    const QString aliases = QFileInfo(executable).absolutePath() + QStringLiteral("/lumora-fonts.conf");
+    if (QFileInfo::exists(aliases)) {
+        qputenv("FONTCONFIG_FILE", QFile::encodeName(aliases));
+    }
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    useFontAliasesBesideExecutable();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lumora"));
     QApplication::setApplicationVersion(QStringLiteral(LUMORA_VERSION));
