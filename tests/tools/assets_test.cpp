@@ -264,7 +264,8 @@ void AssetsTest::skins() {
     const QString sheetName = settings.value(QStringLiteral("Skin/StyleSheet")).toString();
     QCOMPARE(sheetName, QStringLiteral("skin.qss"));
     for (const QString& role : {QStringLiteral("Window"), QStringLiteral("Text"), QStringLiteral("Highlight")}) {
-        QVERIFY2(QColor::isValidColorName(settings.value(QStringLiteral("Palette/") + role).toString()), qPrintable(role));
+        QVERIFY2(QColor::isValidColorName(settings.value(QStringLiteral("Palette/") + role).toString()),
+                 qPrintable(role));
     }
     QFile sheet(QFileInfo(ini).dir().filePath(sheetName));
     QVERIFY(sheet.open(QIODevice::ReadOnly));
@@ -273,11 +274,12 @@ void AssetsTest::skins() {
     // Qt reports a sheet it cannot parse as a warning when a widget is polished with it.
     static QStringList warnings;
     warnings.clear();
-    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& m) {
-        if (type == QtWarningMsg) {
-            warnings.append(m);
-        }
-    });
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& m) {
+            if (type == QtWarningMsg) {
+                warnings.append(m);
+            }
+        });
     {
         QPushButton button(QStringLiteral("开始&S"));
         button.setObjectName(QStringLiteral("bsSkinButton1"));
