@@ -175,8 +175,9 @@ QString MakeDemoEvent(const QString& folder, const DemoEventOptions& options) {
         store::Transaction transaction(connection);
         using store::statements::GridTable;
         const QStringList levelFields{QStringLiteral("name"), QStringLiteral("amount")};
+        // In the order of the evening: the small prizes first, the grand prize last, then a gift for everyone left.
         const QList<QPair<const char*, int>> levels{
-            {"特等奖", 1}, {"一等奖", 3}, {"二等奖", 10}, {"三等奖", 30}, {"阳光普照奖", 0}};
+            {"三等奖", 30}, {"二等奖", 10}, {"一等奖", 3}, {"特等奖", 1}, {"阳光普照奖", 0}};
         for (const auto& [name, amount] : levels) {
             run(sql::gridInsert(GridTable::PrizeLevels, levelFields, {zh(name), amount}));
         }

@@ -942,8 +942,6 @@ QImage prosperity() {
     glow(s.p, QPointF(960, 520), 780, QColor(255, 140, 60, 60));
     firework(s.p, s.rng, QPointF(330, 230), 220, QColor(255, 220, 120));
     firework(s.p, s.rng, QPointF(1600, 220), 230, QColor(255, 236, 170));
-    firework(s.p, s.rng, QPointF(1360, 90), 100, QColor(255, 246, 200), 40);
-    firework(s.p, s.rng, QPointF(560, 100), 90, QColor(255, 200, 120), 40);
     // Treasure piles in the lower corners.
     for (int side : {0, 1}) {
         const qreal x = side == 0 ? 240 : kWidth - 240;
