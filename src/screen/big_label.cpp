@@ -1,6 +1,7 @@
 #include "screen/big_label.h"
 
 #include <QEvent>
+#include <QFontInfo>
 #include <QPainter>
 #include <QTextOption>
 
@@ -60,19 +61,48 @@ void BigLabel::layOut() {
     QTextOption option(Qt::AlignHCenter);
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     const qreal width = this->width();
-    for (const QString& paragraph : raw_.split(QChar(13))) {
-        auto layout = std::make_unique<QTextLayout>(paragraph, font());
-        layout->setTextOption(option);
-        layout->beginLayout();
-        for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
-            line.setLineWidth(width);
-            line.setPosition(QPointF(0, layoutHeight_));
-            layoutHeight_ += line.height();
+    const qreal room = height();
+    QFont used = font();
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        layouts_.clear();
+        std::vector<QTextLine> lines;
+        qreal natural = 0;
+        for (const QString& paragraph : raw_.split(QChar(13))) {
+            auto layout = std::make_unique<QTextLayout>(paragraph, used, this);
+            layout->setTextOption(option);
+            layout->beginLayout();
+            for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+                line.setLineWidth(width);
+                natural += line.height();
+                lines.push_back(line);
+            }
+            layout->endLayout();
+            layouts_.push_back(std::move(layout));
         }
-        layout->endLayout();
-        layouts_.push_back(std::move(layout));
+        // Ten lines must all be seen. When the font's own line spacing would push them off the label, the
+        // lines close up to one em apart (the spacing of the classic Chinese screen fonts); only when even
+        // that overflows does the font shrink.
+        const qreal em = QFontInfo(used).pixelSize();
+        const qreal pitch = natural <= room ? 0 : std::max(room / static_cast<qreal>(lines.size()), em);
+        layoutHeight_ = 0;
+        for (QTextLine& line : lines) {
+            const qreal step = pitch > 0 ? std::min(pitch, line.height()) : line.height();
+            line.setPosition(QPointF(0, layoutHeight_ - (line.height() - step) / 2));
+            layoutHeight_ += step;
+        }
+        if (layoutHeight_ <= room || used.pointSizeF() <= 8) {
+            break;
+        }
+        used.setPointSizeF(std::max<qreal>(8, used.pointSizeF() * room / layoutHeight_));
     }
     dirty_ = false;
+}
+
+qreal BigLabel::textBlockHeight() {
+    if (dirty_) {
+        layOut();
+    }
+    return layoutHeight_;
 }
 
 void BigLabel::paintEvent(QPaintEvent*) {

@@ -23,6 +23,9 @@ public:
     QColor textColour() const { return colour_; }
     void setVerticalAlignment(Qt::Alignment alignment);
     Qt::Alignment verticalAlignment() const { return vertical_; }
+    // The height the text takes as it will be painted; never more than the label's while a smallest font
+    // can still fit it.
+    qreal textBlockHeight();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
