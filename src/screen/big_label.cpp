@@ -33,6 +33,13 @@ void BigLabel::setTextColour(const QColor& colour) {
     }
 }
 
+void BigLabel::setBacking(bool backing) {
+    if (backing_ != backing) {
+        backing_ = backing;
+        update();
+    }
+}
+
 void BigLabel::setVerticalAlignment(Qt::Alignment alignment) {
     vertical_ = alignment & Qt::AlignVertical_Mask;
     setAlignment(Qt::AlignHCenter | vertical_);
@@ -105,6 +112,39 @@ qreal BigLabel::textBlockHeight() {
     return layoutHeight_;
 }
 
+qreal BigLabel::textHeight(const QFont& font) const {
+    QTextOption option(Qt::AlignHCenter);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    qreal total = 0;
+    for (const QString& paragraph : raw_.split(QChar(13))) {
+        QTextLayout layout(paragraph, font);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width());
+            total += line.height();
+        }
+        layout.endLayout();
+    }
+    return total;
+}
+
+int BigLabel::fittingPointSize(int maxPointSize) const {
+    int low = 1;
+    int high = std::max(1, maxPointSize);
+    QFont probe = font();
+    while (low < high) {
+        const int middle = (low + high + 1) / 2;
+        probe.setPointSize(middle);
+        if (textHeight(probe) <= height() * 0.92) {  // room for the plate's margin
+            low = middle;
+        } else {
+            high = middle - 1;
+        }
+    }
+    return low;
+}
+
 void BigLabel::paintEvent(QPaintEvent*) {
     if (dirty_) {
         layOut();
@@ -120,6 +160,24 @@ void BigLabel::paintEvent(QPaintEvent*) {
     }
     QPainter painter(this);
     painter.setRenderHint(QPainter::TextAntialiasing);
+    if (backing_) {
+        QRectF block;
+        for (const auto& layout : layouts_) {
+            for (int i = 0; i < layout->lineCount(); ++i) {
+                const QTextLine line = layout->lineAt(i);
+                if (line.naturalTextWidth() > 0) {
+                    block |= line.naturalTextRect().translated(0, top);
+                }
+            }
+        }
+        if (!block.isEmpty()) {
+            const qreal margin = std::max<qreal>(12.0, font().pointSizeF() / 3.0);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(QPen(QColor(255, 215, 120, 150), 2));
+            painter.setBrush(QColor(70, 0, 8, 150));
+            painter.drawRoundedRect(block.adjusted(-margin, -margin / 2, margin, margin / 2), margin, margin);
+        }
+    }
     const qreal shadow = std::max<qreal>(2.0, font().pointSizeF() / 24.0);
     const QColor shade = colour_.lightness() < 60 ? QColor(255, 255, 255, 110) : QColor(0, 0, 0, 150);
     for (const auto& [offset, colour] : {std::pair{shadow, shade}, std::pair{qreal(0), colour_}}) {

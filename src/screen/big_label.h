@@ -26,6 +26,10 @@ public:
     // The height the text takes as it will be painted; never more than the label's while a smallest font
     // can still fit it.
     qreal textBlockHeight();
+    // A translucent plate behind the text block, for the congratulation over the photos.
+    void setBacking(bool backing);
+    // The largest point size up to maxPointSize at which the whole text fits the label's height.
+    int fittingPointSize(int maxPointSize) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -34,6 +38,7 @@ protected:
 
 private:
     void layOut();
+    qreal textHeight(const QFont& font) const;
 
     QString raw_;
     QColor colour_ = Qt::black;
@@ -41,6 +46,7 @@ private:
     std::vector<std::unique_ptr<QTextLayout>> layouts_;
     qreal layoutHeight_ = 0;
     bool dirty_ = true;
+    bool backing_ = false;
 };
 
 }  // namespace screen

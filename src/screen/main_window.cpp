@@ -644,6 +644,7 @@ void TForm1::setBigLabelFont(const QString& family, int pointSize, int colour) {
 
 void TForm1::centreBigLabelVertically() {
     LabelWZ->setVerticalAlignment(Qt::AlignVCenter);
+    LabelWZ->setBacking(false);
 }
 
 bool TForm1::ShowPhotoInTile(int tile, const QString& name, const QString& file) {
@@ -700,19 +701,22 @@ void TForm1::ShowCongratulation() {
         const QString names = caption();
         setBigLabelFont(values_.FontName, values_.FontSize, values_.FontColor);
         LabelWZ->setVerticalAlignment(Qt::AlignBottom);
+        LabelWZ->setBacking(true);
         const QString opening = ReadSetting(kPrize, QStringLiteral("CongratulationPre"), QStringLiteral("恭喜"));
         const QString middle = ReadSetting(kPrize, QStringLiteral("CongratulationMiddle"), QStringLiteral("获得"));
         LabelWZ->setRawText(CongratulationText(opening, names, middle, selectedLevel(), values_.ShowWinnerName,
                                                values_.ShowWinnerClass));
         LabelWZ->setTextColour(QColor(255, 0, 0));
 
+        // Many winners make a tall text: it grows only as far as it fits, so no line is cut off.
+        const int fullSize = LabelWZ->fittingPointSize(values_.FontSize);
         int size = 1;
         QElapsedTimer pace;
         for (;;) {
             if (MediaPlayer1->stopped()) {
                 break;
             }
-            if (size < values_.FontSize) {
+            if (size < fullSize) {
                 ++size;
             }
             QFont font = LabelWZ->font();
@@ -740,7 +744,7 @@ void TForm1::ShowCongratulation() {
         }
         LabelWZ->setTextColour(ColourFromValue(values_.FontColor));
         QFont font = LabelWZ->font();
-        font.setPointSize(std::max(1, values_.FontSize));
+        font.setPointSize(fullSize);
         LabelWZ->setFont(font);
     } catch (...) {
         // The congratulation is decoration: whatever fails, the text stays as far as it got.

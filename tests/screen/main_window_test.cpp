@@ -387,6 +387,20 @@ private Q_SLOTS:
         QVERIFY(window.LabelWZ->rawText().startsWith(QStringLiteral("恭喜\r")));
     }
 
+    void manyWinnersShrinkTheTextToFit() {
+        Event e("[prize]\nmode=0\nPhotoNumber=6\nFontSize=200\n");
+        TForm1 window(e.event.values, e.event.data);
+        window.show();
+        window.cycle().FormKeyPress(QChar(13));
+        window.cycle().FormKeyPress(QChar(32));
+        window.cycle().Timer1Timer();
+        window.cycle().FormKeyPress(QChar(32));
+        QCOMPARE(window.LabelWZ->rawText().count(kCr), 8);
+        const int size = window.LabelWZ->font().pointSize();
+        QVERIFY(size > 5 && size < 200);
+        QCOMPARE(window.LabelWZ->fittingPointSize(200), size);
+    }
+
     void enterDuringTheCongratulationArmsTheNextDraw() {
         Event e;
         e.event.writeIni(QByteArray("[prize]\nmode=0\nPhotoNumber=1\nBackGroundSound2=") +
