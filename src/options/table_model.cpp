@@ -1,5 +1,6 @@
 #include "options/table_model.h"
 
+#include <QHash>
 #include <stdexcept>
 
 #include "platform/messages.h"
@@ -40,17 +41,52 @@ void TableModel::showError(const QString& message) const {
 }
 
 bool TableModel::readRows() {
-    if (store::OpenSql(st::gridRows(table_), query_) != store::kSuccess) {
+    // Only the row ids are read now; the values follow a page at a time as the grid shows the rows, so that
+    // a pool of a million entries opens quickly and lightly.
+    if (store::OpenSql(st::gridRowIds(table_), query_) != store::kSuccess) {
         return false;
     }
     QList<Row> rows;
     rows.reserve(query_.recordCount());
     for (const QVariantList& values : query_.rows()) {
-        rows.append({values.first().toLongLong(), values.mid(1)});
+        rows.append(Row{values.first().toLongLong(), {}});
     }
     query_.close();
     rows_ = std::move(rows);
     return true;
+}
+
+const QVariantList& TableModel::rowValues(int row) const {
+    Row& wanted = rows_[row];
+    if (wanted.values.isEmpty()) {
+        // This row and the unread ones after it, in one statement.
+        QList<qint64> ids;
+        QHash<qint64, int> where;
+        for (int r = row; r < recordCount() && ids.size() < kPageSize; ++r) {
+            if (rows_.at(r).values.isEmpty()) {
+                ids.append(rows_.at(r).rowId);
+                where.insert(rows_.at(r).rowId, r);
+            }
+        }
+        store::Query page(&connection_);
+        try {
+            page.setStatement(st::gridRowsByIds(table_, ids));
+            page.open();
+            for (const QVariantList& values : page.rows()) {
+                if (const auto it = where.constFind(values.first().toLongLong()); it != where.cend()) {
+                    rows_[*it].values = values.mid(1);
+                }
+            }
+        } catch (const store::DbError&) {
+            // Shown empty; the table is read again on the next refresh.
+        }
+        for (int r : std::as_const(where)) {
+            if (rows_.at(r).values.isEmpty()) {
+                rows_[r].values = QVariantList(fields_.size());  // gone meanwhile, or unreadable
+            }
+        }
+    }
+    return wanted.values;
 }
 
 bool TableModel::open() {
@@ -190,7 +226,7 @@ bool TableModel::edit() {
     if (rows_.isEmpty()) {
         return insert();
     }
-    buffer_ = rows_.at(current_).values;
+    buffer_ = rowValues(current_);
     changed_ = QList<bool>(fields_.size(), false);
     modified_ = false;
     setState(State::Edit);
@@ -378,7 +414,7 @@ QVariant TableModel::fieldValue(int row, const QString& field) const {
     if (row == current_ && isEditing()) {
         return buffer_.at(f);
     }
-    return rows_.at(row).values.at(f);
+    return rowValues(row).at(f);
 }
 
 bool TableModel::setField(int row, int f, const QVariant& value) {
@@ -417,7 +453,7 @@ QVariant TableModel::data(const QModelIndex& index, int role) const {
     }
     const GridColumn& column = columns_.at(index.column());
     const int f = columnFields_.at(index.column());
-    const QVariant value = index.row() == current_ && isEditing() ? buffer_.at(f) : rows_.at(index.row()).values.at(f);
+    const QVariant value = index.row() == current_ && isEditing() ? buffer_.at(f) : rowValues(index.row()).at(f);
     switch (role) {
         case Qt::DisplayRole:
         case Qt::EditRole:
@@ -459,7 +495,7 @@ bool TableModel::setData(const QModelIndex& index, const QVariant& value, int ro
     if (index.row() == current_ && isEditing() && buffer_.at(f) == stored && changed_.at(f)) {
         return true;
     }
-    if (index.row() == current_ && !isEditing() && rows_.at(current_).values.at(f) == stored) {
+    if (index.row() == current_ && !isEditing() && rowValues(current_).at(f) == stored) {
         return true;  // leaving an editor unchanged starts no edit
     }
     return setField(index.row(), f, stored);

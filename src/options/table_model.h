@@ -107,6 +107,7 @@ private:
     };
 
     int fieldIndex(const QString& field) const;
+    const QVariantList& rowValues(int row) const;  // reads the row's page when it has not been read
     bool startNew(int position);
     bool setField(int row, int fieldIndex, const QVariant& value);
     bool readRows();
@@ -124,7 +125,8 @@ private:
     QList<int> columnFields_;  // column -> index into fields_
     mutable store::Query query_;
 
-    QList<Row> rows_;
+    static constexpr int kPageSize = 200;
+    mutable QList<Row> rows_;  // values empty until read
     int current_ = -1;
     State state_ = State::Inactive;
     QVariantList buffer_;  // the pending values of the current row

@@ -274,15 +274,26 @@ void requireGridFields(GridTable table, const QStringList& fields, const QVarian
 
 }  // namespace
 
-Statement gridRows(GridTable table) {
-    return Statement(QStringLiteral("select rowid,") + gridFields(table).join(QLatin1Char(',')) +
-                     QStringLiteral(" from ") + gridTableName(table) + QStringLiteral(" order by rowid"));
+Statement gridRowIds(GridTable table) {
+    return Statement(QStringLiteral("select rowid from ") + gridTableName(table) + QStringLiteral(" order by rowid"));
 }
 
 Statement gridRow(GridTable table, qint64 rowId) {
     return Statement(QStringLiteral("select rowid,") + gridFields(table).join(QLatin1Char(',')) +
                          QStringLiteral(" from ") + gridTableName(table) + QStringLiteral(" where rowid=?"),
                      {rowId});
+}
+
+Statement gridRowsByIds(GridTable table, const QList<qint64>& rowIds) {
+    QString text = QStringLiteral("select rowid,") + gridFields(table).join(QLatin1Char(',')) +
+                   QStringLiteral(" from ") + gridTableName(table) + QStringLiteral(" where rowid in (");
+    QVariantList values;
+    values.reserve(rowIds.size());
+    for (qint64 id : rowIds) {
+        text += values.isEmpty() ? QStringLiteral("?") : QStringLiteral(",?");
+        values.append(id);
+    }
+    return Statement(text + QLatin1Char(')'), values);
 }
 
 Statement gridInsert(GridTable table, const QStringList& fields, const QVariantList& values) {

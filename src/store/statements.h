@@ -79,8 +79,9 @@ Statement insertTexts(const QStringList& texts);
 enum class GridTable { Texts, PrizeLevels, Photos, PresetPhotos, PresetTexts };
 QString gridTableName(GridTable table);
 QStringList gridFields(GridTable table);  // the fields a grid reads, in this order after the rowid
-Statement gridRows(GridTable table);      // rowid, then gridFields(), in stored order
+Statement gridRowIds(GridTable table);    // every rowid, in stored order
 Statement gridRow(GridTable table, qint64 rowId);
+Statement gridRowsByIds(GridTable table, const QList<qint64>& rowIds);  // rowid, then gridFields()
 Statement gridInsert(GridTable table, const QStringList& fields, const QVariantList& values);
 Statement gridUpdate(GridTable table, const QStringList& fields, const QVariantList& values, qint64 rowId);
 Statement gridDelete(GridTable table, qint64 rowId);

@@ -204,6 +204,26 @@ private Q_SLOTS:
         QCOMPARE(f.model.currentValue(QStringLiteral("name")), QVariant(QStringLiteral("b")));
     }
 
+    // Rows are read a page at a time as they are shown, in any order.
+    void readsLargeTablesInPages() {
+        testing::TempEvent event;
+        for (int i = 0; i < 450; ++i) {
+            event.exec(QStringLiteral("insert into jxmc values(?, ?)"), {QStringLiteral("L%1").arg(i), i});
+        }
+        LevelsFixture f(event);
+        QVERIFY(f.model.open());
+        QCOMPARE(f.model.rowCount(), 450);
+        QCOMPARE(f.shown(449, 0), QStringLiteral("L449"));
+        QCOMPARE(f.shown(0, 1), QStringLiteral("0"));
+        event.exec(QStringLiteral("delete from jxmc where name='L300'"));
+        QCOMPARE(f.shown(250, 0), QStringLiteral("L250"));
+        QCOMPARE(f.shown(300, 0), QString());  // gone since the table was read
+        QCOMPARE(f.shown(301, 0), QStringLiteral("L301"));
+        QVERIFY(f.model.refresh());
+        QCOMPARE(f.model.rowCount(), 449);
+        QCOMPARE(f.shown(300, 0), QStringLiteral("L301"));
+    }
+
     // Fields the grid does not show are still read, and new rows get the table's defaults back.
     void hiddenFieldsAndDefaults() {
         testing::TempEvent event;
