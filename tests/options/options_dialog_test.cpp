@@ -526,6 +526,28 @@ private Q_SLOTS:
         QCOMPARE(event.scalar(QStringLiteral("select count(*) from wz where wz='B7'")), 1);
     }
 
+    // A database that cannot be opened: every action reports it and none claims to have finished.
+    void textPageWithoutDatabase() {
+        testing::TempEvent event;
+        QFile bad(event.file(QStringLiteral("db.mdb")));
+        QVERIFY(bad.open(QIODevice::WriteOnly));
+        bad.write("not a database\n");
+        bad.close();
+        TForm3 dialog(event.values, event.data);
+        QVERIFY(dialog.created());
+        dialog.bsSkinPageControl1->setCurrentWidget(dialog.bsSkinTabSheet3);
+        Messages::clearRecorded();
+        dialog.bsSkinNumericEdit2->setText(QStringLiteral("3"));
+        dialog.bsSkinButton2->click();
+        dialog.bsSkinButton4->click();
+        QVERIFY(!Messages::recordedTexts().isEmpty());
+        for (const QString& text : Messages::recordedTexts()) {
+            QVERIFY2(text != QStringLiteral("完毕!") && text != QStringLiteral("清空完毕!"), qPrintable(text));
+        }
+        QVERIFY(Messages::recordedTexts().first().contains(QStringLiteral("文本文件")));
+        QCOMPARE(fileBytes(event.file(QStringLiteral("db.mdb"))), QByteArray("not a database\n"));
+    }
+
     // A row the database refuses keeps the text page in front.
     void textPageKeepsARefusedRow() {
         testing::TempEvent event;
