@@ -420,11 +420,10 @@ bool TForm1::LoadSettings(const QString& fileName) {
 }
 
 void TForm1::applySkin() {
-    if (!LoadSkin(values_.SkinFile, bsSkinPanel2)) {
-        return;
+    // A skin styles the bar, its menus and the boxes; without one the bar keeps its plain festive look.
+    if (LoadSkin(values_.SkinFile, bsSkinPanel2) && bsSkinPanel2->styleSheet().isEmpty()) {
+        bsSkinPanel2->setStyleSheet(kPlainBarStyle);
     }
-    // The skin's sheet styles the bar; keep the start button's own look where the skin says nothing.
-    bsSkinPanel2->setStyleSheet(kPlainBarStyle + bsSkinPanel2->styleSheet());
 }
 
 // ---------------------------------------------------------------------------------------------------------

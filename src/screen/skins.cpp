@@ -69,7 +69,7 @@ bool LoadSkin(const QString& skinFile, QWidget* widget) {
         return false;
     }
     const store::IniFile ini(skinFile);
-    static const std::array<std::pair<const char*, QPalette::ColorRole>, 11> roles{{
+    static const std::array<std::pair<const char*, QPalette::ColorRole>, 14> roles{{
         {"Window", QPalette::Window},
         {"WindowText", QPalette::WindowText},
         {"Base", QPalette::Base},
@@ -81,6 +81,9 @@ bool LoadSkin(const QString& skinFile, QWidget* widget) {
         {"HighlightedText", QPalette::HighlightedText},
         {"ToolTipBase", QPalette::ToolTipBase},
         {"ToolTipText", QPalette::ToolTipText},
+        {"BrightText", QPalette::BrightText},
+        {"Link", QPalette::Link},
+        {"PlaceholderText", QPalette::PlaceholderText},
     }};
     QPalette palette = widget->palette();
     for (const auto& [key, role] : roles) {

@@ -14,7 +14,8 @@ QString SkinFilePath(const QString& appPath, int index);
 // A skin is "skin.ini" in its own folder:
 //   [Skin]     StyleSheet=skin.qss      (a Qt style sheet beside it; url() paths are relative to the folder)
 //   [Palette]  Window=#rrggbb, WindowText=, Base=, AlternateBase=, Text=, Button=, ButtonText=,
-//              Highlight=, HighlightedText=, ToolTipBase=, ToolTipText=   (any of them)
+//              Highlight=, HighlightedText=, ToolTipBase=, ToolTipText=, BrightText=, Link=,
+//              PlaceholderText=   (any of them)
 // The style sheet loaded into each widget; skinned message boxes follow it too. A missing file changes
 // nothing and gives false.
 bool LoadSkin(const QString& skinFile, QWidget* widget);
