@@ -10,15 +10,7 @@ CandidateSampler::CandidateSampler(store::Connection& connection, store::Stateme
     : connection_(connection), idsStatement_(std::move(idsStatement)) {}
 
 void CandidateSampler::reload() {
-    store::Query query(&connection_);
-    query.setStatement(idsStatement_);
-    query.open();
-    QList<qint64> ids;
-    ids.reserve(query.recordCount());
-    for (const QVariantList& row : query.rows()) {
-        ids.append(row.at(0).toLongLong());
-    }
-    ids_ = std::move(ids);
+    ids_ = store::Query::integers(connection_, idsStatement_);
     loaded_ = true;
 }
 

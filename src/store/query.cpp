@@ -99,48 +99,80 @@ void Query::exec() {
     run(false);
 }
 
-void Query::run(bool keepRows) {
-    if (!connection_) {
-        throw DbError(QStringLiteral("没有数据库连接。"));
-    }
-    sqlite3_stmt* stmt = connection_->prepare(statement_.sql());
-    const QVariantList& values = statement_.values();
+namespace {
+
+// Prepares, binds and steps a statement, handing every row to onRow; raises DbError on failure.
+template <typename OnRow>
+void stepAll(Connection& connection, const Statement& statement, OnRow&& onRow) {
+    sqlite3_stmt* stmt = connection.prepare(statement.sql());
+    const QVariantList& values = statement.values();
     if (values.size() != sqlite3_bind_parameter_count(stmt)) {
         throw DbError(QStringLiteral("语句的参数个数不对。"));
     }
     for (int i = 0; i < values.size(); ++i) {
         bindValue(stmt, i + 1, values.at(i));
     }
-    const int columns = sqlite3_column_count(stmt);
-    QStringList names;
-    if (keepRows) {
-        for (int c = 0; c < columns; ++c) {
-            names.append(QString::fromUtf8(sqlite3_column_name(stmt, c)));
-        }
-    }
-    QList<QVariantList> rows;
     int rc = SQLITE_ROW;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        if (keepRows) {
-            QVariantList row;
-            row.reserve(columns);
-            for (int c = 0; c < columns; ++c) {
-                row.append(columnValue(stmt, c));
-            }
-            rows.append(std::move(row));
+    try {
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            onRow(stmt);
         }
+    } catch (...) {
+        sqlite3_reset(stmt);
+        throw;
     }
-    sqlite3* db = connection_->handle();
     if (rc != SQLITE_DONE) {
-        const QString message = QString::fromUtf8(sqlite3_errmsg(db));
+        const QString message = QString::fromUtf8(sqlite3_errmsg(connection.handle()));
         sqlite3_reset(stmt);
         throw DbError(message);
     }
     sqlite3_reset(stmt);
+}
+
+}  // namespace
+
+void Query::run(bool keepRows) {
+    if (!connection_) {
+        throw DbError(QStringLiteral("没有数据库连接。"));
+    }
+    QStringList names;
+    QList<QVariantList> rows;
+    stepAll(*connection_, statement_, [&](sqlite3_stmt* stmt) {
+        if (!keepRows) {
+            return;
+        }
+        const int columns = sqlite3_column_count(stmt);
+        if (names.isEmpty()) {
+            for (int c = 0; c < columns; ++c) {
+                names.append(QString::fromUtf8(sqlite3_column_name(stmt, c)));
+            }
+        }
+        QVariantList row;
+        row.reserve(columns);
+        for (int c = 0; c < columns; ++c) {
+            row.append(columnValue(stmt, c));
+        }
+        rows.append(std::move(row));
+    });
+    if (keepRows && names.isEmpty()) {
+        // No rows: the names still come from the prepared statement.
+        sqlite3_stmt* stmt = connection_->prepare(statement_.sql());
+        for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
+            names.append(QString::fromUtf8(sqlite3_column_name(stmt, c)));
+        }
+    }
+    sqlite3* db = connection_->handle();
     rowsAffected_ = sqlite3_changes(db);
     lastInsertId_ = sqlite3_last_insert_rowid(db);
     fieldNames_ = std::move(names);
     rows_ = std::move(rows);
+}
+
+QList<qint64> Query::integers(Connection& connection, const Statement& statement) {
+    QList<qint64> values;
+    stepAll(connection, statement,
+            [&](sqlite3_stmt* stmt) { values.append(static_cast<qint64>(sqlite3_column_int64(stmt, 0))); });
+    return values;
 }
 
 void Query::close() {

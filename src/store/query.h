@@ -52,6 +52,9 @@ public:
     bool isNull(const QString& name) const { return value(name).isNull(); }
 
     const QList<QVariantList>& rows() const;
+
+    // The first column of every row as integers, without keeping the rows: for long id lists.
+    static QList<qint64> integers(Connection& connection, const Statement& statement);
     int rowsAffected() const { return rowsAffected_; }
     qint64 lastInsertId() const { return lastInsertId_; }
 
