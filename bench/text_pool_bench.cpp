@@ -100,8 +100,6 @@ int main(int argc, char* argv[]) {
         Event event;
         event.connection.open();
         const QString path = writeList(event.dir.path(), kImportLines);
-        if (qEnvironmentVariableIsSet("CACHE"))
-            event.connection.execute(QStringLiteral("pragma cache_size=") + qEnvironmentVariable("CACHE"));
         QElapsedTimer timer;
         timer.start();
         const options::ImportResult result = options::importTextFile(event.connection, path);
