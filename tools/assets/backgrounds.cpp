@@ -625,7 +625,7 @@ QImage splendid() {
     Scene s(113);
     radialFill(s.p, kAll, QPointF(960, 420), 1300,
                {{0.0, QColor(150, 40, 150)}, {0.45, QColor(80, 10, 100)}, {1.0, QColor(20, 0, 34)}});
-    damask(s.p, kAll, 150, QColor(255, 210, 140, 18));
+    damask(s.p, kAll, 150, QColor(255, 210, 140, 11));
     lightRays(s.p, QPointF(960, -80), 36, 1400, QColor(255, 220, 160, 30), s.rng, 25, 155);
     glow(s.p, QPointF(960, 60), 420, QColor(255, 230, 180, 120));
     BokehStyle b;

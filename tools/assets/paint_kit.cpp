@@ -125,13 +125,16 @@ void vignette(QPainter& p, qreal strength, const QColor& edge) {
 
 void lightRays(QPainter& p, QPointF origin, int count, qreal length, const QColor& color, Rng& rng, qreal spreadFrom,
                qreal spreadTo) {
-    p.save();
-    p.setPen(Qt::NoPen);
+    // Drawn sharp on a layer, then softened: real light through haze has no hard edges.
+    QImage layer = transparentLayer();
+    QPainter lp(&layer);
+    lp.setRenderHint(QPainter::Antialiasing);
+    lp.setPen(Qt::NoPen);
     QRadialGradient fade(origin, length);
     fade.setColorAt(0.0, color);
     fade.setColorAt(0.4, withAlpha(color, color.alpha() / 2));
     fade.setColorAt(1.0, withAlpha(color, 0));
-    p.setBrush(fade);
+    lp.setBrush(fade);
     for (int i = 0; i < count; ++i) {
         const qreal angle = spreadFrom + (spreadTo - spreadFrom) * (i + rng.range(0.1, 0.9)) / count;
         const qreal width = rng.range(0.6, 2.6);
@@ -140,9 +143,10 @@ void lightRays(QPainter& p, QPointF origin, int count, qreal length, const QColo
         ray.lineTo(polar(origin, length, angle - width));
         ray.lineTo(polar(origin, length, angle + width));
         ray.closeSubpath();
-        p.drawPath(ray);
+        lp.drawPath(ray);
     }
-    p.restore();
+    lp.end();
+    paintBlurredLayer(p, layer, 8, QPainter::CompositionMode_SourceOver);
 }
 
 void stageBeam(QPainter& p, QPointF origin, QPointF target, qreal width, const QColor& color) {
