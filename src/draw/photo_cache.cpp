@@ -101,7 +101,7 @@ QImage decodeJpeg(const QByteArray& data, const QSize& tileSize, bool fill) {
         return {};
     }
     if (tjDecompress2(handle, bytes, length, image.bits(), scaledWidth, static_cast<int>(image.bytesPerLine()),
-                      scaledHeight, TJPF_BGRX, 0) != 0) {
+                      scaledHeight, TJPF_BGRX, TJFLAG_FASTDCT | TJFLAG_FASTUPSAMPLE) != 0) {
         // Warnings included: a truncated or damaged file would show a grey remainder.
         return {};
     }

@@ -16,6 +16,7 @@ namespace {
 
 const QChar kCr(13);
 constexpr int kMaxTiles = 6;
+constexpr size_t kStepsAhead = 2;
 constexpr int kNameLength = 20;  // photo.xm
 
 // The runner's report of a failed read, for reads that do not go through the runner.
@@ -104,10 +105,16 @@ bool PhotoDraw::readRows(const QList<qint64>& ids, bool report, QList<Row>* rows
 }
 
 bool PhotoDraw::pickRows(int count, QList<Row>* rows) {
-    // The set picked one step ahead is the one the screen has been preparing; use it when it still fits.
+    // The sets picked ahead are the ones the screen has been preparing; use the oldest when it still fits.
     const qsizetype expected = std::min<qsizetype>(count, sampler_.size());
-    const QList<qint64> ids = next_.size() == expected ? next_ : sampler_.pick(count);
-    next_.clear();
+    QList<qint64> ids;
+    if (!next_.empty() && next_.front().size() == expected) {
+        ids = next_.front();
+        next_.pop_front();
+    } else {
+        next_.clear();
+        ids = sampler_.pick(count);
+    }
     bool stale = false;
     if (!readRows(ids, true, rows, &stale)) {
         return false;
@@ -123,19 +130,22 @@ bool PhotoDraw::pickRows(int count, QList<Row>* rows) {
 }
 
 void PhotoDraw::lookAhead(int count) {
-    QList<Row> rows;
-    bool stale = false;
-    const QList<qint64> ids = sampler_.pick(count);
-    if (!readRows(ids, false, &rows, &stale) || stale) {
-        return;  // the step itself will read and report
+    // Two steps ahead: a worker that falls behind for one step still has the next one to catch up in.
+    while (next_.size() < kStepsAhead) {
+        QList<Row> rows;
+        bool stale = false;
+        const QList<qint64> ids = sampler_.pick(count);
+        if (!readRows(ids, false, &rows, &stale) || stale) {
+            return;  // the step itself will read and report
+        }
+        next_.push_back(ids);
+        QStringList files;
+        files.reserve(rows.size());
+        for (const Row& row : rows) {
+            files.append(row.file);
+        }
+        screen_.prefetchPhotos(files);
     }
-    next_ = ids;
-    QStringList files;
-    files.reserve(rows.size());
-    for (const Row& row : rows) {
-        files.append(row.file);
-    }
-    screen_.prefetchPhotos(files);
 }
 
 void PhotoDraw::RollPhotos() {

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <array>
+#include <deque>
 
 #include "draw/candidate_sampler.h"
 #include "draw/mode_draw.h"
@@ -63,7 +64,7 @@ private:
     std::array<qint64, 6> ids_{};
     std::array<QString, 6> names_;
     int ShownCount_ = 0;
-    QList<qint64> next_;  // the next step's picks, already handed to the screen to prepare
+    std::deque<QList<qint64>> next_;  // the next steps' picks, already handed to the screen to prepare
 };
 
 }  // namespace draw

@@ -120,7 +120,12 @@ void PictureBox::paintEvent(QPaintEvent* event) {
             painter.fillRect(QRect(framed.left() + offset, framed.bottom() + 1, framed.width() - offset, offset),
                              shade);
         }
-        painter.fillRect(framed, QColor(255, 248, 225));
+        // The frame's four strips only: the photo covers the rest.
+        const QColor cream(255, 248, 225);
+        painter.fillRect(QRect(framed.left(), framed.top(), framed.width(), frame_), cream);
+        painter.fillRect(QRect(framed.left(), shown.bottom() + 1, framed.width(), frame_), cream);
+        painter.fillRect(QRect(framed.left(), shown.top(), frame_, shown.height()), cream);
+        painter.fillRect(QRect(shown.right() + 1, shown.top(), frame_, shown.height()), cream);
     }
     if (image_.size() == shown.size()) {
         painter.drawImage(shown.topLeft(), image_);
