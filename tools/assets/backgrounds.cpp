@@ -245,7 +245,7 @@ QImage sheepYearMeadow() {
     t.outlineWidth = 5;
     t.shadow = QColor(0, 40, 0, 90);
     letter(s.p, t, zh("羊年大吉"), QPointF(960, 970));
-    sealStamp(s.p, QRectF(1180, 920, 70, 70), zh("吉祥"), QColor(206, 20, 30));
+    sealStamp(s.p, QRectF(1212, 905, 52, 92), zh("吉祥"), QColor(206, 20, 30));
     return s.finish();
 }
 

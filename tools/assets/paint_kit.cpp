@@ -670,17 +670,20 @@ void sealStamp(QPainter& p, const QRectF& area, const QString& text, const QColo
     p.drawRoundedRect(area, area.width() * 0.08, area.width() * 0.08);
     QFont f(kSerifFont);
     f.setWeight(QFont::Black);
-    const int perColumn = (static_cast<int>(text.size()) + 1) / 2;
-    f.setPixelSize(static_cast<int>(area.height() * 0.78 / std::max(1, perColumn)));
+    // Up to two characters stand in one column; four make the classic square of two columns.
+    const int count = static_cast<int>(text.size());
+    const int columns = count <= 2 ? 1 : 2;
+    const int perColumn = (count + columns - 1) / columns;
+    f.setPixelSize(static_cast<int>(std::min(area.height() * 0.8 / perColumn, area.width() * 0.8 / columns)));
     p.setPen(Qt::NoPen);
     p.setBrush(ink);
     // Seal text reads top to bottom, right column first.
-    for (int i = 0; i < text.size(); ++i) {
+    for (int i = 0; i < count; ++i) {
         const int column = i / perColumn;
         const int row = i % perColumn;
         QPainterPath glyph;
         glyph.addText(0, 0, f, text.mid(i, 1));
-        const qreal cx = area.right() - area.width() * (0.27 + 0.46 * column);
+        const qreal cx = area.right() - area.width() * (column + 0.5) / columns;
         const qreal cy = area.top() + area.height() * (0.5 + row) / perColumn;
         glyph.translate(QPointF(cx, cy) - glyph.boundingRect().center());
         p.drawPath(glyph);
