@@ -1,6 +1,7 @@
 #include "draw/draw_cycle.h"
 
 #include <QElapsedTimer>
+#include <algorithm>
 #include <exception>
 
 #include "draw/draw_screen.h"
@@ -19,6 +20,7 @@ namespace {
 using platform::Messages;
 
 const QString kSystemError = QStringLiteral("系统错误！");
+constexpr qint64 kMillisecond = 1000 * 1000;
 
 // Clears a flag when the scope ends, however it ends.
 class FlagGuard {
@@ -49,6 +51,7 @@ DrawCycle::DrawCycle(store::Connection& connection, DrawScreen& screen, ModeDraw
     Timer2.setObjectName(QStringLiteral("Timer2"));
     Timer2.setInterval(1000);
     connect(&Timer1, &QTimer::timeout, this, &DrawCycle::Timer1Timer);
+    pace_.start();
     connect(&Timer2, &QTimer::timeout, this, &DrawCycle::Timer2Timer);
 }
 
@@ -173,9 +176,10 @@ bool DrawCycle::StartRoll() {
         return false;  // the quota message let something else happen meanwhile
     }
     screen_.HideTitles();
-    Timer1.setInterval(screen_.rollInterval());
+    interval_ = std::max(1, screen_.rollInterval());
+    lateNs_ = 0;
     rolling_ = true;
-    Timer1.start();
+    startRollTimer();
     screen_.setStatus(QStringLiteral("请按空格键定格中奖者"));
     screen_.setPerDrawBoxEnabled(false);
     screen_.setLevelBoxEnabled(false);
@@ -184,7 +188,20 @@ bool DrawCycle::StartRoll() {
     return true;
 }
 
+void DrawCycle::startRollTimer() {
+    // The toolkit wakes a timer up to a millisecond late (it rounds waits up to whole milliseconds), which
+    // at 10 ms would cost a twentieth of the pace. The lateness is kept as a debt and paid back by starting
+    // one interval a millisecond early now and then, so that the pace is the interval plus the step.
+    const bool payBack = lateNs_ >= kMillisecond && interval_ > 1;
+    Timer1.start(payBack ? interval_ - 1 : interval_);
+    due_ = pace_.nsecsElapsed() + qint64(interval_) * kMillisecond;
+}
+
 void DrawCycle::Timer1Timer() {
+    if (rolling_ && due_ > 0) {
+        const qint64 late = std::clamp<qint64>(pace_.nsecsElapsed() - due_, -2 * kMillisecond, 2 * kMillisecond);
+        lateNs_ = std::clamp<qint64>(lateNs_ + late, -2 * kMillisecond, 2 * kMillisecond);
+    }
     Timer1.stop();
     if (!ks_ || !rolling_ || inStep_) {
         return;
@@ -202,7 +219,7 @@ void DrawCycle::Timer1Timer() {
         Q_EMIT rollStepDone(clock.nsecsElapsed());
     }
     if (ks_ && rolling_) {
-        Timer1.start();
+        startRollTimer();
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -52,6 +53,7 @@ public:
     State state() const;
     const QString& startButtonCaption() const { return caption_; }
     int statusColour() const { return statusColour_; }
+    int rollInterval() const { return interval_; }  // taken from the slider when the roll started
 
     void setSoundFiles(const QString& rollSound, const QString& resultSound);
 
@@ -68,6 +70,7 @@ private:
     bool textMode() const;
     void setCaption(const QString& caption);
     void runPendingStart();
+    void startRollTimer();
 
     DrawScreen& screen_;
     ModeDraw& photos_;
@@ -84,6 +87,10 @@ private:
     bool pendingFromButton_ = false;
     QString caption_ = kCaptionStart;
     int statusColour_ = kRed;
+    int interval_ = 10;
+    QElapsedTimer pace_;
+    qint64 due_ = 0;     // when the running roll timer should fire, on pace_
+    qint64 lateNs_ = 0;  // how late the roll timer has fired lately, not yet made up for
     QString rollSound_;
     QString resultSound_;
 };

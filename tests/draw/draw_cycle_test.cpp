@@ -166,7 +166,7 @@ private Q_SLOTS:
         QCOMPARE(rig.cycle.Timer1.interval(), 250);
         rig.screen.interval = 900;  // the slider counts from the next start on
         rig.play(QStringLiteral("T"));
-        QCOMPARE(rig.cycle.Timer1.interval(), 250);
+        QCOMPARE(rig.cycle.rollInterval(), 250);
         QCOMPARE(rig.screen.status, QStringLiteral("请按空格键定格中奖者"));
         QVERIFY(!rig.screen.perDrawEnabled);
         QVERIFY(!rig.screen.levelEnabled);

@@ -83,188 +83,188 @@ private Q_SLOTS:
     }
 
     void fewerPhotosThanTilesAndMissingFiles() {
-    PhotoEvent e;
-    const qint64 shown = e.addRow(QStringLiteral("有照片"));
-    const qint64 missing = e.addRow(QStringLiteral("无照片"), false);
-    e.event.values.PhotoNumber = 6;
-    draw::PhotoDraw draw(e.event.data.ADOConnection1, e.screen, e.event.values);
-    draw.arm();
-    draw.RollPhotos();
-    // The candidate without a file still takes an entry, but no tile and no caption line.
-    QCOMPARE(draw.ShownCount(), 2);
-    QCOMPARE(e.screen.caption(), QStringLiteral("有照片"));
-    QCOMPARE(e.screen.photosShown, 1);
-    draw.RecordPhotoWinners(QStringLiteral("二等奖"));
-    QCOMPARE(e.levelOf(shown).toString(), QStringLiteral("二等奖"));
-    QCOMPARE(e.levelOf(missing).toString(), QStringLiteral("二等奖"));
-    QVERIFY(Messages::recorded().isEmpty());
-}
-
-void aPhotoThatWonOrVanishedMeanwhileIsNeverShown() {
-    PhotoEvent e;
-    const qint64 gone = e.addRow(QStringLiteral("甲"));
-    const qint64 won = e.addRow(QStringLiteral("乙"));
-    const qint64 left = e.addRow(QStringLiteral("丙"));
-    e.event.values.PhotoNumber = 3;
-    draw::PhotoDraw draw(e.event.data.ADOConnection1, e.screen, e.event.values);
-    draw.arm();
-    e.event.exec(QStringLiteral("delete from photo where id=?"), {gone});
-    e.event.exec(QStringLiteral("update photo set class='一等奖' where id=?"), {won});
-    draw.RollPhotos();
-    QCOMPARE(draw.ShownCount(), 1);
-    QCOMPARE(draw.id(0), left);
-    QCOMPARE(e.screen.caption(), QStringLiteral("丙"));
-}
-
-void nothingShownRecordsNothing() {
-    PhotoEvent e;
-    const qint64 id = e.addRow(QStringLiteral("甲"));
-    draw::PhotoDraw draw(e.event.data.ADOConnection1, e.screen, e.event.values);
-    draw.arm();
-    draw.RecordPhotoWinners(QStringLiteral("一等奖"));
-    QVERIFY(e.levelOf(id).isNull());
-}
-
-void failedRecordingTellsTheOperatorAndKeepsThePool() {
-    PhotoEvent e;
-    const qint64 id = e.addRow(QStringLiteral("甲"));
-    draw::PhotoDraw draw(e.event.data.ADOConnection1, e.screen, e.event.values);
-    draw.arm();
-    draw.RollPhotos();
-    draw.RecordPhotoWinners(QString(51, QLatin1Char('x')));  // longer than the column allows
-    QCOMPARE(Messages::recordedTexts(), QStringList{QStringLiteral("写入中奖信息失败，请重新抽奖！")});
-    QVERIFY(e.levelOf(id).isNull());
-}
-
-void failedRollShowsTheRunnerBoxesAndKeepsTheTiles() {
-    PhotoEvent e;
-    e.addRow(QStringLiteral("甲"));
-    draw::PhotoDraw draw(e.event.data.ADOConnection1, e.screen, e.event.values);
-    draw.arm();
-    draw.RollPhotos();
-    const auto before = e.screen.tiles;
-    e.event.exec(QStringLiteral("alter table photo rename to photo_gone"));
-    draw.RollPhotos();
-    QCOMPARE(e.screen.tiles, before);
-    QCOMPARE(Messages::recorded().size(), 2);
-    QVERIFY(Messages::recordedTexts().first().endsWith(QStringLiteral("\r\n错误")));
-}
-
-void preset_data() {
-    QTest::addColumn<QString>("presetName");  // file name of the preset, in the photos folder
-    QTest::addColumn<bool>("fileExists");
-    QTest::addColumn<QString>("row");     // the person's row: "none", "unwon" or the level it won
-    QTest::addColumn<bool>("rollFirst");  // a roll step came before the stop
-    QTest::addColumn<bool>("applied");
-    QTest::addColumn<QString>("shownName");
-
-    QTest::newRow("unwon person takes tile 1")
-        << QStringLiteral("王五") << true << QStringLiteral("unwon") << true << true << QStringLiteral("王五");
-    QTest::newRow("winner of another level is moved")
-        << QStringLiteral("王五") << true << QStringLiteral("三等奖") << true << true << QStringLiteral("王五");
-    QTest::newRow("person without a row is added, name up to the first dot")
-        << QStringLiteral("赵.六.副本") << true << QStringLiteral("none") << true << true << QStringLiteral("赵");
-    QTest::newRow("missing file stays pending")
-        << QStringLiteral("王五") << false << QStringLiteral("unwon") << true << false << QStringLiteral("");
-    QTest::newRow("stop before the first step shows only the preset")
-        << QStringLiteral("王五") << true << QStringLiteral("unwon") << false << true << QStringLiteral("王五");
-}
-
-void preset() {
-    QFETCH(QString, presetName);
-    QFETCH(bool, fileExists);
-    QFETCH(QString, row);
-    QFETCH(bool, rollFirst);
-    QFETCH(bool, applied);
-    QFETCH(QString, shownName);
-
-    PhotoEvent e;
-    e.addRow(QStringLiteral("甲"));
-    e.addRow(QStringLiteral("乙"));
-    const QString file = e.photo(presetName, fileExists);
-    if (row != QLatin1String("none")) {
-        const QVariant level = row == QLatin1String("unwon") ? QVariant() : QVariant(row);
-        e.event.exec(QStringLiteral("insert into photo(xm,class,filename) values(?,?,?)"), {presetName, level, file});
-    }
-    e.addPreset(file, QStringLiteral("一等奖"));
-    e.event.values.PhotoNumber = 2;
-    draw::PhotoDraw draw(e.event.data.ADOConnection1, e.screen, e.event.values);
-    draw.arm();
-    if (rollFirst) {
+        PhotoEvent e;
+        const qint64 shown = e.addRow(QStringLiteral("有照片"));
+        const qint64 missing = e.addRow(QStringLiteral("无照片"), false);
+        e.event.values.PhotoNumber = 6;
+        draw::PhotoDraw draw(e.event.data.ADOConnection1, e.screen, e.event.values);
+        draw.arm();
         draw.RollPhotos();
-    }
-    const QString secondName = draw.ShownCount() > 1 ? draw.name(1) : QString();
-
-    draw.ApplyPhotoPreset(QStringLiteral("一等奖"));
-    const qint64 done = e.event.scalar(QStringLiteral("select done from zb"));
-    if (!applied) {
-        QCOMPARE(done, 0);
+        // The candidate without a file still takes an entry, but no tile and no caption line.
         QCOMPARE(draw.ShownCount(), 2);
-        return;
+        QCOMPARE(e.screen.caption(), QStringLiteral("有照片"));
+        QCOMPARE(e.screen.photosShown, 1);
+        draw.RecordPhotoWinners(QStringLiteral("二等奖"));
+        QCOMPARE(e.levelOf(shown).toString(), QStringLiteral("二等奖"));
+        QCOMPARE(e.levelOf(missing).toString(), QStringLiteral("二等奖"));
+        QVERIFY(Messages::recorded().isEmpty());
     }
-    QCOMPARE(done, 1);
-    QCOMPARE(draw.name(0), shownName);
-    QCOMPARE(e.screen.tiles.at(0), file);
-    QCOMPARE(draw.ShownCount(), rollFirst ? 2 : 1);
-    QCOMPARE(e.screen.caption(), rollFirst ? shownName + kCr + secondName : shownName);
-    QCOMPARE(e.levelOf(draw.id(0)).toString(), QStringLiteral("一等奖"));
-    QCOMPARE(e.event.scalar(QStringLiteral("select count(*) from photo where filename=?"), {file}), 1);
-    QVERIFY(Messages::recorded().isEmpty());
 
-    // The preset person may also have been rolled into tile 2: one row, recorded once.
-    QSet<qint64> ids;
-    for (int i = 0; i < draw.ShownCount(); ++i) {
-        ids.insert(draw.id(i));
+    void aPhotoThatWonOrVanishedMeanwhileIsNeverShown() {
+        PhotoEvent e;
+        const qint64 gone = e.addRow(QStringLiteral("甲"));
+        const qint64 won = e.addRow(QStringLiteral("乙"));
+        const qint64 left = e.addRow(QStringLiteral("丙"));
+        e.event.values.PhotoNumber = 3;
+        draw::PhotoDraw draw(e.event.data.ADOConnection1, e.screen, e.event.values);
+        draw.arm();
+        e.event.exec(QStringLiteral("delete from photo where id=?"), {gone});
+        e.event.exec(QStringLiteral("update photo set class='一等奖' where id=?"), {won});
+        draw.RollPhotos();
+        QCOMPARE(draw.ShownCount(), 1);
+        QCOMPARE(draw.id(0), left);
+        QCOMPARE(e.screen.caption(), QStringLiteral("丙"));
     }
-    draw.RecordPhotoWinners(QStringLiteral("一等奖"));
-    QCOMPARE(e.event.scalar(QStringLiteral("select count(*) from photo where class='一等奖'")), ids.size());
-}
 
-void presetWithTwoRowsTakesTheFirstUnwonAndAddsNone() {
-    PhotoEvent e;
-    const QString file = e.photo(QStringLiteral("王五"));
-    e.event.exec(QStringLiteral("insert into photo(xm,class,filename) values('王五','三等奖',?),"
-                                "('王五',null,?),('王五',null,?)"),
-                 {file, file, file});
-    const qint64 firstUnwon = e.event.scalar(QStringLiteral("select min(id) from photo where class is null"));
-    e.addPreset(file, QStringLiteral("一等奖"));
-    draw::PhotoDraw draw(e.event.data.ADOConnection1, e.screen, e.event.values);
-    draw.arm();
-    draw.ApplyPhotoPreset(QStringLiteral("一等奖"));
-    QCOMPARE(draw.id(0), firstUnwon);
-    QCOMPARE(e.event.scalar(QStringLiteral("select count(*) from photo")), 3);
-    QCOMPARE(e.event.scalar(QStringLiteral("select count(*) from photo where class='一等奖'")), 3);
-    QCOMPARE(e.event.scalar(QStringLiteral("select done from zb")), 1);
-}
+    void nothingShownRecordsNothing() {
+        PhotoEvent e;
+        const qint64 id = e.addRow(QStringLiteral("甲"));
+        draw::PhotoDraw draw(e.event.data.ADOConnection1, e.screen, e.event.values);
+        draw.arm();
+        draw.RecordPhotoWinners(QStringLiteral("一等奖"));
+        QVERIFY(e.levelOf(id).isNull());
+    }
 
-void onlyThatLevelsFirstPendingPresetComesOut() {
-    PhotoEvent e;
-    const QString first = e.photo(QStringLiteral("甲"));
-    const QString second = e.photo(QStringLiteral("乙"));
-    e.addPreset(first, QStringLiteral("二等奖"));
-    e.addPreset(second, QStringLiteral("一等奖"));
-    e.addPreset(first, QStringLiteral("一等奖"));
-    draw::PhotoDraw draw(e.event.data.ADOConnection1, e.screen, e.event.values);
-    draw.arm();
-    draw.ApplyPhotoPreset(QStringLiteral("一等奖"));
-    QCOMPARE(draw.name(0), QStringLiteral("乙"));
-    QCOMPARE(e.event.scalar(QStringLiteral("select count(*) from zb where done=1")), 1);
-    draw.ApplyPhotoPreset(QStringLiteral("一等奖"));
-    QCOMPARE(draw.name(0), QStringLiteral("甲"));
-    // Marking by file uses both of that person's presets, the other level's too.
-    QCOMPARE(e.event.scalar(QStringLiteral("select count(*) from zb where done=1")), 3);
-}
+    void failedRecordingTellsTheOperatorAndKeepsThePool() {
+        PhotoEvent e;
+        const qint64 id = e.addRow(QStringLiteral("甲"));
+        draw::PhotoDraw draw(e.event.data.ADOConnection1, e.screen, e.event.values);
+        draw.arm();
+        draw.RollPhotos();
+        draw.RecordPhotoWinners(QString(51, QLatin1Char('x')));  // longer than the column allows
+        QCOMPARE(Messages::recordedTexts(), QStringList{QStringLiteral("写入中奖信息失败，请重新抽奖！")});
+        QVERIFY(e.levelOf(id).isNull());
+    }
 
-void unreadablePresetsEndTheStop() {
-    PhotoEvent e;
-    e.event.exec(QStringLiteral("drop table zb"));
-    draw::PhotoDraw draw(e.event.data.ADOConnection1, e.screen, e.event.values);
-    draw.arm();
-    QVERIFY_THROWS_EXCEPTION(store::DbError, draw.ApplyPhotoPreset(QStringLiteral("一等奖")));
-    QCOMPARE(Messages::recorded().size(), 2);
-}
-}
-;
+    void failedRollShowsTheRunnerBoxesAndKeepsTheTiles() {
+        PhotoEvent e;
+        e.addRow(QStringLiteral("甲"));
+        draw::PhotoDraw draw(e.event.data.ADOConnection1, e.screen, e.event.values);
+        draw.arm();
+        draw.RollPhotos();
+        const auto before = e.screen.tiles;
+        e.event.exec(QStringLiteral("alter table photo rename to photo_gone"));
+        draw.RollPhotos();
+        QCOMPARE(e.screen.tiles, before);
+        QCOMPARE(Messages::recorded().size(), 2);
+        QVERIFY(Messages::recordedTexts().first().endsWith(QStringLiteral("\r\n错误")));
+    }
+
+    void preset_data() {
+        QTest::addColumn<QString>("presetName");  // file name of the preset, in the photos folder
+        QTest::addColumn<bool>("fileExists");
+        QTest::addColumn<QString>("row");     // the person's row: "none", "unwon" or the level it won
+        QTest::addColumn<bool>("rollFirst");  // a roll step came before the stop
+        QTest::addColumn<bool>("applied");
+        QTest::addColumn<QString>("shownName");
+
+        QTest::newRow("unwon person takes tile 1")
+            << QStringLiteral("王五") << true << QStringLiteral("unwon") << true << true << QStringLiteral("王五");
+        QTest::newRow("winner of another level is moved")
+            << QStringLiteral("王五") << true << QStringLiteral("三等奖") << true << true << QStringLiteral("王五");
+        QTest::newRow("person without a row is added, name up to the first dot")
+            << QStringLiteral("赵.六.副本") << true << QStringLiteral("none") << true << true << QStringLiteral("赵");
+        QTest::newRow("missing file stays pending")
+            << QStringLiteral("王五") << false << QStringLiteral("unwon") << true << false << QStringLiteral("");
+        QTest::newRow("stop before the first step shows only the preset")
+            << QStringLiteral("王五") << true << QStringLiteral("unwon") << false << true << QStringLiteral("王五");
+    }
+
+    void preset() {
+        QFETCH(QString, presetName);
+        QFETCH(bool, fileExists);
+        QFETCH(QString, row);
+        QFETCH(bool, rollFirst);
+        QFETCH(bool, applied);
+        QFETCH(QString, shownName);
+
+        PhotoEvent e;
+        e.addRow(QStringLiteral("甲"));
+        e.addRow(QStringLiteral("乙"));
+        const QString file = e.photo(presetName, fileExists);
+        if (row != QLatin1String("none")) {
+            const QVariant level = row == QLatin1String("unwon") ? QVariant() : QVariant(row);
+            e.event.exec(QStringLiteral("insert into photo(xm,class,filename) values(?,?,?)"),
+                         {presetName, level, file});
+        }
+        e.addPreset(file, QStringLiteral("一等奖"));
+        e.event.values.PhotoNumber = 2;
+        draw::PhotoDraw draw(e.event.data.ADOConnection1, e.screen, e.event.values);
+        draw.arm();
+        if (rollFirst) {
+            draw.RollPhotos();
+        }
+        const QString secondName = draw.ShownCount() > 1 ? draw.name(1) : QString();
+
+        draw.ApplyPhotoPreset(QStringLiteral("一等奖"));
+        const qint64 done = e.event.scalar(QStringLiteral("select done from zb"));
+        if (!applied) {
+            QCOMPARE(done, 0);
+            QCOMPARE(draw.ShownCount(), 2);
+            return;
+        }
+        QCOMPARE(done, 1);
+        QCOMPARE(draw.name(0), shownName);
+        QCOMPARE(e.screen.tiles.at(0), file);
+        QCOMPARE(draw.ShownCount(), rollFirst ? 2 : 1);
+        QCOMPARE(e.screen.caption(), rollFirst ? shownName + kCr + secondName : shownName);
+        QCOMPARE(e.levelOf(draw.id(0)).toString(), QStringLiteral("一等奖"));
+        QCOMPARE(e.event.scalar(QStringLiteral("select count(*) from photo where filename=?"), {file}), 1);
+        QVERIFY(Messages::recorded().isEmpty());
+
+        // The preset person may also have been rolled into tile 2: one row, recorded once.
+        QSet<qint64> ids;
+        for (int i = 0; i < draw.ShownCount(); ++i) {
+            ids.insert(draw.id(i));
+        }
+        draw.RecordPhotoWinners(QStringLiteral("一等奖"));
+        QCOMPARE(e.event.scalar(QStringLiteral("select count(*) from photo where class='一等奖'")), ids.size());
+    }
+
+    void presetWithTwoRowsTakesTheFirstUnwonAndAddsNone() {
+        PhotoEvent e;
+        const QString file = e.photo(QStringLiteral("王五"));
+        e.event.exec(QStringLiteral("insert into photo(xm,class,filename) values('王五','三等奖',?),"
+                                    "('王五',null,?),('王五',null,?)"),
+                     {file, file, file});
+        const qint64 firstUnwon = e.event.scalar(QStringLiteral("select min(id) from photo where class is null"));
+        e.addPreset(file, QStringLiteral("一等奖"));
+        draw::PhotoDraw draw(e.event.data.ADOConnection1, e.screen, e.event.values);
+        draw.arm();
+        draw.ApplyPhotoPreset(QStringLiteral("一等奖"));
+        QCOMPARE(draw.id(0), firstUnwon);
+        QCOMPARE(e.event.scalar(QStringLiteral("select count(*) from photo")), 3);
+        QCOMPARE(e.event.scalar(QStringLiteral("select count(*) from photo where class='一等奖'")), 3);
+        QCOMPARE(e.event.scalar(QStringLiteral("select done from zb")), 1);
+    }
+
+    void onlyThatLevelsFirstPendingPresetComesOut() {
+        PhotoEvent e;
+        const QString first = e.photo(QStringLiteral("甲"));
+        const QString second = e.photo(QStringLiteral("乙"));
+        e.addPreset(first, QStringLiteral("二等奖"));
+        e.addPreset(second, QStringLiteral("一等奖"));
+        e.addPreset(first, QStringLiteral("一等奖"));
+        draw::PhotoDraw draw(e.event.data.ADOConnection1, e.screen, e.event.values);
+        draw.arm();
+        draw.ApplyPhotoPreset(QStringLiteral("一等奖"));
+        QCOMPARE(draw.name(0), QStringLiteral("乙"));
+        QCOMPARE(e.event.scalar(QStringLiteral("select count(*) from zb where done=1")), 1);
+        draw.ApplyPhotoPreset(QStringLiteral("一等奖"));
+        QCOMPARE(draw.name(0), QStringLiteral("甲"));
+        // Marking by file uses both of that person's presets, the other level's too.
+        QCOMPARE(e.event.scalar(QStringLiteral("select count(*) from zb where done=1")), 3);
+    }
+
+    void unreadablePresetsEndTheStop() {
+        PhotoEvent e;
+        e.event.exec(QStringLiteral("drop table zb"));
+        draw::PhotoDraw draw(e.event.data.ADOConnection1, e.screen, e.event.values);
+        draw.arm();
+        QVERIFY_THROWS_EXCEPTION(store::DbError, draw.ApplyPhotoPreset(QStringLiteral("一等奖")));
+        QCOMPARE(Messages::recorded().size(), 2);
+    }
+};
 
 QTEST_GUILESS_MAIN(PhotoDrawTest)
 #include "photo_draw_test.moc"
