@@ -1,22 +1,14 @@
 #include "options/demo_people.h"
 
+#include "platform/seeded_random.h"
+
 #include <QSet>
 
 namespace options {
 
 namespace {
 
-// SplitMix64: a small reproducible generator, so a seed always gives the same people.
-struct Dice {
-    std::uint64_t state;
-    std::uint64_t next() {
-        std::uint64_t z = (state += 0x9E3779B97F4A7C15ULL);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-        return z ^ (z >> 31);
-    }
-    int below(qsizetype n) { return static_cast<int>(next() % static_cast<std::uint64_t>(n)); }
-};
+using Dice = platform::SeededRandom;
 
 QStringList split(const char* text) {
     return QString::fromUtf8(text).split(QLatin1Char(' '), Qt::SkipEmptyParts);
@@ -60,17 +52,17 @@ QList<DemoPerson> demoPeople(int count, std::uint64_t seed) {
     people.reserve(count);
     int collisions = 0;
     while (people.size() < count) {
-        const bool feminine = dice.below(2) == 0;
+        const bool feminine = dice.bounded(2) == 0;
         const QStringList& own = feminine ? feminineChars() : masculineChars();
         auto pick = [&]() {
             // Mostly characters that carry the name's feel, sometimes a neutral one.
-            return dice.below(4) == 0 ? neutralChars().at(dice.below(neutralChars().size()))
-                                      : own.at(dice.below(own.size()));
+            return dice.bounded(4) == 0 ? neutralChars().at(dice.bounded(neutralChars().size()))
+                                        : own.at(dice.bounded(own.size()));
         };
-        QString name = surnames().at(dice.below(surnames().size()));
-        name += own.at(dice.below(own.size()));
+        QString name = surnames().at(dice.bounded(surnames().size()));
+        name += own.at(dice.bounded(own.size()));
         // Two thirds of given names have two characters; the rest one. Larger lists need the longer names.
-        if (dice.below(3) != 0 || taken.size() > 2000) {
+        if (dice.bounded(3) != 0 || taken.size() > 2000) {
             name += pick();
         }
         if (taken.contains(name)) {

@@ -1,5 +1,7 @@
 #include "options/demo_portrait.h"
 
+#include "platform/seeded_random.h"
+
 #include <QFile>
 #include <QLinearGradient>
 #include <QPainter>
@@ -16,23 +18,7 @@ namespace options {
 
 namespace {
 
-struct Dice {
-    std::uint64_t state;
-    std::uint64_t next() {
-        std::uint64_t z = (state += 0x9E3779B97F4A7C15ULL);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-        return z ^ (z >> 31);
-    }
-    double unit() { return static_cast<double>(next() >> 11) * (1.0 / 9007199254740992.0); }
-    double range(double low, double high) { return low + (high - low) * unit(); }
-    int below(int n) { return static_cast<int>(next() % static_cast<std::uint64_t>(n)); }
-    bool chance(double p) { return unit() < p; }
-    template <size_t N>
-    QColor pick(const std::array<QColor, N>& colours) {
-        return colours[static_cast<size_t>(below(static_cast<int>(N)))];
-    }
-};
+using Dice = platform::SeededRandom;
 
 constexpr double kCx = kDemoPortraitWidth / 2.0;
 
@@ -102,7 +88,7 @@ void paintBody(QPainter& p, Dice& d, const Face& f, bool feminine) {
     p.setBrush(shade);
     p.drawPath(body);
 
-    const int style = d.below(feminine ? 5 : 4);
+    const int style = d.bounded(feminine ? 5 : 4);
     const double top = shoulderY - 12;
     if (style == 0) {
         // Round neckline.
@@ -404,7 +390,7 @@ void addGrain(QImage& image, std::uint64_t seed, int amplitude) {
         std::array<qint8, 1 << 16> table{};
         Dice d{0x5EED};
         for (qint8& n : table) {
-            n = static_cast<qint8>(d.below(2 * 16 + 1) - 16);
+            n = static_cast<qint8>(d.bounded(2 * 16 + 1) - 16);
         }
         return table;
     }();
@@ -448,7 +434,7 @@ QImage paintDemoPortrait(std::uint64_t seed, bool feminine) {
         f.hair = QColor(30, 24, 22);
     }
     // Hair styles: 0 short, 1 side-swept, 2 crew cut, 3 curly, 4 long, 5 bob, 6 ponytail, 7 bun.
-    const int style = feminine ? 3 + d.below(5) : d.below(4);
+    const int style = feminine ? 3 + d.bounded(5) : d.bounded(4);
     paintBackdrop(p, d);
     paintHairBack(p, f, style);
     paintBody(p, d, f, feminine);

@@ -12,25 +12,6 @@ namespace assets {
 // ---------------------------------------------------------------------------------------------------------
 // Randomness and colours
 
-std::uint64_t Rng::next() {
-    std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ULL);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-    return z ^ (z >> 31);
-}
-
-double Rng::uniform() {
-    return static_cast<double>(next() >> 11) * (1.0 / 9007199254740992.0);
-}
-
-double Rng::range(double low, double high) {
-    return low + (high - low) * uniform();
-}
-
-int Rng::bounded(int count) {
-    return count <= 0 ? 0 : static_cast<int>(uniform() * count);
-}
-
 QImage newCanvas() {
     QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::black);

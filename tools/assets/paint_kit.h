@@ -10,6 +10,8 @@
 #include <QString>
 #include <cstdint>
 
+#include "platform/seeded_random.h"
+
 // Drawing pieces the festive backgrounds are composed of. Everything takes its randomness from a seeded
 // generator, so a build always paints the same pictures.
 namespace assets {
@@ -17,19 +19,7 @@ namespace assets {
 inline constexpr int kWidth = 1920;
 inline constexpr int kHeight = 1080;
 
-// Small, fast, reproducible generator (SplitMix64).
-class Rng {
-public:
-    explicit Rng(std::uint64_t seed) : state_(seed) {}
-    std::uint64_t next();
-    double uniform();                       // [0, 1)
-    double range(double low, double high);  // [low, high)
-    int bounded(int count);                 // [0, count)
-    bool chance(double probability) { return uniform() < probability; }
-
-private:
-    std::uint64_t state_;
-};
+using Rng = platform::SeededRandom;
 
 struct GradientStop {
     qreal at;
