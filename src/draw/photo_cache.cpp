@@ -232,7 +232,11 @@ void PhotoCache::trim() {
 }
 
 QImage PhotoCache::image(const QString& file) {
-    const QFileInfo info(file);
+    return image(QFileInfo(file));
+}
+
+QImage PhotoCache::image(const QFileInfo& info) {
+    const QString file = info.filePath();
     if (!info.isFile()) {
         return {};
     }

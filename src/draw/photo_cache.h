@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QFileInfo>
 #include <QFuture>
 #include <QHash>
 #include <QImage>
@@ -31,6 +32,7 @@ public:
 
     // The photo decoded for the tile; a null image when the file is missing, damaged or not a picture.
     QImage image(const QString& file);
+    QImage image(const QFileInfo& file);  // for a caller that has just looked at the file
     void prefetch(const QStringList& files);
     void clear();
 

@@ -647,13 +647,14 @@ void TForm1::centreBigLabelVertically() {
 }
 
 bool TForm1::ShowPhotoInTile(int tile, const QString& name, const QString& file) {
-    if (tile < 1 || tile > 6 || !QFileInfo(file).isFile()) {
+    const QFileInfo info(file);
+    if (tile < 1 || tile > 6 || !info.isFile()) {
         return false;
     }
     const QString current = caption();
     setCaption(current.isEmpty() ? name : current + kCr + name);
     // A damaged or unreadable picture leaves the tile as it was; the name stays in the caption.
-    const QImage image = cache_.image(file);
+    const QImage image = cache_.image(info);
     if (!image.isNull()) {
         tiles_.at(tile - 1)->setPicture(image);
     }
