@@ -529,6 +529,8 @@ void TForm1::setDisplayMode(bool fullScreen) {
         } else {
             showMaximized();
         }
+        // Changing the frame makes a new native window; it must take the keyboard again (Enter and Space).
+        activateWindow();
     }
     bsSkinComboBox1->setCurrentIndex(index);
     layOutScreenArea();
