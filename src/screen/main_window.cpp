@@ -620,11 +620,23 @@ void TForm1::ActionExitExecute() {
 // What the draw sees of the screen
 
 QString TForm1::caption() const {
-    return windowTitle();
+    return caption_;
 }
 
 void TForm1::setCaption(const QString& text) {
-    setWindowTitle(text);
+    // A roll step changes the caption once per photo; the window's title follows once the step is done,
+    // so the window system hears of it once per step.
+    caption_ = text;
+    if (!captionPending_) {
+        captionPending_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                captionPending_ = false;
+                setWindowTitle(caption_);
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 QString TForm1::bigLabelText() const {

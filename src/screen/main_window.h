@@ -168,6 +168,8 @@ private:
     draw::PhotoCache cache_;
     Titles* titles_ = nullptr;
     std::array<PictureBox*, 6> tiles_{};
+    QString caption_;  // the window caption: the names on screen, one per line
+    bool captionPending_ = false;
     bool shownOnce_ = false;
     bool congratulating_ = false;
     bool closing_ = false;
