@@ -2,6 +2,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontDatabase>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 #include "screen/main_window.h"
 #include "store/data_module.h"
@@ -34,6 +37,20 @@ void useFontAliasesBesideExecutable() {
     }
 }
 
+// The program speaks Chinese: the toolkit's own buttons and dialogs (OK, Cancel, the print preview) too,
+// and the interface font is a Chinese sans face whatever the system locale is.
+void useChineseInterface(QApplication& app, QTranslator& translator) {
+    if (translator.load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QApplication::installTranslator(&translator);
+    }
+    const QString family = QStringLiteral("Noto Sans CJK SC");
+    if (QFontDatabase::hasFamily(family)) {
+        QFont font = app.font();
+        font.setFamily(family);
+        QApplication::setFont(font);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -42,6 +59,8 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("Lumora"));
     QApplication::setApplicationVersion(QStringLiteral(LUMORA_VERSION));
     QApplication::setApplicationDisplayName(QStringLiteral("Lumora抽奖软件"));
+    QTranslator translator;
+    useChineseInterface(app, translator);
 
     store::ProgramValues values;
     values.AppPath = eventFolder(QCoreApplication::arguments());
