@@ -75,6 +75,7 @@ Titles::Titles(QWidget* screenArea, const store::ProgramValues& values) : QObjec
         labels_.at(i) = label;
     }
     LabeMainlTitle = labels_[0];
+    LabeMainlTitle->raise();  // the main title stays in front where a sub-title is dragged over it
     LabelViceTitle1 = labels_[1];
     LabelViceTitle2 = labels_[2];
 
