@@ -1,12 +1,10 @@
 #include "options/db_navigator.h"
 
 #include <QHBoxLayout>
-#include <QPainter>
-#include <QPainterPath>
 #include <QToolButton>
-#include <numbers>
 
 #include "options/table_model.h"
+#include "screen/icons.h"
 
 namespace options {
 
@@ -26,104 +24,30 @@ constexpr ButtonInfo kButtons[] = {
     {DbNavigator::Cancel, "nbCancel", "取消修改"}, {DbNavigator::Refresh, "nbRefresh", "刷新数据"},
 };
 
-constexpr int kIconSize = 16;
-
-// The familiar glyphs: arrows to move, plus and minus to add and delete, a check mark to save, a cross to
-// cancel. Drawn here so that they are sharp at any scale and need no image files.
-QIcon glyph(DbNavigator::Button button) {
-    constexpr qreal scale = 4;
-    QPixmap pixmap(kIconSize * scale, kIconSize * scale);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(scale, scale);
-    const QColor dark(0x30, 0x3a, 0x4a);
-    const QColor green(0x1f, 0x8f, 0x3a);
-    const QColor red(0xc6, 0x28, 0x28);
-    const QColor blue(0x1e, 0x63, 0xb5);
-    auto triangle = [&](qreal x, bool left, const QColor& color) {
-        QPainterPath path;
-        if (left) {
-            path.moveTo(x + 5, 3);
-            path.lineTo(x, 8);
-            path.lineTo(x + 5, 13);
-        } else {
-            path.moveTo(x, 3);
-            path.lineTo(x + 5, 8);
-            path.lineTo(x, 13);
-        }
-        path.closeSubpath();
-        p.fillPath(path, color);
-    };
-    auto stroke = [&](const QColor& color, qreal width) {
-        p.setPen(QPen(color, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    };
+screen::NavigatorGlyph glyphOf(DbNavigator::Button button) {
     switch (button) {
         case DbNavigator::First:
-            p.fillRect(QRectF(3.5, 3, 1.8, 10), dark);
-            triangle(6.5, true, dark);
-            break;
+            return screen::NavigatorGlyph::First;
         case DbNavigator::Prior:
-            triangle(5.5, true, dark);
-            break;
+            return screen::NavigatorGlyph::Prior;
         case DbNavigator::Next:
-            triangle(5.5, false, dark);
-            break;
+            return screen::NavigatorGlyph::Next;
         case DbNavigator::Last:
-            triangle(4, false, dark);
-            p.fillRect(QRectF(10.7, 3, 1.8, 10), dark);
-            break;
+            return screen::NavigatorGlyph::Last;
         case DbNavigator::Insert:
-            stroke(green, 2.4);
-            p.drawLine(QPointF(8, 3), QPointF(8, 13));
-            p.drawLine(QPointF(3, 8), QPointF(13, 8));
-            break;
+            return screen::NavigatorGlyph::Insert;
         case DbNavigator::Delete:
-            stroke(red, 2.4);
-            p.drawLine(QPointF(3, 8), QPointF(13, 8));
-            break;
-        case DbNavigator::Edit: {
-            QPainterPath path;
-            path.moveTo(3, 11.5);
-            path.lineTo(8, 4.5);
-            path.lineTo(13, 11.5);
-            path.closeSubpath();
-            p.fillPath(path, blue);
-            break;
-        }
-        case DbNavigator::Post: {
-            stroke(green, 2.4);
-            QPainterPath path;
-            path.moveTo(3, 8.5);
-            path.lineTo(6.5, 12);
-            path.lineTo(13, 4);
-            p.drawPath(path);
-            break;
-        }
+            return screen::NavigatorGlyph::Delete;
+        case DbNavigator::Edit:
+            return screen::NavigatorGlyph::Edit;
+        case DbNavigator::Post:
+            return screen::NavigatorGlyph::Post;
         case DbNavigator::Cancel:
-            stroke(red, 2.2);
-            p.drawLine(QPointF(4, 4), QPointF(12, 12));
-            p.drawLine(QPointF(12, 4), QPointF(4, 12));
+            return screen::NavigatorGlyph::Cancel;
+        case DbNavigator::Refresh:
             break;
-        case DbNavigator::Refresh: {
-            stroke(blue, 1.8);
-            const QRectF circle(3, 3, 10, 10);
-            p.drawArc(circle, 60 * 16, 280 * 16);
-            QPainterPath head;
-            const qreal a = 60 * std::numbers::pi / 180;
-            const QPointF tip(8 + 5 * std::cos(a), 8 - 5 * std::sin(a));
-            head.moveTo(tip + QPointF(-3.2, -1.2));
-            head.lineTo(tip + QPointF(0.6, 0.4));
-            head.lineTo(tip + QPointF(-1.6, 3.2));
-            head.closeSubpath();
-            p.setPen(Qt::NoPen);
-            p.fillPath(head, blue);
-            break;
-        }
     }
-    p.end();
-    pixmap.setDevicePixelRatio(scale);
-    return QIcon(pixmap);
+    return screen::NavigatorGlyph::Refresh;
 }
 
 }  // namespace
@@ -136,8 +60,8 @@ DbNavigator::DbNavigator(QWidget* parent) : QWidget(parent) {
         auto* button = new QToolButton(this);
         button->setObjectName(QString::fromLatin1(info.name));
         button->setToolTip(QString::fromUtf8(info.hint));
-        button->setIcon(glyph(info.button));
-        button->setIconSize(QSize(kIconSize, kIconSize));
+        button->setIcon(screen::NavigatorIcon(glyphOf(info.button)));
+        button->setIconSize(QSize(16, 16));
         button->setFixedSize(30, 24);
         button->setFocusPolicy(Qt::NoFocus);
         const Button which = info.button;

@@ -29,6 +29,7 @@
 #include "platform/dialogs.h"
 #include "platform/messages.h"
 #include "screen/colour_value.h"
+#include "screen/icons.h"
 #include "screen/main_window.h"
 #include "screen/skins.h"
 #include "screen/sound.h"
@@ -93,21 +94,16 @@ QPushButton* dotsButton(QWidget* parent, const QString& name, const QString& hin
 QPushButton* playButton(QWidget* parent, const QString& name) {
     QPushButton* button = smallButton(parent, name, QStringLiteral("播放声音"));
     constexpr int size = 12;
-    constexpr qreal scale = 4;
-    QPixmap pixmap(size * scale, size * scale);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.scale(scale, scale);
-    QPainterPath triangle;
-    triangle.moveTo(3, 1.5);
-    triangle.lineTo(10.5, 6);
-    triangle.lineTo(3, 10.5);
-    triangle.closeSubpath();
-    painter.fillPath(triangle, QColor(0x1f, 0x8f, 0x3a));
-    painter.end();
-    pixmap.setDevicePixelRatio(scale);
-    button->setIcon(QIcon(pixmap));
+    button->setIcon(screen::DrawnIcon(size,
+                                      [](QPainter& painter) {
+                                          QPainterPath triangle;
+                                          triangle.moveTo(3, 1.5);
+                                          triangle.lineTo(10.5, 6);
+                                          triangle.lineTo(3, 10.5);
+                                          triangle.closeSubpath();
+                                          painter.fillPath(triangle, QColor(0x1f, 0x8f, 0x3a));
+                                      },
+                                      {12, 24, 48}));
     button->setIconSize(QSize(size, size));
     return button;
 }

@@ -21,6 +21,7 @@
 #include "reports/multi_level_header.h"
 #include "reports/row_filter_model.h"
 #include "reports/snapshot_model.h"
+#include "screen/icons.h"
 #include "store/data_module.h"
 #include "store/db_error.h"
 #include "store/query.h"
@@ -112,23 +113,8 @@ private:
     const TFormShow* form_;
 };
 
-QIcon drawnIcon(const std::function<void(QPainter&)>& draw) {
-    QIcon icon;
-    for (int size : {24, 48}) {
-        QPixmap pixmap(size, size);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.scale(size / 24.0, size / 24.0);
-        draw(painter);
-        painter.end();
-        icon.addPixmap(pixmap);
-    }
-    return icon;
-}
-
 QIcon printerIcon() {
-    return drawnIcon([](QPainter& p) {
+    return screen::DrawnIcon(24, [](QPainter& p) {
         p.setPen(QPen(QColor(0x44, 0x4c, 0x56), 1.2));
         p.setBrush(Qt::white);
         p.drawRect(QRectF(7, 3, 10, 7));
@@ -146,7 +132,7 @@ QIcon printerIcon() {
 }
 
 QIcon gridIcon() {
-    return drawnIcon([](QPainter& p) {
+    return screen::DrawnIcon(24, [](QPainter& p) {
         p.setPen(QPen(QColor(0x44, 0x4c, 0x56), 1.2));
         p.setBrush(Qt::white);
         p.drawRect(QRectF(3, 4, 18, 16));

@@ -9,56 +9,17 @@
 
 namespace reports {
 
-namespace {
-
-enum Kind { kFirst, kPrior, kNext, kLast };
-
-// Arrow glyphs drawn at run time, so the navigator needs no image files and stays sharp at any scale.
-QIcon arrowIcon(int kind, const QColor& color) {
-    QIcon icon;
-    for (int size : {16, 32}) {
-        QPixmap pixmap(size, size);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(color);
-        const qreal s = size / 16.0;
-        const bool left = kind == kFirst || kind == kPrior;
-        QPainterPath triangle;
-        if (left) {
-            triangle.moveTo(11 * s, 3.5 * s);
-            triangle.lineTo(11 * s, 12.5 * s);
-            triangle.lineTo(4.5 * s, 8 * s);
-        } else {
-            triangle.moveTo(5 * s, 3.5 * s);
-            triangle.lineTo(5 * s, 12.5 * s);
-            triangle.lineTo(11.5 * s, 8 * s);
-        }
-        triangle.closeSubpath();
-        painter.drawPath(triangle);
-        if (kind == kFirst) {
-            painter.drawRect(QRectF(2.5 * s, 3.5 * s, 1.6 * s, 9 * s));
-        } else if (kind == kLast) {
-            painter.drawRect(QRectF(12 * s, 3.5 * s, 1.6 * s, 9 * s));
-        }
-        painter.end();
-        icon.addPixmap(pixmap);
-    }
-    return icon;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 RecordNavigator::RecordNavigator(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("DBNavigator1"));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
-    first_ = addButton(QStringLiteral("First"), kFirst);
-    prior_ = addButton(QStringLiteral("Prior"), kPrior);
-    next_ = addButton(QStringLiteral("Next"), kNext);
-    last_ = addButton(QStringLiteral("Last"), kLast);
+    first_ = addButton(QStringLiteral("First"), screen::NavigatorGlyph::First);
+    prior_ = addButton(QStringLiteral("Prior"), screen::NavigatorGlyph::Prior);
+    next_ = addButton(QStringLiteral("Next"), screen::NavigatorGlyph::Next);
+    last_ = addButton(QStringLiteral("Last"), screen::NavigatorGlyph::Last);
     layout->addStretch(1);
     connect(first_, &QToolButton::clicked, this, &RecordNavigator::first);
     connect(prior_, &QToolButton::clicked, this, &RecordNavigator::prior);
@@ -67,10 +28,10 @@ RecordNavigator::RecordNavigator(QWidget* parent) : QWidget(parent) {
     updateButtons();
 }
 
-QToolButton* RecordNavigator::addButton(const QString& name, int kind) {
+QToolButton* RecordNavigator::addButton(const QString& name, screen::NavigatorGlyph glyph) {
     auto* button = new QToolButton(this);
     button->setObjectName(name);
-    button->setIcon(arrowIcon(kind, palette().color(QPalette::ButtonText)));
+    button->setIcon(screen::NavigatorIcon(glyph));
     button->setIconSize(QSize(16, 16));
     button->setAutoRaise(false);
     button->setFixedSize(32, 26);

@@ -3,6 +3,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "screen/icons.h"
+
 class QAbstractItemView;
 class QToolButton;
 
@@ -27,7 +29,7 @@ public:
 private:
     void moveTo(int row);
     void updateButtons();
-    QToolButton* addButton(const QString& name, int kind);
+    QToolButton* addButton(const QString& name, screen::NavigatorGlyph glyph);
 
     QPointer<QAbstractItemView> view_;
     QToolButton* first_ = nullptr;

@@ -5,25 +5,11 @@
 #include <QPixmap>
 #include <QtMath>
 #include <functional>
+#include <numbers>
 
 namespace screen {
 
 namespace {
-
-QIcon drawn(const std::function<void(QPainter&)>& draw) {
-    QIcon icon;
-    for (int size : {16, 24, 32, 48, 64}) {
-        QPixmap pixmap(size, size);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.scale(size / 32.0, size / 32.0);
-        draw(painter);
-        painter.end();
-        icon.addPixmap(pixmap);
-    }
-    return icon;
-}
 
 QPainterPath star(QPointF centre, qreal outer, qreal inner) {
     QPainterPath path;
@@ -42,7 +28,7 @@ const QColor kInk(250, 236, 200);
 }  // namespace
 
 QIcon ProgramIcon() {
-    return drawn([](QPainter& p) {
+    return DrawnIcon(32, [](QPainter& p) {
         QRadialGradient glow(QPointF(12, 10), 22);
         glow.setColorAt(0, QColor(240, 70, 60));
         glow.setColorAt(1, QColor(150, 10, 20));
@@ -56,7 +42,7 @@ QIcon ProgramIcon() {
 }
 
 QIcon OptionsIcon() {
-    return drawn([](QPainter& p) {
+    return DrawnIcon(32, [](QPainter& p) {
         p.setPen(Qt::NoPen);
         p.setBrush(kInk);
         QPainterPath gear;
@@ -76,7 +62,7 @@ QIcon OptionsIcon() {
 }
 
 QIcon WinnersIcon() {
-    return drawn([](QPainter& p) {
+    return DrawnIcon(32, [](QPainter& p) {
         p.setPen(Qt::NoPen);
         p.setBrush(kInk);
         p.drawRoundedRect(QRectF(5, 4, 22, 25), 2.5, 2.5);
@@ -89,7 +75,7 @@ QIcon WinnersIcon() {
 }
 
 QIcon HelpIcon() {
-    return drawn([](QPainter& p) {
+    return DrawnIcon(32, [](QPainter& p) {
         p.setPen(QPen(kInk, 2.6));
         p.setBrush(Qt::NoBrush);
         p.drawEllipse(QPointF(16, 16), 12.5, 12.5);
@@ -102,12 +88,118 @@ QIcon HelpIcon() {
 }
 
 QIcon ExitIcon() {
-    return drawn([](QPainter& p) {
+    return DrawnIcon(32, [](QPainter& p) {
         QPen pen(kInk, 3, Qt::SolidLine, Qt::RoundCap);
         p.setPen(pen);
         p.drawArc(QRectF(5, 6, 22, 22), 120 * 16, 300 * 16);
         p.drawLine(QPointF(16, 3.5), QPointF(16, 15));
     });
+}
+
+QIcon DrawnIcon(qreal designSize, const std::function<void(QPainter&)>& draw, std::initializer_list<int> sizes) {
+    QIcon icon;
+    for (int size : sizes) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(size / designSize, size / designSize);
+        draw(painter);
+        painter.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
+QIcon NavigatorIcon(NavigatorGlyph glyph) {
+    return DrawnIcon(16,
+                     [glyph](QPainter& p) {
+                         const QColor dark(0x30, 0x3a, 0x4a);
+                         const QColor green(0x1f, 0x8f, 0x3a);
+                         const QColor red(0xc6, 0x28, 0x28);
+                         const QColor blue(0x1e, 0x63, 0xb5);
+                         auto triangle = [&](qreal x, bool left, const QColor& color) {
+                             QPainterPath path;
+                             if (left) {
+                                 path.moveTo(x + 5, 3);
+                                 path.lineTo(x, 8);
+                                 path.lineTo(x + 5, 13);
+                             } else {
+                                 path.moveTo(x, 3);
+                                 path.lineTo(x + 5, 8);
+                                 path.lineTo(x, 13);
+                             }
+                             path.closeSubpath();
+                             p.fillPath(path, color);
+                         };
+                         auto stroke = [&](const QColor& color, qreal width) {
+                             p.setPen(QPen(color, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+                         };
+                         switch (glyph) {
+                             case NavigatorGlyph::First:
+                                 p.fillRect(QRectF(3.5, 3, 1.8, 10), dark);
+                                 triangle(6.5, true, dark);
+                                 break;
+                             case NavigatorGlyph::Prior:
+                                 triangle(5.5, true, dark);
+                                 break;
+                             case NavigatorGlyph::Next:
+                                 triangle(5.5, false, dark);
+                                 break;
+                             case NavigatorGlyph::Last:
+                                 triangle(4, false, dark);
+                                 p.fillRect(QRectF(10.7, 3, 1.8, 10), dark);
+                                 break;
+                             case NavigatorGlyph::Insert:
+                                 stroke(green, 2.4);
+                                 p.drawLine(QPointF(8, 3), QPointF(8, 13));
+                                 p.drawLine(QPointF(3, 8), QPointF(13, 8));
+                                 break;
+                             case NavigatorGlyph::Delete:
+                                 stroke(red, 2.4);
+                                 p.drawLine(QPointF(3, 8), QPointF(13, 8));
+                                 break;
+                             case NavigatorGlyph::Edit: {
+                                 QPainterPath path;
+                                 path.moveTo(3, 11.5);
+                                 path.lineTo(8, 4.5);
+                                 path.lineTo(13, 11.5);
+                                 path.closeSubpath();
+                                 p.fillPath(path, blue);
+                                 break;
+                             }
+                             case NavigatorGlyph::Post: {
+                                 stroke(green, 2.4);
+                                 QPainterPath path;
+                                 path.moveTo(3, 8.5);
+                                 path.lineTo(6.5, 12);
+                                 path.lineTo(13, 4);
+                                 p.drawPath(path);
+                                 break;
+                             }
+                             case NavigatorGlyph::Cancel:
+                                 stroke(red, 2.2);
+                                 p.drawLine(QPointF(4, 4), QPointF(12, 12));
+                                 p.drawLine(QPointF(12, 4), QPointF(4, 12));
+                                 break;
+                             case NavigatorGlyph::Refresh: {
+                                 stroke(blue, 1.8);
+                                 const QRectF circle(3, 3, 10, 10);
+                                 p.drawArc(circle, 60 * 16, 280 * 16);
+                                 QPainterPath head;
+                                 const qreal a = 60 * std::numbers::pi / 180;
+                                 const QPointF tip(8 + 5 * std::cos(a), 8 - 5 * std::sin(a));
+                                 head.moveTo(tip + QPointF(-3.2, -1.2));
+                                 head.lineTo(tip + QPointF(0.6, 0.4));
+                                 head.lineTo(tip + QPointF(-1.6, 3.2));
+                                 head.closeSubpath();
+                                 p.setPen(Qt::NoPen);
+                                 p.fillPath(head, blue);
+                                 break;
+                             }
+                         }
+                     },
+                     {16, 32, 64});
 }
 
 }  // namespace screen

@@ -1,6 +1,10 @@
 #pragma once
 
 #include <QIcon>
+#include <functional>
+#include <initializer_list>
+
+class QPainter;
 
 namespace screen {
 
@@ -10,5 +14,15 @@ QIcon OptionsIcon();
 QIcon WinnersIcon();
 QIcon HelpIcon();
 QIcon ExitIcon();
+
+// An icon drawn by code, so it needs no image file and is sharp at every size: draw paints in a square
+// of designSize units, rendered at each of the pixel sizes.
+QIcon DrawnIcon(qreal designSize, const std::function<void(QPainter&)>& draw,
+                std::initializer_list<int> sizes = {16, 24, 32, 48, 64});
+
+// The familiar record navigator glyphs: arrows to move, plus and minus to add and delete, a check mark to
+// save, a cross to cancel, a circular arrow to refresh.
+enum class NavigatorGlyph { First, Prior, Next, Last, Insert, Delete, Edit, Post, Cancel, Refresh };
+QIcon NavigatorIcon(NavigatorGlyph glyph);
 
 }  // namespace screen
