@@ -39,8 +39,8 @@ void SnapshotModel::rebuildColumns() {
         }
         return;
     }
-    for (const ColumnSpec& spec : std::as_const(specs_)) {
-        columns_.append({fieldIndex(spec.field), spec.title, spec.displayWidth});
+    for (const ColumnSpec& column : std::as_const(specs_)) {
+        columns_.append({fieldIndex(column.field), column.title, column.displayWidth});
     }
 }
 
