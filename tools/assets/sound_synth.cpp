@@ -301,38 +301,44 @@ Mono strings(double hz, double duration, double attack) {
     return out;
 }
 
-Mono violin(double hz, double duration, double glideFromHz) {
-    Mono out = make(duration + 0.35);
+namespace {
+
+// A bowed string: a gliding, vibrating saw wave shaped by the body's resonances.
+struct BowedBody {
+    double tail, attack, decay, sustain, release;
+    double glideTime, vibratoRate, vibratoDepth, vibratoDelay;
+    double peak1Hz, peak1Q, peak1Db, peak2Hz, peak2Q, peak2Db, lowPassHz, highPassHz;
+};
+
+Mono bowed(double hz, double duration, double glideFromHz, const BowedBody& b) {
+    Mono out = make(duration + b.tail);
     Saw saw;
     for (size_t i = 0; i < out.size(); ++i) {
         const double t = static_cast<double>(i) / kRate;
-        const double env = adsr(t, 0.09, 0.2, 0.9, 0.3, duration);
-        const double f0 = glide(t, glideFromHz, hz, 0.09) * vibrato(t, 5.8, 0.007, 0.2);
+        const double env = adsr(t, b.attack, b.decay, b.sustain, b.release, duration);
+        const double f0 =
+            glide(t, glideFromHz, hz, b.glideTime) * vibrato(t, b.vibratoRate, b.vibratoDepth, b.vibratoDelay);
         out[i] = static_cast<float>(saw.next(f0) * env);
     }
-    // The body: resonances of wood and air, and the bridge's presence.
-    biquad(out, FilterKind::Peak, 480, 1.4, 6);
-    biquad(out, FilterKind::Peak, 2600, 1.2, 5);
-    biquad(out, FilterKind::LowPass, 6500, 0.7);
-    biquad(out, FilterKind::HighPass, 190, 0.7);
+    biquad(out, FilterKind::Peak, b.peak1Hz, b.peak1Q, b.peak1Db);
+    biquad(out, FilterKind::Peak, b.peak2Hz, b.peak2Q, b.peak2Db);
+    biquad(out, FilterKind::LowPass, b.lowPassHz, 0.7);
+    biquad(out, FilterKind::HighPass, b.highPassHz, 0.7);
     return out;
 }
 
+}  // namespace
+
+Mono violin(double hz, double duration, double glideFromHz) {
+    // The body: resonances of wood and air, and the bridge's presence.
+    return bowed(hz, duration, glideFromHz,
+                 {0.35, 0.09, 0.2, 0.9, 0.3, 0.09, 5.8, 0.007, 0.2, 480, 1.4, 6, 2600, 1.2, 5, 6500, 190});
+}
+
 Mono erhu(double hz, double duration, double glideFromHz) {
-    Mono out = make(duration + 0.3);
-    Saw saw;
-    for (size_t i = 0; i < out.size(); ++i) {
-        const double t = static_cast<double>(i) / kRate;
-        const double env = adsr(t, 0.06, 0.25, 0.85, 0.25, duration);
-        const double f0 = glide(t, glideFromHz, hz, 0.16) * vibrato(t, 6.2, 0.011, 0.18);
-        out[i] = static_cast<float>(saw.next(f0) * env);
-    }
     // The snakeskin gives the erhu its nasal voice.
-    biquad(out, FilterKind::Peak, 1050, 2.5, 9);
-    biquad(out, FilterKind::Peak, 2900, 2.0, 5);
-    biquad(out, FilterKind::LowPass, 5000, 0.7);
-    biquad(out, FilterKind::HighPass, 300, 0.7);
-    return out;
+    return bowed(hz, duration, glideFromHz,
+                 {0.3, 0.06, 0.25, 0.85, 0.25, 0.16, 6.2, 0.011, 0.18, 1050, 2.5, 9, 2900, 2.0, 5, 5000, 300});
 }
 
 Mono pluck(double hz, double duration, Rng& rng, double brightness, double decay) {
