@@ -171,7 +171,7 @@ bool TableModel::setCurrentRow(int row) {
         if (!modified_) {
             // The untouched new row goes away; rows after it move up by one.
             const int dropped = current_;
-            dropNewRow();
+            removeCurrentRow();
             if (row > dropped) {
                 --row;
             }
@@ -233,7 +233,7 @@ bool TableModel::edit() {
     return true;
 }
 
-void TableModel::dropNewRow() {
+void TableModel::removeCurrentRow() {
     const int row = current_;
     beginRemoveRows(QModelIndex(), row, row);
     ++changing_;
@@ -253,7 +253,7 @@ void TableModel::cancel() {
         return;
     }
     if (state_ == State::Insert) {
-        dropNewRow();
+        removeCurrentRow();
         // Back to the row that was current before: with the new row gone it is where it was.
         setCurrent(rows_.isEmpty() ? -1 : std::clamp(rowBeforeInsert_, 0, recordCount() - 1));
         indicatorChanged();
@@ -355,16 +355,7 @@ bool TableModel::deleteCurrent(bool ask) {
         showError(error.message());
         return false;
     }
-    beginRemoveRows(QModelIndex(), row, row);
-    ++changing_;
-    buffer_.clear();
-    changed_.clear();
-    modified_ = false;
-    state_ = State::Browse;
-    current_ = -2;
-    rows_.removeAt(row);
-    --changing_;
-    endRemoveRows();
+    removeCurrentRow();
     setCurrent(rows_.isEmpty() ? -1 : std::min(row, recordCount() - 1));
     indicatorChanged();
     Q_EMIT deleted();

@@ -114,7 +114,7 @@ private:
     bool reloadRow(int row, qint64 rowId);
     void setState(State state);
     void setCurrent(int row);
-    void dropNewRow();
+    void removeCurrentRow();
     void showError(const QString& message) const;
     void indicatorChanged();
 
