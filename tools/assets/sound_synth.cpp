@@ -385,34 +385,30 @@ Mono bell(double hz, double duration) {
     return out;
 }
 
-Mono musicBox(double hz) {
-    Mono out = make(1.6);
-    const std::array<double, 3> ratio{1.0, 3.0, 5.6};
-    const std::array<double, 3> amp{1.0, 0.3, 0.15};
-    const std::array<double, 3> tau{0.55, 0.18, 0.06};
+namespace {
+
+// Three decaying sine partials of a struck bar or tine.
+Mono struckBar(double hz, double seconds, const std::array<double, 3>& ratio, const std::array<double, 3>& amp,
+               const std::array<double, 3>& tau, double attack) {
+    Mono out = make(seconds);
     for (size_t k = 0; k < ratio.size(); ++k) {
         for (size_t i = 0; i < out.size(); ++i) {
             const double t = static_cast<double>(i) / kRate;
             out[i] += static_cast<float>(amp[k] * std::exp(-t / tau[k]) * std::sin(kTwoPi * hz * ratio[k] * t));
         }
     }
-    fadeIn(out, 0.001);
+    fadeIn(out, attack);
     return out;
 }
 
+}  // namespace
+
+Mono musicBox(double hz) {
+    return struckBar(hz, 1.6, {1.0, 3.0, 5.6}, {1.0, 0.3, 0.15}, {0.55, 0.18, 0.06}, 0.001);
+}
+
 Mono marimba(double hz) {
-    Mono out = make(1.0);
-    const std::array<double, 3> ratio{1.0, 3.93, 9.2};
-    const std::array<double, 3> amp{1.0, 0.25, 0.08};
-    const std::array<double, 3> tau{0.28, 0.07, 0.025};
-    for (size_t k = 0; k < ratio.size(); ++k) {
-        for (size_t i = 0; i < out.size(); ++i) {
-            const double t = static_cast<double>(i) / kRate;
-            out[i] += static_cast<float>(amp[k] * std::exp(-t / tau[k]) * std::sin(kTwoPi * hz * ratio[k] * t));
-        }
-    }
-    fadeIn(out, 0.002);
-    return out;
+    return struckBar(hz, 1.0, {1.0, 3.93, 9.2}, {1.0, 0.25, 0.08}, {0.28, 0.07, 0.025}, 0.002);
 }
 
 Mono piano(double hz, double duration) {
