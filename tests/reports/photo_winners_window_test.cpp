@@ -11,6 +11,7 @@
 #include "reports/grid_print_window.h"
 #include "reports/photo_winners_window.h"
 #include "reports/picture_box.h"
+#include "support/model_text.h"
 #include "support/temp_event.h"
 
 using namespace reports;
@@ -40,24 +41,11 @@ void addPhotos(testing::TempEvent& event, const QList<Winner>& photos) {
 }
 
 QList<QStringList> gridRows(const QTableView* grid) {
-    QList<QStringList> rows;
-    const QAbstractItemModel* model = grid->model();
-    for (int r = 0; r < model->rowCount(); ++r) {
-        QStringList row;
-        for (int c = 0; c < model->columnCount(); ++c) {
-            row.append(model->index(r, c).data().toString());
-        }
-        rows.append(row);
-    }
-    return rows;
+    return testing::modelRows(grid->model());
 }
 
 QStringList titles(const QTableView* grid) {
-    QStringList t;
-    for (int c = 0; c < grid->model()->columnCount(); ++c) {
-        t.append(grid->model()->headerData(c, Qt::Horizontal).toString());
-    }
-    return t;
+    return testing::modelTitles(grid->model());
 }
 
 QString shownFile(const TForm2& form) {
