@@ -10,8 +10,14 @@ CandidateSampler::CandidateSampler(store::Connection& connection, store::Stateme
     : connection_(connection), idsStatement_(std::move(idsStatement)) {}
 
 void CandidateSampler::reload() {
+    loaded_ = false;
+    loadedAt_ = connection_.changeStamp();
     ids_ = store::Query::integers(connection_, idsStatement_);
     loaded_ = true;
+}
+
+bool CandidateSampler::current() {
+    return loaded_ && connection_.changeStamp() == loadedAt_;
 }
 
 QList<qint64> CandidateSampler::pick(int k) {

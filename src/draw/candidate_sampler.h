@@ -5,9 +5,7 @@
 
 #include "store/statement.h"
 
-namespace store {
-class Connection;
-}
+#include "store/connection.h"
 
 namespace draw {
 
@@ -19,7 +17,12 @@ public:
     // idsStatement returns one column: the ids of the candidates.
     CandidateSampler(store::Connection& connection, store::Statement idsStatement);
 
-    void reload();  // throws store::DbError
+    // Loads the ids and remembers the connection's change stamp; throws store::DbError.
+    void reload();
+    // Loaded, and nothing written since (a recording, a reset, the options dialog, another connection):
+    // a stamp comparison is far cheaper than checking the rows. Throws store::DbError.
+    bool current();
+    void invalidate() { loaded_ = false; }
     qsizetype size() const { return ids_.size(); }
     bool loaded() const { return loaded_; }
     QList<qint64> pick(int k);
@@ -31,6 +34,7 @@ private:
     store::Statement idsStatement_;
     QList<qint64> ids_;
     bool loaded_ = false;
+    store::Connection::ChangeStamp loadedAt_;
     QRandomGenerator random_ = QRandomGenerator::securelySeeded();
 };
 

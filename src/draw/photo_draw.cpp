@@ -54,7 +54,6 @@ void PhotoDraw::arm() {
 
 bool PhotoDraw::loadPool(bool report) {
     try {
-        loadedAt_ = connection_.changeStamp();
         sampler_.reload();
         return true;
     } catch (const store::DbError& error) {
@@ -150,9 +149,9 @@ void PhotoDraw::lookAhead(int count) {
 
 void PhotoDraw::RollPhotos() {
     // Anything written since the pool was loaded (a reset, the options dialog) counts from this step on.
-    bool current = sampler_.loaded();
+    bool current = false;
     try {
-        current = current && connection_.changeStamp() == loadedAt_;
+        current = sampler_.current();
     } catch (const store::DbError&) {
         current = false;
     }

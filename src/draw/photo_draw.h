@@ -56,7 +56,6 @@ private:
     DrawScreen& screen_;
     const store::ProgramValues& values_;
     CandidateSampler sampler_;
-    store::Connection::ChangeStamp loadedAt_;
     store::Query ADOQuery1;
     store::Query ADOQueryZB;
     store::Query aheadQuery_;

@@ -64,11 +64,9 @@ QString TextDraw::labelText(const QStringList& texts) {
 void TextDraw::arm() {
     shown_.clear();
     statusShowsError_ = false;
-    reloadNeeded_ = true;
+    sampler_.invalidate();
     try {
-        loadedAt_ = connection_.changeStamp();
         sampler_.reload();
-        reloadNeeded_ = false;
     } catch (const store::DbError&) {
         // The first roll step loads again and shows the error where a roll error belongs.
     }
@@ -79,14 +77,8 @@ QStringList TextDraw::pickTexts(int count) {
         return {};
     }
     for (int attempt = 0;; ++attempt) {
-        // Anything written since the ids were loaded (a recording, a reset, the options dialog) makes them
-        // stale; a stamp comparison is far cheaper than checking the rows.
-        const store::Connection::ChangeStamp stamp = connection_.changeStamp();
-        if (reloadNeeded_ || !(stamp == loadedAt_)) {
-            loadedAt_ = stamp;
-            reloadNeeded_ = true;
+        if (!sampler_.current()) {
             sampler_.reload();
-            reloadNeeded_ = false;
         }
         const QList<qint64> ids = sampler_.pick(count);
         if (ids.isEmpty()) {
@@ -104,7 +96,7 @@ QStringList TextDraw::pickTexts(int count) {
         // A picked row that has won or gone since the load means the ids are out of date: load and pick
         // again. Should the second pick still miss rows, show what is left of it.
         if (unwon.size() < ids.size() && attempt == 0) {
-            reloadNeeded_ = true;
+            sampler_.invalidate();
             continue;
         }
         QStringList texts;

@@ -49,8 +49,6 @@ private:
     store::Query ADOQueryWZ;
     store::Query ADOQueryZB;
     CandidateSampler sampler_;
-    store::Connection::ChangeStamp loadedAt_;
-    bool reloadNeeded_ = true;
     QStringList shown_;
     bool statusShowsError_ = false;
 };
