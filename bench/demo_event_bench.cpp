@@ -10,8 +10,8 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
-#include "options/demo_event.h"
-#include "options/demo_portrait.h"
+#include "demo/demo_event.h"
+#include "demo/demo_portrait.h"
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
@@ -27,12 +27,12 @@ int main(int argc, char* argv[]) {
     qint64 bytes = 0;
     for (int i = 0; i < samples; ++i) {
         const QString path = dir.filePath(QStringLiteral("p%1.jpg").arg(i));
-        options::writeDemoPortrait(path, static_cast<std::uint64_t>(i), i % 2 == 0);
+        demo::writeDemoPortrait(path, static_cast<std::uint64_t>(i), i % 2 == 0);
         bytes += QFileInfo(path).size();
     }
     const double portraitMs = static_cast<double>(timer.nsecsElapsed()) / 1e6 / samples;
 
-    const QImage painted = options::paintDemoPortrait(1, true);
+    const QImage painted = demo::paintDemoPortrait(1, true);
     timer.restart();
     for (int i = 0; i < samples; ++i) {
         QImageWriter writer(dir.filePath(QStringLiteral("b%1.jpg").arg(i)), "jpeg");
@@ -46,11 +46,11 @@ int main(int argc, char* argv[]) {
     std::printf("baseline_jpeg_encode_ms: %.2f\n", encodeMs);
     std::printf("portrait_vs_encode_ratio: %.2f\n", portraitMs / encodeMs);
 
-    options::DemoEventOptions event;
+    demo::DemoEventOptions event;
     event.photos = 10000;
     event.texts = 10000;
     timer.restart();
-    const QString error = options::MakeDemoEvent(dir.filePath(QStringLiteral("event")), event);
+    const QString error = demo::makeDemoEvent(dir.filePath(QStringLiteral("event")), event);
     if (!error.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;

@@ -21,7 +21,7 @@
 #include "reports/sylk_export.h"
 #include "reports/text_winners_window.h"
 #include "store/connection.h"
-#include "store/data_module.h"
+#include "store/event_database.h"
 #include "store/program_values.h"
 #include "store/query.h"
 #include "store/settings.h"
@@ -31,9 +31,9 @@ namespace {
 
 constexpr int kWinners = 10000;
 
-void fill(store::TDataModule2& data) {
-    store::Query query(&data.ADOConnection1);
-    store::Transaction transaction(data.ADOConnection1);
+void fill(store::EventDatabase& data) {
+    store::Query query(&data.connection);
+    store::Transaction transaction(data.connection);
     const QStringList levels{QStringLiteral("一等奖"), QStringLiteral("二等奖"), QStringLiteral("三等奖"),
                              QStringLiteral("纪念奖")};
     for (int i = 0; i < kWinners; ++i) {
@@ -68,9 +68,9 @@ int main(int argc, char* argv[]) {
     platform::Messages::setAutomatic(true);
     QTemporaryDir dir;
     store::ProgramValues values;
-    values.AppPath = store::withTrailingSeparator(dir.path());
-    store::TDataModule2 data;
-    data.ADOConnection1.setConnectionString(store::EventConnectionString(values.AppPath));
+    values.appPath = store::withTrailingSeparator(dir.path());
+    store::EventDatabase data;
+    data.connection.setConnectionString(store::eventConnectionString(values.appPath));
     fill(data);
     std::printf("winners: %d\n", kWinners);
 
@@ -78,7 +78,7 @@ int main(int argc, char* argv[]) {
     auto snapshotGrid = [&data] {
         QElapsedTimer t;
         t.start();
-        store::Query query(&data.ADOConnection1);
+        store::Query query(&data.connection);
         query.setStatement(store::statements::textWinnersList());
         query.open();
         reports::SnapshotModel model;
@@ -93,7 +93,7 @@ int main(int argc, char* argv[]) {
     auto itemGrid = [&data] {
         QElapsedTimer t;
         t.start();
-        store::Query query(&data.ADOConnection1);
+        store::Query query(&data.connection);
         query.setStatement(store::statements::textWinnersList());
         query.open();
         QTableWidget grid(query.recordCount(), 2);
@@ -125,7 +125,7 @@ int main(int argc, char* argv[]) {
     QElapsedTimer timer;
     timer.start();
     {
-        reports::TFormMDWZ form(values, data);
+        reports::TextWinnersWindow form(values, data);
         form.show();
         QApplication::processEvents();
         line("text winners window open (ms)", ms(timer));
@@ -133,17 +133,17 @@ int main(int argc, char* argv[]) {
 
     timer.restart();
     {
-        reports::TForm2 form(values, data);
+        reports::PhotoWinnersWindow form(values, data);
         form.show();
         QApplication::processEvents();
         line("photo winners window open (ms)", ms(timer));
     }
 
-    data.ADOQueryForExcelReport.setConnectionString(data.ADOConnection1.connectionString());
-    data.ADOQueryForExcelReport.setStatement(store::statements::photoWinnersPrint());
-    data.ADOQueryForExcelReport.open();
+    data.reportQuery.setConnectionString(data.connection.connectionString());
+    data.reportQuery.setStatement(store::statements::photoWinnersPrint());
+    data.reportQuery.open();
     timer.restart();
-    reports::TFormShow show(data.ADOQueryForExcelReport);
+    reports::GridPrintWindow show(data.reportQuery);
     show.show();
     QApplication::processEvents();
     line("grid print window open, columns fitted (ms)", ms(timer));
@@ -159,7 +159,7 @@ int main(int argc, char* argv[]) {
     auto* grid = show.findChild<QTableView*>(QStringLiteral("DBGridEh1"));
     timer.restart();
     const QString file =
-        reports::ExportGridToExcel(*grid, QStringLiteral("中奖名单"), dir.filePath(QStringLiteral("x")));
+        reports::exportGridAsSpreadsheet(*grid, QStringLiteral("中奖名单"), dir.filePath(QStringLiteral("x")));
     line("SYLK export (ms)", ms(timer));
     std::printf("exported: %s\n", file.isEmpty() ? "no" : "yes");
     return 0;

@@ -28,10 +28,10 @@
 #include "draw/photo_cache.h"
 #include "platform/media_player.h"
 #include "platform/messages.h"
-#include "screen/main_window.h"
-#include "screen/picture_box.h"
+#include "screen/draw_window.h"
+#include "screen/stage_picture.h"
 #include "store/connection.h"
-#include "store/data_module.h"
+#include "store/event_database.h"
 #include "store/program_values.h"
 #include "store/query.h"
 #include "store/query_runner.h"
@@ -123,14 +123,14 @@ public:
 struct Event {
     QTemporaryDir dir;
     store::ProgramValues values;
-    store::TDataModule2 data;
+    store::EventDatabase data;
     qint64 bytes = 0;
     QStringList distinct;
 };
 
 void makeEvent(Event& event, int candidates) {
-    event.values.AppPath = store::withTrailingSeparator(event.dir.path());
-    const QString photos = event.values.AppPath + QStringLiteral("photos/");
+    event.values.appPath = store::withTrailingSeparator(event.dir.path());
+    const QString photos = event.values.appPath + QStringLiteral("photos/");
     QDir().mkpath(photos);
     QRandomGenerator random(2024);
     for (int i = 0; i < kDistinctPhotos; ++i) {
@@ -139,9 +139,9 @@ void makeEvent(Event& event, int candidates) {
         event.bytes += QFileInfo(file).size();
         event.distinct.append(file);
     }
-    event.data.ADOConnection1.setConnectionString(store::EventConnectionString(event.values.AppPath));
-    store::Query query(&event.data.ADOConnection1);
-    store::Transaction transaction(event.data.ADOConnection1);
+    event.data.connection.setConnectionString(store::eventConnectionString(event.values.appPath));
+    store::Query query(&event.data.connection);
+    store::Transaction transaction(event.data.connection);
     for (int i = 0; i < candidates; ++i) {
         // Every candidate has a file of its own (a hard link), so no two share a cache entry.
         const QString name = QStringLiteral("员工%1").arg(i);
@@ -159,7 +159,7 @@ void makeEvent(Event& event, int candidates) {
     transaction.commit();
     QImage background(1920, 1080, QImage::Format_RGB32);
     background.fill(QColor(150, 20, 25));
-    background.save(event.values.AppPath + QStringLiteral("bg.jpg"), "JPEG", 90);
+    background.save(event.values.appPath + QStringLiteral("bg.jpg"), "JPEG", 90);
     QFile ini(event.values.settingsPath());
     if (ini.open(QIODevice::WriteOnly)) {
         ini.write("[prize]\nmode=0\nPhotoNumber=6\nShowWinner=0\nPhotoFullScreen=0\n");
@@ -182,7 +182,7 @@ struct Run {
 };
 
 // The program's roll: arm, start, let the roll timer run, stop the timer at the end.
-Run runOurs(screen::TForm1& window, int seconds) {
+Run runOurs(screen::DrawWindow& window, int seconds) {
     Run run;
     draw::DrawCycle& cycle = window.cycle();
     QObject::connect(&cycle, &draw::DrawCycle::rollStepDone, &window,
@@ -196,14 +196,14 @@ Run runOurs(screen::TForm1& window, int seconds) {
     QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
     loop.exec();
     run.seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
-    cycle.Timer1.stop();
+    cycle.rollTimer.stop();
     QObject::disconnect(&cycle, &draw::DrawCycle::rollStepDone, &window, nullptr);
     return run;
 }
 
 // The straightforward roll on the same window: the random-order query per step, then every photo decoded
 // in full from its file and put into its tile, which scales it when painting.
-Run runNaive(screen::TForm1& window, store::Connection& connection, int seconds) {
+Run runNaive(screen::DrawWindow& window, store::Connection& connection, int seconds) {
     Run run;
     store::Query query(&connection);
     QTimer timer;
@@ -213,7 +213,7 @@ Run runNaive(screen::TForm1& window, store::Connection& connection, int seconds)
     QObject::connect(&timer, &QTimer::timeout, &window, [&] {
         QElapsedTimer step;
         step.start();
-        if (store::OpenSql(store::statements::pickRandomPhotos(kTiles), query) == store::kSuccess) {
+        if (store::openSql(store::statements::pickRandomPhotos(kTiles), query) == store::kSuccess) {
             QString caption;
             int tile = 1;
             for (const QVariantList& row : query.rows()) {
@@ -297,7 +297,7 @@ int main(int argc, char* argv[]) {
     std::printf("photo files: %d distinct, mean KB: %.0f\n", kDistinctPhotos,
                 static_cast<double>(event.bytes) / kDistinctPhotos / 1024.0);
 
-    auto* window = new screen::TForm1(event.values, event.data);
+    auto* window = new screen::DrawWindow(event.values, event.data);
     window->show();
     QCoreApplication::processEvents();
 
@@ -309,7 +309,7 @@ int main(int argc, char* argv[]) {
     std::printf("photo-roll paints: %lld mean ms: %.3f\n", static_cast<long long>(app.paints),
                 app.paints ? static_cast<double>(app.paintNs) / 1e6 / static_cast<double>(app.paints) : 0.0);
     const draw::PhotoCache& cache = window->photoCache();
-    const Run naive = runNaive(*window, event.data.ADOConnection1, seconds);
+    const Run naive = runNaive(*window, event.data.connection, seconds);
 
     const double ourMedian = percentile(ours.stepsMs, 0.5);
     const double naiveMedian = percentile(naive.stepsMs, 0.5);

@@ -19,7 +19,7 @@ namespace {
 struct Event {
     QTemporaryDir dir;
     store::Connection connection;
-    Event() { connection.setConnectionString(store::EventConnectionString(dir.path())); }
+    Event() { connection.setConnectionString(store::eventConnectionString(dir.path())); }
     qint64 count() {
         store::Query query(&connection);
         query.setStatement(store::Statement(QStringLiteral("select count(*) from wz")));

@@ -11,7 +11,7 @@
 #include "draw/draw_screen.h"
 #include "draw/text_draw.h"
 #include "store/connection.h"
-#include "store/data_module.h"
+#include "store/event_database.h"
 #include "store/program_values.h"
 #include "store/query.h"
 #include "store/settings.h"
@@ -30,13 +30,13 @@ public:
         fontSize = pointSize;
     }
     void centreBigLabelVertically() override {}
-    bool ShowPhotoInTile(int, const QString&, const QString&) override { return false; }
+    bool showPhotoInTile(int, const QString&, const QString&) override { return false; }
     void emptyTiles() override {}
-    void HideTitles() override {}
-    void RestoreTitleVisibility() override {}
-    void StartSound(const QString&, bool) override {}
-    void StopSound() override {}
-    void ShowCongratulation() override {}
+    void hideTitles() override {}
+    void restoreTitleVisibility() override {}
+    void startSound(const QString&, bool) override {}
+    void stopSound() override {}
+    void showCongratulation() override {}
     void setStatus(const QString& text) override { status = text; }
     int perDrawNumber() const override { return 10; }
     QString selectedLevel() const override { return {}; }
@@ -83,14 +83,14 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     store::ProgramValues values;
-    values.AppPath = store::withTrailingSeparator(dir.path());
-    values.DrawMode = 1;
-    store::TDataModule2 data;
-    data.ADOConnection1.setConnectionString(store::EventConnectionString(values.AppPath));
+    values.appPath = store::withTrailingSeparator(dir.path());
+    values.drawMode = 1;
+    store::EventDatabase data;
+    data.connection.setConnectionString(store::eventConnectionString(values.appPath));
 
     LabelOnlyScreen screen;
-    draw::TextDraw text(data.ADOConnection1, screen, values);
-    store::Query naive(&data.ADOConnection1);
+    draw::TextDraw text(data.connection, screen, values);
+    store::Query naive(&data.connection);
 
     qint64 count = 0;
     double oursAtMillion = 0;
@@ -98,7 +98,7 @@ int main(int argc, char* argv[]) {
     for (const qint64 n : {10000LL, 100000LL, 1000000LL}) {
         QElapsedTimer timer;
         timer.start();
-        fillTo(data.ADOConnection1, count, n);
+        fillTo(data.connection, count, n);
         print(QStringLiteral("fill N=%1 ms: %2").arg(n).arg(timer.nsecsElapsed() / 1e6, 0, 'f', 1));
 
         timer.restart();
@@ -106,12 +106,12 @@ int main(int argc, char* argv[]) {
         print(QStringLiteral("text-arm N=%1 ms: %2").arg(n).arg(timer.nsecsElapsed() / 1e6, 0, 'f', 1));
 
         for (int i = 0; i < 50; ++i) {
-            text.RollTexts(10);
+            text.rollTexts(10);
         }
         QList<double> ours;
         for (int i = 0; i < 5000; ++i) {
             timer.restart();
-            text.RollTexts(10);
+            text.rollTexts(10);
             ours.append(static_cast<double>(timer.nsecsElapsed()) / 1e6);
         }
         if (text.shownTexts().size() != 10 || !screen.status.isEmpty()) {

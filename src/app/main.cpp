@@ -6,8 +6,8 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
-#include "screen/main_window.h"
-#include "store/data_module.h"
+#include "screen/draw_window.h"
+#include "store/event_database.h"
 #include "store/program_values.h"
 #include "store/settings.h"
 
@@ -63,10 +63,10 @@ int main(int argc, char* argv[]) {
     useChineseInterface(app, translator);
 
     store::ProgramValues values;
-    values.AppPath = eventFolder(QCoreApplication::arguments());
-    store::TDataModule2 data;
+    values.appPath = eventFolder(QCoreApplication::arguments());
+    store::EventDatabase data;
 
-    auto* window = new screen::TForm1(values, data);
+    auto* window = new screen::DrawWindow(values, data);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();
     return QApplication::exec();

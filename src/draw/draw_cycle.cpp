@@ -22,18 +22,6 @@ using platform::Messages;
 const QString kSystemError = QStringLiteral("系统错误！");
 constexpr qint64 kMillisecond = 1000 * 1000;
 
-// Clears a flag when the scope ends, however it ends.
-class FlagGuard {
-public:
-    explicit FlagGuard(bool& flag) : flag_(flag) { flag_ = true; }
-    ~FlagGuard() { flag_ = false; }
-    FlagGuard(const FlagGuard&) = delete;
-    FlagGuard& operator=(const FlagGuard&) = delete;
-
-private:
-    bool& flag_;
-};
-
 }  // namespace
 
 DrawCycle::DrawCycle(store::Connection& connection, DrawScreen& screen, ModeDraw& photos, ModeDraw& texts,
@@ -44,30 +32,23 @@ DrawCycle::DrawCycle(store::Connection& connection, DrawScreen& screen, ModeDraw
       texts_(texts),
       levels_(levels),
       values_(values),
-      ADOQuery1(&connection) {
-    Timer1.setObjectName(QStringLiteral("Timer1"));
-    Timer1.setSingleShot(true);
-    Timer1.setTimerType(Qt::PreciseTimer);  // at 10 ms a coarse timer would lose a tenth of the pace
-    Timer2.setObjectName(QStringLiteral("Timer2"));
-    Timer2.setInterval(1000);
-    connect(&Timer1, &QTimer::timeout, this, &DrawCycle::Timer1Timer);
+      countQuery_(&connection) {
+    rollTimer.setObjectName(QStringLiteral("rollTimer"));
+    rollTimer.setSingleShot(true);
+    rollTimer.setTimerType(Qt::PreciseTimer);  // at 10 ms a coarse timer would lose a tenth of the pace
+    blinkTimer.setObjectName(QStringLiteral("blinkTimer"));
+    blinkTimer.setInterval(1000);
+    connect(&rollTimer, &QTimer::timeout, this, &DrawCycle::rollStep);
     pace_.start();
-    connect(&Timer2, &QTimer::timeout, this, &DrawCycle::Timer2Timer);
+    connect(&blinkTimer, &QTimer::timeout, this, &DrawCycle::blinkStatus);
 }
 
 bool DrawCycle::textMode() const {
-    return values_.DrawMode != 0;
+    return values_.drawMode != 0;
 }
 
 ModeDraw& DrawCycle::mode() const {
     return textMode() ? texts_ : photos_;
-}
-
-DrawCycle::State DrawCycle::state() const {
-    if (!ks_) {
-        return State::Idle;
-    }
-    return rolling_ ? State::Rolling : State::Armed;
 }
 
 void DrawCycle::setSoundFiles(const QString& rollSound, const QString& resultSound) {
@@ -82,47 +63,43 @@ void DrawCycle::setCaption(const QString& caption) {
     }
 }
 
-void DrawCycle::FormKeyPress(QChar key) {
+void DrawCycle::handleKey(QChar key) {
     if (key == QChar(32)) {
-        if (state() == State::Armed) {
-            StartRoll();
-        } else if (state() == State::Rolling) {
-            StopDraw();
+        if (state_ == State::Armed) {
+            startRoll();
+        } else if (state_ == State::Rolling) {
+            stop();
         }
     } else if (key == QChar(13)) {
-        ActionCJExecute();
+        arm();
     }
 }
 
-void DrawCycle::bsSkinButton1Click() {
+void DrawCycle::startButtonClicked() {
     if (caption_ == kCaptionStart) {
-        ActionCJExecute();
-        if (ks_ && StartRoll()) {
-            if (stopping_) {
-                pendingFromButton_ = true;  // the caption follows when the roll really starts
-            } else {
-                setCaption(kCaptionDraw);
-            }
+        arm();
+        if (state_ == State::Armed && startRoll()) {
+            setCaption(kCaptionDraw);
         }
     } else if (caption_ == kCaptionDraw) {
-        if (rolling_) {
-            StopDraw(true);
+        if (state_ == State::Rolling) {
+            stop(true);
         } else {
             setCaption(kCaptionNext);  // stopped with Space meanwhile: nothing to record again
         }
     } else {
-        ActionCJExecute();
+        arm();
         setCaption(kCaptionStart);
     }
 }
 
-void DrawCycle::ActionCJExecute() {
-    if (ks_) {
+void DrawCycle::arm() {
+    if (state_ != State::Idle && state_ != State::Congratulating) {
         return;
     }
     const bool text = textMode();
     const QString result =
-        store::OpenSql(text ? store::statements::countUnwonTexts() : store::statements::countUnwonPhotos(), ADOQuery1);
+        store::openSql(text ? store::statements::countUnwonTexts() : store::statements::countUnwonPhotos(), countQuery_);
     if (result != store::kSuccess) {
         if (text) {
             Messages::showSkinned(platform::MessageKind::Warning, kSystemError);
@@ -131,8 +108,8 @@ void DrawCycle::ActionCJExecute() {
         }
         return;
     }
-    const int left = ADOQuery1.asInt(0);
-    ADOQuery1.close();
+    const int left = countQuery_.asInt(0);
+    countQuery_.close();
     if (left == 0) {
         if (text) {
             Messages::showSkinned(platform::MessageKind::Warning,
@@ -145,46 +122,43 @@ void DrawCycle::ActionCJExecute() {
     if (text) {
         screen_.setStatus(QStringLiteral("选择奖级和人数后,按空格键开始抽奖"));
     } else {
-        screen_.RestoreTitleVisibility();
+        screen_.restoreTitleVisibility();
         screen_.setStatus(QStringLiteral("选择奖级后,按空格键开始抽奖"));
         screen_.emptyTiles();
         screen_.centreBigLabelVertically();
     }
+    if (state_ == State::Congratulating) {
+        screen_.endCongratulation();
+    }
     mode().arm();
     screen_.setBigLabelText(QString());
     screen_.setCaption(QString());
-    ks_ = true;
-    Timer2.start();
-    screen_.StopSound();
+    state_ = State::Armed;
+    blinkTimer.start();
+    screen_.stopSound();
     screen_.setPerDrawBoxEnabled(true);
 }
 
-bool DrawCycle::StartRoll() {
-    if (state() != State::Armed) {
+bool DrawCycle::startRoll() {
+    if (state_ != State::Armed) {
         return false;
     }
-    if (stopping_) {
-        // A stop is still showing its winners (its loop handles events): start once it has returned, so
-        // that the two never interleave.
-        pendingStart_ = true;
-        return true;
-    }
-    if (!levels_.CheckQuota(screen_.selectedLevel(), screen_.perDrawNumber())) {
+    if (!levels_.checkQuota(screen_.selectedLevel(), screen_.perDrawNumber())) {
         return false;  // stays armed: the operator may change the level or the number
     }
-    if (state() != State::Armed) {
+    if (state_ != State::Armed) {
         return false;  // the quota message let something else happen meanwhile
     }
-    screen_.HideTitles();
+    screen_.hideTitles();
     interval_ = std::max(1, screen_.rollInterval());
     lateNs_ = 0;
-    rolling_ = true;
+    state_ = State::Rolling;
     startRollTimer();
     screen_.setStatus(QStringLiteral("请按空格键定格中奖者"));
     screen_.setPerDrawBoxEnabled(false);
     screen_.setLevelBoxEnabled(false);
-    screen_.StopSound();
-    screen_.StartSound(rollSound_, true);
+    screen_.stopSound();
+    screen_.startSound(rollSound_, true);
     return true;
 }
 
@@ -193,85 +167,80 @@ void DrawCycle::startRollTimer() {
     // at 10 ms would cost a twentieth of the pace. The lateness is kept as a debt and paid back by starting
     // one interval a millisecond early now and then, so that the pace is the interval plus the step.
     const bool payBack = lateNs_ >= kMillisecond && interval_ > 1;
-    Timer1.start(payBack ? interval_ - 1 : interval_);
+    rollTimer.start(payBack ? interval_ - 1 : interval_);
     due_ = pace_.nsecsElapsed() + qint64(interval_) * kMillisecond;
 }
 
-void DrawCycle::Timer1Timer() {
-    if (rolling_ && due_ > 0) {
+void DrawCycle::rollStep() {
+    if (state_ == State::Rolling && due_ > 0) {
         const qint64 late = std::clamp<qint64>(pace_.nsecsElapsed() - due_, -2 * kMillisecond, 2 * kMillisecond);
         lateNs_ = std::clamp<qint64>(lateNs_ + late, -2 * kMillisecond, 2 * kMillisecond);
     }
-    Timer1.stop();
-    if (!ks_ || !rolling_ || inStep_) {
+    rollTimer.stop();
+    if (state_ != State::Rolling) {
         return;
     }
-    {
-        FlagGuard step(inStep_);
-        QElapsedTimer clock;
-        clock.start();
-        const int perDraw = screen_.perDrawNumber();
-        try {
-            (textMode() ? texts_ : photos_).roll(perDraw);
-        } catch (const std::exception&) {
-            // The mode's roll reports its own failures; one bad step must not end the roll.
-        }
-        Q_EMIT rollStepDone(clock.nsecsElapsed());
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        mode().roll(screen_.perDrawNumber());
+    } catch (const std::exception&) {
+        // The mode's roll reports its own failures; one bad step must not end the roll.
     }
-    if (ks_ && rolling_) {
+    Q_EMIT rollStepDone(clock.nsecsElapsed());
+    if (state_ == State::Rolling) {
         startRollTimer();
     }
 }
 
-void DrawCycle::StopDraw(bool fromButton) {
-    if (state() != State::Rolling || stopping_) {
+void DrawCycle::stop(bool fromButton) {
+    if (state_ != State::Rolling) {
         return;
     }
-    ks_ = false;
-    rolling_ = false;
-    Timer1.stop();
-    {
-        FlagGuard stop(stopping_);
-        const QString level = screen_.selectedLevel();
-        try {
-            mode().applyPreset(level);
-            screen_.StopSound();
-            screen_.StartSound(resultSound_, false);
-            screen_.setStatus(QStringLiteral("按回车键开始下一次抽奖"));
-            screen_.repaintNow();
-            if (fromButton) {
-                setCaption(kCaptionNext);
-            }
-            mode().record(level);
-            if (values_.ShowWinner && values_.DrawMode == 0) {
-                screen_.ShowCongratulation();
-                screen_.repaintNow();
-            }
-            screen_.setPerDrawBoxEnabled(true);
-            screen_.setLevelBoxEnabled(true);
-        } catch (const store::DbError& error) {
-            // The stop ends here; the draw is idle and the boxes stay as they are until a later stop.
-            Messages::showPlain(error.message());
-        } catch (const std::exception& error) {
-            Messages::showPlain(QString::fromLocal8Bit(error.what()));
+    state_ = State::Stopping;
+    rollTimer.stop();
+    const bool congratulate = recordStop(fromButton) && values_.showWinner && values_.drawMode == 0;
+    if (!congratulate) {
+        state_ = State::Idle;
+        return;
+    }
+    state_ = State::Congratulating;
+    screen_.showCongratulation([this] { congratulationFinished(); });
+    screen_.repaintNow();
+}
+
+// The preset step and the recording of the winners on screen. False when a database error ended the stop
+// (shown); the draw is then idle and the boxes stay as they are until a later stop.
+bool DrawCycle::recordStop(bool fromButton) {
+    const QString level = screen_.selectedLevel();
+    try {
+        mode().applyPreset(level);
+        screen_.stopSound();
+        screen_.startSound(resultSound_, false);
+        screen_.setStatus(QStringLiteral("按回车键开始下一次抽奖"));
+        screen_.repaintNow();
+        if (fromButton) {
+            setCaption(kCaptionNext);
         }
+        mode().record(level);
+        screen_.setPerDrawBoxEnabled(true);
+        screen_.setLevelBoxEnabled(true);
+        return true;
+    } catch (const store::DbError& error) {
+        Messages::showPlain(error.message());
+    } catch (const std::exception& error) {
+        Messages::showPlain(QString::fromLocal8Bit(error.what()));
     }
-    runPendingStart();
+    return false;
 }
 
-void DrawCycle::runPendingStart() {
-    if (!pendingStart_) {
-        return;
-    }
-    const bool fromButton = pendingFromButton_;
-    pendingStart_ = false;
-    pendingFromButton_ = false;
-    if (StartRoll() && fromButton) {
-        setCaption(kCaptionDraw);
+void DrawCycle::congratulationFinished() {
+    if (state_ == State::Congratulating) {
+        state_ = State::Idle;
     }
 }
 
-void DrawCycle::Timer2Timer() {
+void DrawCycle::blinkStatus() {
     switch (statusColour_) {
         case kRed:
             statusColour_ = kYellow;

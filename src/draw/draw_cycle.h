@@ -18,14 +18,21 @@ class DrawScreen;
 class ModeDraw;
 class PrizeLevels;
 
-// The course of a draw: arming (Enter), starting the roll (Space or the start button), the roll steps, and
-// the stop that records the winners. Owns the armed flag `ks`, the roll and blink timers and the start
-// button's caption; the screen shows what it is told.
+// The course of a draw as a state machine:
+//
+//   Idle --Enter--> Armed --Space--> Rolling --Space--> Stopping --> Congratulating --> Idle
+//                     ^                                     |              |
+//                     +------------------ Enter ------------+--------------+
+//
+// Enter arms from Idle or Congratulating (ending the congratulation); Space starts an armed draw and stops a
+// rolling one; the start button walks through "开始", "抽奖" and "进入下一轮". Stopping records the winners
+// on screen; while it runs nothing else starts. Owns the roll and blink timers and the start button's
+// caption; the screen shows what it is told.
 class DrawCycle : public QObject {
     Q_OBJECT
 
 public:
-    enum class State { Idle, Armed, Rolling };
+    enum class State { Idle, Armed, Rolling, Stopping, Congratulating };
 
     static inline const QString kCaptionStart = QStringLiteral("开始&S");
     static inline const QString kCaptionDraw = QStringLiteral("抽奖&D");
@@ -39,26 +46,24 @@ public:
               const store::ProgramValues& values, QObject* parent = nullptr);
 
     // Enter (character 13) arms, Space (32) starts or stops; other keys do nothing.
-    void FormKeyPress(QChar key);
-    void bsSkinButton1Click();
-    void ActionCJExecute();  // arming
-    bool StartRoll();        // true when the roll started (or will, right after a stop that is still running)
-    void StopDraw(bool fromButton = false);
-    void Timer1Timer();
-    void Timer2Timer();
+    void handleKey(QChar key);
+    void startButtonClicked();
+    void arm();
+    bool startRoll();  // true when the roll started
+    void stop(bool fromButton = false);
+    void rollStep();
+    void blinkStatus();
 
-    bool ks() const { return ks_; }
-    bool rolling() const { return rolling_; }
-    bool stopping() const { return stopping_; }
-    State state() const;
+    State state() const { return state_; }
+    bool isArmed() const { return state_ == State::Armed || state_ == State::Rolling; }
     const QString& startButtonCaption() const { return caption_; }
     int statusColour() const { return statusColour_; }
     int rollInterval() const { return interval_; }  // taken from the slider when the roll started
 
     void setSoundFiles(const QString& rollSound, const QString& resultSound);
 
-    QTimer Timer1;  // roll steps
-    QTimer Timer2;  // status line blink
+    QTimer rollTimer;   // roll steps
+    QTimer blinkTimer;  // status line blink
 
 Q_SIGNALS:
     void startButtonCaptionChanged(const QString& caption);
@@ -69,22 +74,18 @@ private:
     ModeDraw& mode() const;
     bool textMode() const;
     void setCaption(const QString& caption);
-    void runPendingStart();
     void startRollTimer();
+    bool recordStop(bool fromButton);
+    void congratulationFinished();
 
     DrawScreen& screen_;
     ModeDraw& photos_;
     ModeDraw& texts_;
     PrizeLevels& levels_;
     const store::ProgramValues& values_;
-    store::Query ADOQuery1;
+    store::Query countQuery_;
 
-    bool ks_ = false;
-    bool rolling_ = false;
-    bool stopping_ = false;
-    bool inStep_ = false;
-    bool pendingStart_ = false;
-    bool pendingFromButton_ = false;
+    State state_ = State::Idle;
     QString caption_ = kCaptionStart;
     int statusColour_ = kRed;
     int interval_ = 10;

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace draw {
 
@@ -22,18 +23,20 @@ public:
 
     // Loads the photo into tile 1..6 and adds the name as a new caption line; false (and nothing changes)
     // when the file cannot be shown.
-    virtual bool ShowPhotoInTile(int tile, const QString& name, const QString& file) = 0;
+    virtual bool showPhotoInTile(int tile, const QString& name, const QString& file) = 0;
     virtual void emptyTiles() = 0;
     // The files the next roll step is likely to show, so the screen can prepare them meanwhile.
     virtual void prefetchPhotos(const QStringList& files) { Q_UNUSED(files); }
 
-    virtual void HideTitles() = 0;
-    virtual void RestoreTitleVisibility() = 0;
+    virtual void hideTitles() = 0;
+    virtual void restoreTitleVisibility() = 0;
 
-    virtual void StartSound(const QString& file, bool loop) = 0;
-    virtual void StopSound() = 0;
-    // Returns when the result sound has ended or a new draw has been armed.
-    virtual void ShowCongratulation() = 0;
+    virtual void startSound(const QString& file, bool loop) = 0;
+    virtual void stopSound() = 0;
+    // Starts the congratulation for the winners in the caption and returns at once; finished runs when it
+    // has ended by itself (the result sound is over) or through endCongratulation (a new draw was armed).
+    virtual void showCongratulation(std::function<void()> finished) = 0;
+    virtual void endCongratulation() = 0;
 
     virtual void setStatus(const QString& text) = 0;
     virtual int perDrawNumber() const = 0;      // the per-draw count box, whole part

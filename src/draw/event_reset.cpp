@@ -18,14 +18,14 @@ using platform::Messages;
 EventReset::EventReset(store::Connection& connection, const store::ProgramValues& values)
     : values_(values), ADOQuery1(&connection), ADOQuery3(&connection), ADOQueryZB(&connection) {}
 
-bool EventReset::ActionInitExecute() {
+bool EventReset::resetEvent() {
     const QString question = QStringLiteral("初始化将完全重新开始抽奖，已经中奖的人员将会再次参与抽奖，继续吗？");
     if (Messages::show(BoxStyle::Skinned, MessageKind::Warning, question, platform::Buttons::YesNo) !=
         platform::Answer::Yes) {
         return false;
     }
     try {
-        if (values_.DrawMode != 0) {
+        if (values_.drawMode != 0) {
             resetTexts();
         } else {
             resetPhotos();
@@ -58,9 +58,9 @@ void EventReset::resetPhotos() {
     ADOQuery1.setStatement(st::resetPresetPhotos());
     ADOQuery1.exec();
     // A failed list is shown by the runner; reading the closed query then ends the reset.
-    store::OpenSql(st::presetPhotoFiles(), ADOQuery1);
+    store::openSql(st::presetPhotoFiles(), ADOQuery1);
     for (ADOQuery1.first(); !ADOQuery1.eof(); ADOQuery1.next()) {
-        store::ExecSql(st::deletePhotoByFile(ADOQuery1.asText(0)), ADOQueryZB);
+        store::execSql(st::deletePhotoByFile(ADOQuery1.asText(0)), ADOQueryZB);
     }
 }
 

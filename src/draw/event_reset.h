@@ -17,7 +17,7 @@ public:
     EventReset(store::Connection& connection, const store::ProgramValues& values);
 
     // Asks first. True when the reset ran to its end and said so.
-    bool ActionInitExecute();
+    bool resetEvent();
 
 private:
     void resetTexts();   // throws store::DbError

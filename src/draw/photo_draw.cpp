@@ -73,7 +73,7 @@ bool PhotoDraw::readRows(const QList<qint64>& ids, bool report, QList<Row>* rows
     store::Query& query = report ? ADOQuery1 : aheadQuery_;
     const store::Statement statement = store::statements::photosByIds(ids);
     if (report) {
-        if (store::OpenSql(statement, query) != store::kSuccess) {
+        if (store::openSql(statement, query) != store::kSuccess) {
             return false;
         }
     } else {
@@ -147,7 +147,7 @@ void PhotoDraw::lookAhead(int count) {
     }
 }
 
-void PhotoDraw::RollPhotos() {
+void PhotoDraw::rollPhotos() {
     // Anything written since the pool was loaded (a reset, the options dialog) counts from this step on.
     bool current = false;
     try {
@@ -161,7 +161,7 @@ void PhotoDraw::RollPhotos() {
             return;
         }
     }
-    const int count = std::clamp(values_.PhotoNumber, 1, kMaxTiles);
+    const int count = std::clamp(values_.photoNumber, 1, kMaxTiles);
     QList<Row> rows;
     if (!pickRows(count, &rows)) {
         return;  // the tiles keep what they show
@@ -169,7 +169,7 @@ void PhotoDraw::RollPhotos() {
     screen_.setCaption(QString());
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const Row& row = rows.at(i);
-        screen_.ShowPhotoInTile(static_cast<int>(i) + 1, row.name, row.file);
+        screen_.showPhotoInTile(static_cast<int>(i) + 1, row.name, row.file);
         ids_[i] = row.id;
         names_[i] = row.name;
     }
@@ -177,8 +177,8 @@ void PhotoDraw::RollPhotos() {
     lookAhead(count);
 }
 
-void PhotoDraw::ApplyPhotoPreset(const QString& level) {
-    store::OpenSql(store::statements::pendingPresetPhotos(level), ADOQueryZB);
+void PhotoDraw::applyPhotoPreset(const QString& level) {
+    store::openSql(store::statements::pendingPresetPhotos(level), ADOQueryZB);
     // Reading a query whose statement failed raises, which ends the stop.
     if (ADOQueryZB.eof()) {
         ADOQueryZB.close();
@@ -192,7 +192,7 @@ void PhotoDraw::ApplyPhotoPreset(const QString& level) {
 
     qint64 id = 0;
     QString name;
-    if (store::OpenSql(store::statements::photoRowsByFile(file), ADOQuery1) != store::kSuccess) {
+    if (store::openSql(store::statements::photoRowsByFile(file), ADOQuery1) != store::kSuccess) {
         return;
     }
     const QList<QVariantList> rows = ADOQuery1.rows();
@@ -208,11 +208,11 @@ void PhotoDraw::ApplyPhotoPreset(const QString& level) {
         }
         id = chosen.at(0).toLongLong();
         name = chosen.at(1).toString();
-        store::ExecSql(store::statements::recordPhotoWinnerByFile(level, file), ADOQuery1);
+        store::execSql(store::statements::recordPhotoWinnerByFile(level, file), ADOQuery1);
     } else {
         name = nameFromFile(file);
-        store::ExecSql(store::statements::insertPresetPhoto(name, level, file), ADOQuery1);
-        if (store::OpenSql(store::statements::photoIdByFile(file), ADOQuery1) != store::kSuccess) {
+        store::execSql(store::statements::insertPresetPhoto(name, level, file), ADOQuery1);
+        if (store::openSql(store::statements::photoIdByFile(file), ADOQuery1) != store::kSuccess) {
             return;
         }
         const bool single = ADOQuery1.recordCount() == 1;
@@ -222,9 +222,9 @@ void PhotoDraw::ApplyPhotoPreset(const QString& level) {
             return;
         }
     }
-    store::ExecSql(store::statements::markPresetPhotoDone(file), ADOQueryZB);
+    store::execSql(store::statements::markPresetPhotoDone(file), ADOQueryZB);
 
-    screen_.ShowPhotoInTile(1, name, file);
+    screen_.showPhotoInTile(1, name, file);
     ids_[0] = id;
     names_[0] = name;
     if (ShownCount_ == 0) {
@@ -237,7 +237,7 @@ void PhotoDraw::ApplyPhotoPreset(const QString& level) {
     screen_.setCaption(names.join(kCr));
 }
 
-void PhotoDraw::RecordPhotoWinners(const QString& level) {
+void PhotoDraw::recordPhotoWinners(const QString& level) {
     next_.clear();
     if (ShownCount_ == 0) {
         return;

@@ -27,16 +27,16 @@ public:
     void arm() override;
     void roll(int perDraw) override {
         Q_UNUSED(perDraw);
-        RollPhotos();
+        rollPhotos();
     }
-    void applyPreset(const QString& level) override { ApplyPhotoPreset(level); }
-    void record(const QString& level) override { RecordPhotoWinners(level); }
+    void applyPreset(const QString& level) override { applyPhotoPreset(level); }
+    void record(const QString& level) override { recordPhotoWinners(level); }
 
-    void RollPhotos();
-    void ApplyPhotoPreset(const QString& level);  // raises store::DbError when the presets cannot be read
-    void RecordPhotoWinners(const QString& level);
+    void rollPhotos();
+    void applyPhotoPreset(const QString& level);  // raises store::DbError when the presets cannot be read
+    void recordPhotoWinners(const QString& level);
 
-    int ShownCount() const { return ShownCount_; }
+    int shownCount() const { return ShownCount_; }
     qint64 id(int entry) const { return ids_.at(entry); }  // entry 0..5 is tile 1..6
     QString name(int entry) const { return names_.at(entry); }
 

@@ -15,7 +15,7 @@ const QString kSystemError = QStringLiteral("系统错误！");
 PrizeLevels::PrizeLevels(store::Connection& connection, const store::ProgramValues& values)
     : values_(values), ADOQuery1(&connection), ADOQuery3(&connection) {}
 
-QStringList PrizeLevels::FillPrizeLevels() {
+QStringList PrizeLevels::fillPrizeLevels() {
     ADOQuery1.close();
     ADOQuery1.setStatement(store::statements::prizeLevels());
     ADOQuery1.open();
@@ -28,9 +28,9 @@ QStringList PrizeLevels::FillPrizeLevels() {
 }
 
 bool PrizeLevels::countWinners(const QString& level, int* count) {
-    const store::Statement statement = values_.DrawMode != 0 ? store::statements::countTextWinners(level)
+    const store::Statement statement = values_.drawMode != 0 ? store::statements::countTextWinners(level)
                                                              : store::statements::countPhotoWinners(level);
-    if (store::OpenSql(statement, ADOQuery3) != store::kSuccess) {
+    if (store::openSql(statement, ADOQuery3) != store::kSuccess) {
         return false;
     }
     *count = ADOQuery3.asInt(0);
@@ -38,12 +38,12 @@ bool PrizeLevels::countWinners(const QString& level, int* count) {
     return true;
 }
 
-int PrizeLevels::WinnerCount(const QString& level) {
+int PrizeLevels::winnerCount(const QString& level) {
     int count = 0;
     return countWinners(level, &count) ? count : 0;
 }
 
-QString PrizeLevels::WinnerCountText(const QString& level) {
+QString PrizeLevels::winnerCountText(const QString& level) {
     int count = 0;
     if (!countWinners(level, &count)) {
         return {};
@@ -51,9 +51,9 @@ QString PrizeLevels::WinnerCountText(const QString& level) {
     return level + QStringLiteral("已中奖") + QString::number(count) + QStringLiteral("人");
 }
 
-bool PrizeLevels::CheckQuota(const QString& level, int perDraw) {
-    const int won = WinnerCount(level);
-    if (store::OpenSql(store::statements::prizeLevelAmount(level), ADOQuery1) != store::kSuccess) {
+bool PrizeLevels::checkQuota(const QString& level, int perDraw) {
+    const int won = winnerCount(level);
+    if (store::openSql(store::statements::prizeLevelAmount(level), ADOQuery1) != store::kSuccess) {
         platform::Messages::showPlain(kSystemError);
         return false;
     }

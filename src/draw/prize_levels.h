@@ -18,14 +18,14 @@ public:
     PrizeLevels(store::Connection& connection, const store::ProgramValues& values);
 
     // The level names in stored order; raises store::DbError when they cannot be read.
-    QStringList FillPrizeLevels();
+    QStringList fillPrizeLevels();
 
     // Winners of the level in the current draw mode; 0 (after the runner's messages) when counting fails.
-    int WinnerCount(const QString& level);
+    int winnerCount(const QString& level);
     // "<level>已中奖<n>人", or empty when counting fails.
-    QString WinnerCountText(const QString& level);
+    QString winnerCountText(const QString& level);
     // True when the level may take perDraw more winners; otherwise the operator has been told why.
-    bool CheckQuota(const QString& level, int perDraw);
+    bool checkQuota(const QString& level, int perDraw);
 
 private:
     bool countWinners(const QString& level, int* count);

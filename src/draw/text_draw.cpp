@@ -120,10 +120,10 @@ void TextDraw::showTexts(QStringList texts) {
     screen_.setBigLabelText(labelText(shown_));
 }
 
-void TextDraw::RollTexts(int n) {
+void TextDraw::rollTexts(int n) {
     try {
         QStringList texts = pickTexts(std::min(n, kMostLines));
-        screen_.setBigLabelFont(values_.FontName, fontSizeFor(n, values_.FontSize), values_.FontColor);
+        screen_.setBigLabelFont(values_.fontName, fontSizeFor(n, values_.fontSize), values_.fontColor);
         showTexts(std::move(texts));
         if (statusShowsError_) {
             statusShowsError_ = false;
@@ -136,39 +136,39 @@ void TextDraw::RollTexts(int n) {
     }
 }
 
-void TextDraw::ApplyTextPreset(const QString& level) {
-    if (store::OpenSql(st::pendingPresetText(level), ADOQueryZB) == store::kSuccess && ADOQueryZB.recordCount() == 0) {
+void TextDraw::applyTextPreset(const QString& level) {
+    if (store::openSql(st::pendingPresetText(level), ADOQueryZB) == store::kSuccess && ADOQueryZB.recordCount() == 0) {
         return;
     }
     // After a failed lookup the query is closed and reading it raises the error that ends the stop.
     const QString text = ADOQueryZB.asText(0);
     if (text.trimmed().isEmpty()) {
         // A blank preset names nobody: it is used up without taking a rolled candidate's place.
-        store::ExecSql(st::markPresetTextRowDone(ADOQueryZB.value(1).toLongLong()), ADOQueryZB);
+        store::execSql(st::markPresetTextRowDone(ADOQueryZB.value(1).toLongLong()), ADOQueryZB);
         return;
     }
-    store::OpenSql(st::countTexts(text), ADOQueryZB);
+    store::openSql(st::countTexts(text), ADOQueryZB);
     if (ADOQueryZB.asInt(0) > 0) {
-        store::ExecSql(st::recordTextWinner(level, text), ADOQueryZB);
+        store::execSql(st::recordTextWinner(level, text), ADOQueryZB);
     } else {
-        store::ExecSql(st::insertTextWinner(text, level), ADOQueryZB);
+        store::execSql(st::insertTextWinner(text, level), ADOQueryZB);
     }
-    store::ExecSql(st::markPresetTextDone(text), ADOQueryZB);
+    store::execSql(st::markPresetTextDone(text), ADOQueryZB);
     if (!shown_.isEmpty()) {
         shown_.first() = text;
         screen_.setBigLabelText(labelText(shown_));
     }
 }
 
-void TextDraw::RecordTextWinners(const QString& level) {
+void TextDraw::recordTextWinners(const QString& level) {
     for (const QString& line : std::as_const(shown_)) {
-        store::OpenSql(st::countTexts(line), ADOQueryWZ);
+        store::openSql(st::countTexts(line), ADOQueryWZ);
         // A failed count leaves the query closed; reading it ends the recording here.
         const int count = ADOQueryWZ.asInt(0);
         if (count == 0 && !line.trimmed().isEmpty()) {
-            store::ExecSql(st::insertTextWinner(line, level), ADOQueryWZ);
+            store::execSql(st::insertTextWinner(line, level), ADOQueryWZ);
         } else {
-            store::ExecSql(st::recordTextWinner(level, line), ADOQueryWZ);
+            store::execSql(st::recordTextWinner(level, line), ADOQueryWZ);
         }
     }
 }

@@ -24,13 +24,13 @@ public:
     TextDraw(store::Connection& connection, DrawScreen& screen, const store::ProgramValues& values);
 
     void arm() override;
-    void roll(int perDraw) override { RollTexts(perDraw); }
-    void applyPreset(const QString& level) override { ApplyTextPreset(level); }
-    void record(const QString& level) override { RecordTextWinners(level); }
+    void roll(int perDraw) override { rollTexts(perDraw); }
+    void applyPreset(const QString& level) override { applyTextPreset(level); }
+    void record(const QString& level) override { recordTextWinners(level); }
 
-    void RollTexts(int n);
-    void ApplyTextPreset(const QString& level);    // throws store::DbError
-    void RecordTextWinners(const QString& level);  // throws store::DbError
+    void rollTexts(int n);
+    void applyTextPreset(const QString& level);    // throws store::DbError
+    void recordTextWinners(const QString& level);  // throws store::DbError
 
     // The label font size for n lines, given the configured size.
     static int fontSizeFor(int n, int fontSize);

@@ -4,7 +4,7 @@
 #include <QToolButton>
 
 #include "options/table_model.h"
-#include "screen/icons.h"
+#include "widgets/icons.h"
 
 namespace options {
 
@@ -24,30 +24,30 @@ constexpr ButtonInfo kButtons[] = {
     {DbNavigator::Cancel, "nbCancel", "取消修改"}, {DbNavigator::Refresh, "nbRefresh", "刷新数据"},
 };
 
-screen::NavigatorGlyph glyphOf(DbNavigator::Button button) {
+widgets::NavigatorGlyph glyphOf(DbNavigator::Button button) {
     switch (button) {
         case DbNavigator::First:
-            return screen::NavigatorGlyph::First;
+            return widgets::NavigatorGlyph::First;
         case DbNavigator::Prior:
-            return screen::NavigatorGlyph::Prior;
+            return widgets::NavigatorGlyph::Prior;
         case DbNavigator::Next:
-            return screen::NavigatorGlyph::Next;
+            return widgets::NavigatorGlyph::Next;
         case DbNavigator::Last:
-            return screen::NavigatorGlyph::Last;
+            return widgets::NavigatorGlyph::Last;
         case DbNavigator::Insert:
-            return screen::NavigatorGlyph::Insert;
+            return widgets::NavigatorGlyph::Insert;
         case DbNavigator::Delete:
-            return screen::NavigatorGlyph::Delete;
+            return widgets::NavigatorGlyph::Delete;
         case DbNavigator::Edit:
-            return screen::NavigatorGlyph::Edit;
+            return widgets::NavigatorGlyph::Edit;
         case DbNavigator::Post:
-            return screen::NavigatorGlyph::Post;
+            return widgets::NavigatorGlyph::Post;
         case DbNavigator::Cancel:
-            return screen::NavigatorGlyph::Cancel;
+            return widgets::NavigatorGlyph::Cancel;
         case DbNavigator::Refresh:
             break;
     }
-    return screen::NavigatorGlyph::Refresh;
+    return widgets::NavigatorGlyph::Refresh;
 }
 
 }  // namespace
@@ -60,7 +60,7 @@ DbNavigator::DbNavigator(QWidget* parent) : QWidget(parent) {
         auto* button = new QToolButton(this);
         button->setObjectName(QString::fromLatin1(info.name));
         button->setToolTip(QString::fromUtf8(info.hint));
-        button->setIcon(screen::NavigatorIcon(glyphOf(info.button)));
+        button->setIcon(widgets::navigatorIcon(glyphOf(info.button)));
         button->setIconSize(QSize(16, 16));
         button->setFixedSize(30, 24);
         button->setFocusPolicy(Qt::NoFocus);

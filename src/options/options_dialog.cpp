@@ -20,7 +20,7 @@
 #include <QVBoxLayout>
 #include <optional>
 
-#include "options/catalogs.h"
+#include "store/catalogs.h"
 #include "options/db_grid.h"
 #include "options/db_navigator.h"
 #include "options/radio_group.h"
@@ -28,13 +28,13 @@
 #include "options/text_pool.h"
 #include "platform/dialogs.h"
 #include "platform/messages.h"
-#include "screen/colour_value.h"
-#include "screen/icons.h"
-#include "screen/main_window.h"
-#include "screen/skins.h"
-#include "screen/sound.h"
-#include "screen/whole_number.h"
-#include "store/data_module.h"
+#include "widgets/colour_value.h"
+#include "widgets/icons.h"
+#include "screen/draw_window.h"
+#include "widgets/skins.h"
+#include "widgets/sound.h"
+#include "store/whole_number.h"
+#include "store/event_database.h"
 #include "store/db_error.h"
 #include "store/desktop_folder.h"
 #include "store/program_values.h"
@@ -94,7 +94,7 @@ QPushButton* dotsButton(QWidget* parent, const QString& name, const QString& hin
 QPushButton* playButton(QWidget* parent, const QString& name) {
     QPushButton* button = smallButton(parent, name, QStringLiteral("播放声音"));
     constexpr int size = 12;
-    button->setIcon(screen::DrawnIcon(size,
+    button->setIcon(widgets::drawnIcon(size,
                                       [](QPainter& painter) {
                                           QPainterPath triangle;
                                           triangle.moveTo(3, 1.5);
@@ -146,17 +146,17 @@ QWidget* pathRow(QWidget* parent, const QString& label, QLineEdit* edit, QPushBu
 
 }  // namespace
 
-TForm3::TForm3(store::ProgramValues& values, store::TDataModule2& dataModule, QWidget* parent)
-    : QDialog(parent), ADOQuery1(&dataModule.ADOConnection1), values_(values), data_(dataModule) {
+OptionsDialog::OptionsDialog(store::ProgramValues& values, store::EventDatabase& dataModule, QWidget* parent)
+    : QDialog(parent), ADOQuery1(&dataModule.connection), values_(values), data_(dataModule) {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("选项(提示：您的选择只有点\u201C确定\u201D按钮才会生效！)"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setModal(true);
     setFixedSize(708, 582);
 
-    FontName = values_.FontName;
-    FontSize = values_.FontSize;
-    FontColor = values_.FontColor;
+    fontName = values_.fontName;
+    fontSize = values_.fontSize;
+    fontColor = values_.fontColor;
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
@@ -169,7 +169,7 @@ TForm3::TForm3(store::ProgramValues& values, store::TDataModule2& dataModule, QW
     buildTextPage();
     buildFontPage();
     buildLevelsPage();
-    connect(bsSkinPageControl1, &QTabWidget::currentChanged, this, &TForm3::pageChanged);
+    connect(bsSkinPageControl1, &QTabWidget::currentChanged, this, &OptionsDialog::pageChanged);
 
     auto* bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("bsSkinPanel1"));
@@ -185,31 +185,31 @@ TForm3::TForm3(store::ProgramValues& values, store::TDataModule2& dataModule, QW
     barLayout->addWidget(bsSkinXFormButton1);
     barLayout->addWidget(bsSkinXFormButton2);
     layout->addWidget(bar);
-    connect(bsSkinXFormButton1, &QPushButton::clicked, this, &TForm3::bsSkinXFormButton1Click);
-    connect(bsSkinXFormButton2, &QPushButton::clicked, this, &TForm3::bsSkinXFormButton2Click);
+    connect(bsSkinXFormButton1, &QPushButton::clicked, this, &OptionsDialog::bsSkinXFormButton1Click);
+    connect(bsSkinXFormButton2, &QPushButton::clicked, this, &OptionsDialog::bsSkinXFormButton2Click);
 
     FormCreate();
 }
 
-TForm3::~TForm3() = default;
+OptionsDialog::~OptionsDialog() = default;
 
-int TForm3::run(store::ProgramValues& values, store::TDataModule2& dataModule, QWidget* parent) {
-    TForm3 dialog(values, dataModule, parent);
+int OptionsDialog::run(store::ProgramValues& values, store::EventDatabase& dataModule, QWidget* parent) {
+    OptionsDialog dialog(values, dataModule, parent);
     return dialog.exec();
 }
 
-int TForm3::exec() {
+int OptionsDialog::exec() {
     if (!created_) {
         return QDialog::Rejected;
     }
     return QDialog::exec();
 }
 
-QString TForm3::iniPath() const {
-    return AppPath + store::kSettingsFileName;
+QString OptionsDialog::iniPath() const {
+    return appPath + store::kSettingsFileName;
 }
 
-void TForm3::buildGeneralPage() {
+void OptionsDialog::buildGeneralPage() {
     bsSkinTabSheet1 = new QWidget(bsSkinPageControl1);
     bsSkinTabSheet1->setObjectName(QStringLiteral("bsSkinTabSheet1"));
     auto* page = new QVBoxLayout(bsSkinTabSheet1);
@@ -288,18 +288,18 @@ void TForm3::buildGeneralPage() {
     bsSkinRadioGroup4->setItemIndex(0);
     bsSkinRadioGroup5->setItemIndex(0);
 
-    connect(bsSkinRadioGroup3, &RadioGroup::clicked, this, &TForm3::bsSkinRadioGroup3Click);
-    connect(bsSkinRadioGroup5, &RadioGroup::clicked, this, &TForm3::bsSkinRadioGroup5Click);
-    connect(bsSkinSpeedButton1, &QPushButton::clicked, this, &TForm3::bsSkinSpeedButton1Click);
-    connect(bsSkinSpeedButton2, &QPushButton::clicked, this, &TForm3::bsSkinSpeedButton2Click);
-    connect(bsSkinSpeedButton4, &QPushButton::clicked, this, &TForm3::bsSkinSpeedButton4Click);
-    connect(bsSkinSpeedButtonPlay1, &QPushButton::clicked, this, &TForm3::bsSkinSpeedButtonPlay1Click);
-    connect(bsSkinSpeedButtonPlay2, &QPushButton::clicked, this, &TForm3::bsSkinSpeedButtonPlay2Click);
+    connect(bsSkinRadioGroup3, &RadioGroup::clicked, this, &OptionsDialog::bsSkinRadioGroup3Click);
+    connect(bsSkinRadioGroup5, &RadioGroup::clicked, this, &OptionsDialog::bsSkinRadioGroup5Click);
+    connect(bsSkinSpeedButton1, &QPushButton::clicked, this, &OptionsDialog::bsSkinSpeedButton1Click);
+    connect(bsSkinSpeedButton2, &QPushButton::clicked, this, &OptionsDialog::bsSkinSpeedButton2Click);
+    connect(bsSkinSpeedButton4, &QPushButton::clicked, this, &OptionsDialog::bsSkinSpeedButton4Click);
+    connect(bsSkinSpeedButtonPlay1, &QPushButton::clicked, this, &OptionsDialog::bsSkinSpeedButtonPlay1Click);
+    connect(bsSkinSpeedButtonPlay2, &QPushButton::clicked, this, &OptionsDialog::bsSkinSpeedButtonPlay2Click);
 
     bsSkinPageControl1->addTab(bsSkinTabSheet1, QStringLiteral("一般选项"));
 }
 
-void TForm3::buildPhotoPage() {
+void OptionsDialog::buildPhotoPage() {
     bsSkinTabSheet2 = new QWidget(bsSkinPageControl1);
     bsSkinTabSheet2->setObjectName(QStringLiteral("bsSkinTabSheet2"));
     auto* page = new QVBoxLayout(bsSkinTabSheet2);
@@ -361,11 +361,11 @@ void TForm3::buildPhotoPage() {
     panelLayout->setContentsMargins(0, 0, 0, 0);
     page->addWidget(PhotoListPanel, 1);
 
-    connect(bsSkinSpeedButton5, &QPushButton::clicked, this, &TForm3::bsSkinSpeedButton5Click);
+    connect(bsSkinSpeedButton5, &QPushButton::clicked, this, &OptionsDialog::bsSkinSpeedButton5Click);
     bsSkinPageControl1->addTab(bsSkinTabSheet2, QStringLiteral("照片抽奖选项"));
 }
 
-void TForm3::buildTextPage() {
+void OptionsDialog::buildTextPage() {
     bsSkinTabSheet3 = new QWidget(bsSkinPageControl1);
     bsSkinTabSheet3->setObjectName(QStringLiteral("bsSkinTabSheet3"));
     auto* page = new QVBoxLayout(bsSkinTabSheet3);
@@ -413,7 +413,7 @@ void TForm3::buildTextPage() {
     importRow->addWidget(bsSkinButton3);
     page->addWidget(import);
 
-    ADOTableWz = new TableModel(data_.ADOConnection1, st::GridTable::Texts,
+    ADOTableWz = new TableModel(data_.connection, st::GridTable::Texts,
                                 {{QStringLiteral("wz"), QStringLiteral("抽奖文字"), 50}}, this);
     ADOTableWz->setObjectName(QStringLiteral("ADOTableWz"));
     bsSkinDBNavigator1 = new DbNavigator(bsSkinTabSheet3);
@@ -426,14 +426,14 @@ void TForm3::buildTextPage() {
     page->addWidget(bsSkinDBNavigator1);
     page->addWidget(bsSkinDBGrid1, 1);
 
-    connect(bsSkinButton2, &QPushButton::clicked, this, &TForm3::bsSkinButton2Click);
-    connect(bsSkinButton4, &QPushButton::clicked, this, &TForm3::bsSkinButton4Click);
-    connect(bsSkinSpeedButton3, &QPushButton::clicked, this, &TForm3::bsSkinSpeedButton3Click);
-    connect(bsSkinButton3, &QPushButton::clicked, this, &TForm3::bsSkinButton3Click);
+    connect(bsSkinButton2, &QPushButton::clicked, this, &OptionsDialog::bsSkinButton2Click);
+    connect(bsSkinButton4, &QPushButton::clicked, this, &OptionsDialog::bsSkinButton4Click);
+    connect(bsSkinSpeedButton3, &QPushButton::clicked, this, &OptionsDialog::bsSkinSpeedButton3Click);
+    connect(bsSkinButton3, &QPushButton::clicked, this, &OptionsDialog::bsSkinButton3Click);
     bsSkinPageControl1->addTab(bsSkinTabSheet3, QStringLiteral("文字抽奖选项"));
 }
 
-void TForm3::buildFontPage() {
+void OptionsDialog::buildFontPage() {
     bsSkinTabSheet4 = new QWidget(bsSkinPageControl1);
     bsSkinTabSheet4->setObjectName(QStringLiteral("bsSkinTabSheet4"));
     auto* page = new QVBoxLayout(bsSkinTabSheet4);
@@ -452,11 +452,11 @@ void TForm3::buildFontPage() {
     bsSkinButton6->setMinimumWidth(96);
     row->addWidget(bsSkinButton6);
     page->addLayout(row);
-    connect(bsSkinButton6, &QPushButton::clicked, this, &TForm3::bsSkinButton6Click);
+    connect(bsSkinButton6, &QPushButton::clicked, this, &OptionsDialog::bsSkinButton6Click);
     bsSkinPageControl1->addTab(bsSkinTabSheet4, QStringLiteral("抽奖文字字体设置"));
 }
 
-void TForm3::buildLevelsPage() {
+void OptionsDialog::buildLevelsPage() {
     bsSkinTabSheet5 = new QWidget(bsSkinPageControl1);
     bsSkinTabSheet5->setObjectName(QStringLiteral("bsSkinTabSheet5"));
     auto* page = new QVBoxLayout(bsSkinTabSheet5);
@@ -471,7 +471,7 @@ void TForm3::buildLevelsPage() {
     page->addWidget(title);
 
     ADOTable1 = new TableModel(
-        data_.ADOConnection1, st::GridTable::PrizeLevels,
+        data_.connection, st::GridTable::PrizeLevels,
         {{QStringLiteral("name"), QStringLiteral("名称"), 65},
          {QStringLiteral("amount"), QStringLiteral("最大抽奖数量(如果为0表示不限制)"), 41, GridColumn::Kind::Integer}},
         this);
@@ -489,16 +489,16 @@ void TForm3::buildLevelsPage() {
     bsSkinPageControl1->addTab(bsSkinTabSheet5, QStringLiteral("奖项级别设置"));
 }
 
-void TForm3::FormCreate() {
-    AppPath = values_.AppPath;
-    if (!screen::LoadSkin(values_.SkinFile, this)) {
+void OptionsDialog::FormCreate() {
+    appPath = values_.appPath;
+    if (!widgets::loadSkin(values_.skinFile, this)) {
         setStyleSheet(platform::skinStyleSheet());
     }
-    if (!LoadOptions(store::kSettingsFileName)) {
+    if (!loadOptions(store::kSettingsFileName)) {
         return;
     }
     ADOTable1->open();
-    if (!LoadTextFont(store::kSettingsFileName)) {
+    if (!loadTextFont(store::kSettingsFileName)) {
         return;
     }
     showSampleFont();
@@ -506,13 +506,13 @@ void TForm3::FormCreate() {
     created_ = true;
 }
 
-bool TForm3::LoadOptions(const QString& fileName) {
-    const QString ini = AppPath + fileName;
+bool OptionsDialog::loadOptions(const QString& fileName) {
+    const QString ini = appPath + fileName;
     if (!QFileInfo::exists(ini)) {
         return true;
     }
     auto read = [&ini](const QString& section, const char* key, const QString& defaultValue) {
-        return store::ReadSetting(ini, section, QString::fromLatin1(key), defaultValue);
+        return store::readSetting(ini, section, QString::fromLatin1(key), defaultValue);
     };
     const QString none = QStringLiteral("None");
 
@@ -535,7 +535,7 @@ bool TForm3::LoadOptions(const QString& fileName) {
     const std::pair<const QString*, RadioGroup*> choices[] = {
         {&bgs1, bsSkinRadioGroup3}, {&bgs2, bsSkinRadioGroup5}, {&bg, bsSkinRadioGroup4}};
     for (const auto& [text, group] : choices) {
-        const std::optional<int> index = screen::WholeNumber(*text);
+        const std::optional<int> index = store::wholeNumber(*text);
         if (!index) {
             conversionError(*text);
             return false;
@@ -554,8 +554,8 @@ bool TForm3::LoadOptions(const QString& fileName) {
         bsSkinEditSound1->setText(read(kPrize, "BackGroundSound1", none));
     }
 
-    bsSkinRadioGroup2->setItemIndex(screen::WholeNumber(read(kPrize, "Skin", none)).value_or(0));
-    bsSkinRadioGroup1->setItemIndex(screen::WholeNumber(read(kPrize, "mode", none)).value_or(0));
+    bsSkinRadioGroup2->setItemIndex(store::wholeNumber(read(kPrize, "Skin", none)).value_or(0));
+    bsSkinRadioGroup1->setItemIndex(store::wholeNumber(read(kPrize, "mode", none)).value_or(0));
 
     bsSkinCheckRadioBoxFullScreen->setChecked(read(kPrize, "PhotoFullScreen", QStringLiteral("0")) !=
                                               QStringLiteral("0"));
@@ -568,64 +568,64 @@ bool TForm3::LoadOptions(const QString& fileName) {
     bsSkinEditMiddle->setText(read(kPrize, "CongratulationMiddle", QStringLiteral("获得")));
 
     bsSkinSpinEditPhotoNumber->setValue(
-        screen::WholeNumber(read(kPrize, "PhotoNumber", QStringLiteral("1"))).value_or(1));
+        store::wholeNumber(read(kPrize, "PhotoNumber", QStringLiteral("1"))).value_or(1));
     return true;
 }
 
-bool TForm3::LoadTextFont(const QString& fileName) {
-    const QString ini = AppPath + fileName;
+bool OptionsDialog::loadTextFont(const QString& fileName) {
+    const QString ini = appPath + fileName;
     if (!QFileInfo::exists(ini)) {
         return true;
     }
     if (const std::optional<int> colour =
-            screen::WholeNumber(store::ReadSetting(ini, kPrize, QStringLiteral("FontColor"), QStringLiteral("0")))) {
-        FontColor = *colour;
+            store::wholeNumber(store::readSetting(ini, kPrize, QStringLiteral("FontColor"), QStringLiteral("0")))) {
+        fontColor = *colour;
     }
-    FontName = store::ReadSetting(ini, kPrize, QStringLiteral("FontName"), QStringLiteral("Arial"));
-    const QString size = store::ReadSetting(ini, kPrize, QStringLiteral("FontSize"), QStringLiteral("60"));
-    const std::optional<int> points = screen::WholeNumber(size);
+    fontName = store::readSetting(ini, kPrize, QStringLiteral("FontName"), QStringLiteral("Arial"));
+    const QString size = store::readSetting(ini, kPrize, QStringLiteral("FontSize"), QStringLiteral("60"));
+    const std::optional<int> points = store::wholeNumber(size);
     if (!points) {
         conversionError(size);
         return false;
     }
-    FontSize = *points;
+    fontSize = *points;
     return true;
 }
 
-void TForm3::showSampleFont() {
-    QFont font(FontName);
-    font.setPointSize(std::max(1, FontSize));
+void OptionsDialog::showSampleFont() {
+    QFont font(fontName);
+    font.setPointSize(std::max(1, fontSize));
     bsSkinStdLabelFont->setFont(font);
     QPalette palette = bsSkinStdLabelFont->palette();
-    palette.setColor(QPalette::WindowText, screen::ColourFromValue(FontColor));
+    palette.setColor(QPalette::WindowText, widgets::colourFromValue(fontColor));
     bsSkinStdLabelFont->setPalette(palette);
     // A skin's style sheet would override the palette; the sample must show the chosen colour.
     bsSkinStdLabelFont->setStyleSheet(
-        QStringLiteral("QLabel#bsSkinStdLabelFont { color: %1; }").arg(screen::ColourFromValue(FontColor).name()));
+        QStringLiteral("QLabel#bsSkinStdLabelFont { color: %1; }").arg(widgets::colourFromValue(fontColor).name()));
 }
 
-void TForm3::showEvent(QShowEvent* event) {
+void OptionsDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     FormShow();
 }
 
-void TForm3::FormShow() {
+void OptionsDialog::FormShow() {
     if (const QScreen* screen = this->screen()) {
         const QRect area = screen->availableGeometry();
         move(area.center() - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
     }
     // Filling the choices may have started a preview.
-    screen::Sound::of(this).StopSound();
+    widgets::Sound::of(this).stopSound();
 }
 
-void TForm3::SaveOptions() {
-    const QString roll = RollSoundFile(AppPath, bsSkinRadioGroup3->itemIndex(), bsSkinEditSound1->text());
-    const QString result = ResultSoundFile(AppPath, bsSkinRadioGroup5->itemIndex(), bsSkinEditSound2->text());
-    const QString background = BackgroundFile(AppPath, bsSkinRadioGroup4->itemIndex(), bsSkinEditPicture->text());
+void OptionsDialog::saveOptions() {
+    const QString roll = rollSoundFile(appPath, bsSkinRadioGroup3->itemIndex(), bsSkinEditSound1->text());
+    const QString result = resultSoundFile(appPath, bsSkinRadioGroup5->itemIndex(), bsSkinEditSound2->text());
+    const QString background = backgroundFile(appPath, bsSkinRadioGroup4->itemIndex(), bsSkinEditPicture->text());
 
     const QString ini = iniPath();
     auto write = [&ini](const QString& section, const char* key, const QString& value) {
-        store::WriteSetting(ini, section, QString::fromLatin1(key), value);
+        store::writeSetting(ini, section, QString::fromLatin1(key), value);
     };
     const QString number = QStringLiteral("%1");
     write(QStringLiteral("Maintitle"), "content", bsSkinEdit1->text());
@@ -645,26 +645,26 @@ void TForm3::SaveOptions() {
     write(kPrize, "bgs2", number.arg(bsSkinRadioGroup5->itemIndex()));
     write(kPrize, "bg", number.arg(bsSkinRadioGroup4->itemIndex()));
 
-    write(kPrize, "FontColor", number.arg(FontColor));
-    write(kPrize, "FontSize", number.arg(FontSize));
-    write(kPrize, "FontName", FontName);
+    write(kPrize, "FontColor", number.arg(fontColor));
+    write(kPrize, "FontSize", number.arg(fontSize));
+    write(kPrize, "FontName", fontName);
 
     const bool fullScreen = bsSkinCheckRadioBoxFullScreen->isChecked();
     write(kPrize, "PhotoFullScreen", oneZero(fullScreen));
     applyPhotoFullScreen(fullScreen);
 
-    values_.ShowWinner = bsSkinCheckRadioBoxShowWinner->isChecked();
-    values_.ShowWinnerName = bsSkinCheckRadioBoxShowName->isChecked();
-    values_.ShowWinnerClass = bsSkinCheckRadioBoxShowClass->isChecked();
-    write(kPrize, "ShowWinner", oneZero(values_.ShowWinner));
-    write(kPrize, "ShowWinnerName", oneZero(values_.ShowWinnerName));
-    write(kPrize, "ShowWinnerClass", oneZero(values_.ShowWinnerClass));
+    values_.showWinner = bsSkinCheckRadioBoxShowWinner->isChecked();
+    values_.showWinnerName = bsSkinCheckRadioBoxShowName->isChecked();
+    values_.showWinnerClass = bsSkinCheckRadioBoxShowClass->isChecked();
+    write(kPrize, "ShowWinner", oneZero(values_.showWinner));
+    write(kPrize, "ShowWinnerName", oneZero(values_.showWinnerName));
+    write(kPrize, "ShowWinnerClass", oneZero(values_.showWinnerClass));
 
     write(kPrize, "CongratulationPre", bsSkinEditPre->text());
     write(kPrize, "CongratulationMiddle", bsSkinEditMiddle->text());
 
-    values_.PhotoNumber = bsSkinSpinEditPhotoNumber->value();
-    write(kPrize, "PhotoNumber", number.arg(values_.PhotoNumber));
+    values_.photoNumber = bsSkinSpinEditPhotoNumber->value();
+    write(kPrize, "PhotoNumber", number.arg(values_.photoNumber));
 
     // A row still being typed in either grid is saved; one the database refuses keeps the dialog open.
     bsSkinDBGrid2->commitEditor();
@@ -673,50 +673,50 @@ void TForm3::SaveOptions() {
         return;
     }
 
-    values_.SkinFile = screen::SkinFilePath(AppPath, bsSkinRadioGroup2->itemIndex());
-    screen::LoadSkin(values_.SkinFile, this);
+    values_.skinFile = widgets::skinFilePath(appPath, bsSkinRadioGroup2->itemIndex());
+    widgets::loadSkin(values_.skinFile, this);
     accept();
 }
 
-void TForm3::bsSkinXFormButton2Click() {
+void OptionsDialog::bsSkinXFormButton2Click() {
     reject();
 }
 
-void TForm3::previewSound(const QString& file) {
+void OptionsDialog::previewSound(const QString& file) {
     // Through the main window's player; a file that is missing plays nothing.
-    screen::Sound::of(this).PreviewSound(file);
+    widgets::Sound::of(this).previewSound(file);
 }
 
-void TForm3::applyPhotoFullScreen(bool fullScreen) {
-    if (auto* main = qobject_cast<screen::TForm1*>(parentWidget())) {
+void OptionsDialog::applyPhotoFullScreen(bool fullScreen) {
+    if (auto* main = qobject_cast<screen::DrawWindow*>(parentWidget())) {
         main->PhotoFullScreen = fullScreen;
         if (fullScreen) {
-            main->ShowFullScreen();
+            main->setTilesFilled(true);
         } else {
-            main->NoShowFullScreen();
+            main->NosetTilesFilled(true);
         }
     }
 }
 
-void TForm3::bsSkinRadioGroup3Click() {
-    previewSound(RollSoundFile(AppPath, bsSkinRadioGroup3->itemIndex(), bsSkinEditSound1->text()));
+void OptionsDialog::bsSkinRadioGroup3Click() {
+    previewSound(rollSoundFile(appPath, bsSkinRadioGroup3->itemIndex(), bsSkinEditSound1->text()));
 }
 
-void TForm3::bsSkinRadioGroup5Click() {
-    previewSound(ResultSoundFile(AppPath, bsSkinRadioGroup5->itemIndex(), bsSkinEditSound2->text()));
+void OptionsDialog::bsSkinRadioGroup5Click() {
+    previewSound(resultSoundFile(appPath, bsSkinRadioGroup5->itemIndex(), bsSkinEditSound2->text()));
 }
 
-void TForm3::bsSkinSpeedButtonPlay1Click() {
+void OptionsDialog::bsSkinSpeedButtonPlay1Click() {
     previewSound(bsSkinEditSound1->text());
 }
 
-void TForm3::bsSkinSpeedButtonPlay2Click() {
+void OptionsDialog::bsSkinSpeedButtonPlay2Click() {
     previewSound(bsSkinEditSound2->text());
 }
 
-void TForm3::bsSkinSpeedButton1Click() {
+void OptionsDialog::bsSkinSpeedButton1Click() {
     const QString file = platform::FileDialogs::getOpenFileName(
-        QStringLiteral("Open picture"), store::DesktopFolder(),
+        QStringLiteral("Open picture"), store::desktopFolder(),
         QStringLiteral("All (*.jpg *.jpeg *.png *.bmp *.emf *.wmf);;JPG (*.jpg *.jpeg);;PNG (*.png);;"
                        "Bitmaps (*.bmp);;Enhanced Metafiles (*.emf);;Metafiles (*.wmf)"));
     if (!file.isEmpty()) {
@@ -724,35 +724,35 @@ void TForm3::bsSkinSpeedButton1Click() {
     }
 }
 
-void TForm3::bsSkinSpeedButton2Click() {
-    const QString file = platform::FileDialogs::getOpenFileName(QStringLiteral("Open file"), store::DesktopFolder(),
+void OptionsDialog::bsSkinSpeedButton2Click() {
+    const QString file = platform::FileDialogs::getOpenFileName(QStringLiteral("Open file"), store::desktopFolder(),
                                                                 QStringLiteral("All files (*)"));
     if (!file.isEmpty()) {
         bsSkinEditSound1->setText(QDir::toNativeSeparators(file));
     }
 }
 
-void TForm3::bsSkinSpeedButton4Click() {
-    const QString file = platform::FileDialogs::getOpenFileName(QStringLiteral("Open file"), store::DesktopFolder(),
+void OptionsDialog::bsSkinSpeedButton4Click() {
+    const QString file = platform::FileDialogs::getOpenFileName(QStringLiteral("Open file"), store::desktopFolder(),
                                                                 QStringLiteral("All files (*)"));
     if (!file.isEmpty()) {
         bsSkinEditSound2->setText(QDir::toNativeSeparators(file));
     }
 }
 
-void TForm3::bsSkinSpeedButton5Click() {
+void OptionsDialog::bsSkinSpeedButton5Click() {
     const QString folder =
-        platform::FileDialogs::getExistingDirectory(QStringLiteral("Select folder"), store::DesktopFolder());
+        platform::FileDialogs::getExistingDirectory(QStringLiteral("Select folder"), store::desktopFolder());
     if (!folder.isEmpty()) {
         bsSkinEditPhotoPath->setText(QDir::toNativeSeparators(folder));
     }
-    ValidatePhotoFolder();
+    validatePhotoFolder();
 }
 
-void TForm3::ValidatePhotoFolder() {
+void OptionsDialog::validatePhotoFolder() {
     const QString text = bsSkinEditPhotoPath->text();
     // A text starting with "." names a folder beside the program: ".\photos" or "./photos".
-    QString folder = text.startsWith(QLatin1Char('.')) ? AppPath + text.mid(2) : text;
+    QString folder = text.startsWith(QLatin1Char('.')) ? appPath + text.mid(2) : text;
     folder.replace(QLatin1Char('\\'), QLatin1Char('/'));
     if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
         Messages::showSkinned(platform::MessageKind::Warning, QStringLiteral("文件夹不存在!"));
@@ -760,19 +760,19 @@ void TForm3::ValidatePhotoFolder() {
     }
 }
 
-void TForm3::bsSkinButton6Click() {
+void OptionsDialog::bsSkinButton6Click() {
     QFont font = bsSkinStdLabelFont->font();
-    QColor colour = screen::ColourFromValue(FontColor);
+    QColor colour = widgets::colourFromValue(fontColor);
     if (!platform::FontDialogs::getFont(&font, &colour, QStringLiteral("Font"))) {
         return;
     }
-    FontName = font.family();
-    FontSize = font.pointSize() > 0 ? font.pointSize() : FontSize;
-    FontColor = screen::ValueFromColour(colour);
+    fontName = font.family();
+    fontSize = font.pointSize() > 0 ? font.pointSize() : fontSize;
+    fontColor = widgets::valueFromColour(colour);
     showSampleFont();
 }
 
-void TForm3::pageChanged(int index) {
+void OptionsDialog::pageChanged(int index) {
     if (restoringPage_) {
         return;
     }
@@ -794,19 +794,19 @@ void TForm3::pageChanged(int index) {
     }
 }
 
-void TForm3::bsSkinTabSheet3Show() {
+void OptionsDialog::bsSkinTabSheet3Show() {
     if (!ADOTableWz->isOpen()) {
         ADOTableWz->open();
     }
 }
 
-void TForm3::bsSkinTabSheet3Hide() {
+void OptionsDialog::bsSkinTabSheet3Hide() {
     if (ADOTableWz->isOpen()) {
         ADOTableWz->close();
     }
 }
 
-void TForm3::withProgress(const QString& label,
+void OptionsDialog::withProgress(const QString& label,
                           const std::function<void(const std::function<void(qint64, qint64)>&)>& work) {
     platform::BusyCursor busy;
     QProgressDialog progress(label, QString(), 0, 1000, this);
@@ -826,7 +826,7 @@ void TForm3::withProgress(const QString& label,
     progress.close();
 }
 
-void TForm3::bsSkinButton2Click() {
+void OptionsDialog::bsSkinButton2Click() {
     const QString prefix = bsSkinEditQz->text();
     const qint64 first = bsSkinNumericEdit1->text().toLongLong();
     const qint64 last = bsSkinNumericEdit2->text().toLongLong();
@@ -840,7 +840,7 @@ void TForm3::bsSkinButton2Click() {
     }
     try {
         withProgress(QStringLiteral("正在生成抽奖文字…"),
-                     [&](const auto& report) { generateTexts(data_.ADOConnection1, prefix, first, last, report); });
+                     [&](const auto& report) { generateTexts(data_.connection, prefix, first, last, report); });
     } catch (const store::DbError& error) {
         Messages::show(platform::BoxStyle::Plain, platform::MessageKind::Error, error.message());
         return;
@@ -849,23 +849,23 @@ void TForm3::bsSkinButton2Click() {
     Messages::showSkinned(platform::MessageKind::Information, QStringLiteral("完毕!"));
 }
 
-void TForm3::bsSkinButton4Click() {
-    const QString result = store::ExecSql(st::deleteAllTexts(), ADOQuery1);
+void OptionsDialog::bsSkinButton4Click() {
+    const QString result = store::execSql(st::deleteAllTexts(), ADOQuery1);
     ADOTableWz->reopen();
     if (result == store::kSuccess) {
         Messages::showSkinned(platform::MessageKind::Information, QStringLiteral("清空完毕!"));
     }
 }
 
-void TForm3::bsSkinSpeedButton3Click() {
-    const QString file = platform::FileDialogs::getOpenFileName(QStringLiteral("Open file"), store::DesktopFolder(),
+void OptionsDialog::bsSkinSpeedButton3Click() {
+    const QString file = platform::FileDialogs::getOpenFileName(QStringLiteral("Open file"), store::desktopFolder(),
                                                                 QStringLiteral("All files (*.txt)"));
     if (!file.isEmpty()) {
         bsSkinEditMd->setText(QDir::toNativeSeparators(file));
     }
 }
 
-void TForm3::bsSkinButton3Click() {
+void OptionsDialog::bsSkinButton3Click() {
     const QString path = bsSkinEditMd->text();
     if (path.isEmpty() || !QFileInfo(path).isFile()) {
         Messages::showSkinned(platform::MessageKind::Warning, QStringLiteral("文件不存在!"));
@@ -877,7 +877,7 @@ void TForm3::bsSkinButton3Click() {
     ImportResult result;
     try {
         withProgress(QStringLiteral("正在导入文本文件…"),
-                     [&](const auto& report) { result = importTextFile(data_.ADOConnection1, path, report); });
+                     [&](const auto& report) { result = importTextFile(data_.connection, path, report); });
     } catch (const store::DbError& error) {
         Messages::show(platform::BoxStyle::Plain, platform::MessageKind::Error, error.message());
         return;

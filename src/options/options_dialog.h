@@ -14,7 +14,7 @@ class QTabWidget;
 class QWidget;
 
 namespace store {
-class TDataModule2;
+class EventDatabase;
 struct ProgramValues;
 }  // namespace store
 
@@ -27,28 +27,28 @@ class TableModel;
 
 // The options dialog: the settings of an event (taking effect only through OK) and, on its data pages, the
 // text pool and the prize levels (changed in the database at once).
-class TForm3 : public QDialog {
+class OptionsDialog : public QDialog {
     Q_OBJECT
 
 public:
-    TForm3(store::ProgramValues& values, store::TDataModule2& dataModule, QWidget* parent = nullptr);
-    ~TForm3() override;
+    OptionsDialog(store::ProgramValues& values, store::EventDatabase& dataModule, QWidget* parent = nullptr);
+    ~OptionsDialog() override;
 
     // Creates the dialog and shows it modally. When the settings file could not be read (a catalog index or
     // the font size is not a whole number) the error has been shown and the dialog never opens: Rejected.
-    static int run(store::ProgramValues& values, store::TDataModule2& dataModule, QWidget* parent = nullptr);
+    static int run(store::ProgramValues& values, store::EventDatabase& dataModule, QWidget* parent = nullptr);
 
     // False when creation stopped at an unreadable setting; exec() then returns Rejected without showing.
     bool created() const { return created_; }
     int exec() override;
 
     // Settings. Each returns false when an unreadable number ended it (reported already).
-    bool LoadOptions(const QString& fileName);
-    bool LoadTextFont(const QString& fileName);
-    void SaveOptions();
+    bool loadOptions(const QString& fileName);
+    bool loadTextFont(const QString& fileName);
+    void saveOptions();
 
     // Handlers, named after their controls.
-    void bsSkinXFormButton1Click() { SaveOptions(); }
+    void bsSkinXFormButton1Click() { saveOptions(); }
     void bsSkinXFormButton2Click();
     void bsSkinRadioGroup3Click();
     void bsSkinRadioGroup5Click();
@@ -59,7 +59,7 @@ public:
     void bsSkinSpeedButtonPlay1Click();
     void bsSkinSpeedButtonPlay2Click();
     void bsSkinButton6Click();  // font
-    void ValidatePhotoFolder();
+    void validatePhotoFolder();
     void bsSkinTabSheet3Show();
     void bsSkinTabSheet3Hide();
     void bsSkinButton2Click();       // generate
@@ -68,10 +68,10 @@ public:
     void bsSkinButton3Click();       // import
 
     // The dialog's own values.
-    QString AppPath;
-    QString FontName;
-    int FontSize = 60;
-    int FontColor = 0;
+    QString appPath;
+    QString fontName;
+    int fontSize = 60;
+    int fontColor = 0;
 
     // Controls, by their designer names.
     QTabWidget* bsSkinPageControl1;
@@ -158,7 +158,7 @@ private:
                       const std::function<void(const std::function<void(qint64, qint64)>&)>& work);
 
     store::ProgramValues& values_;
-    store::TDataModule2& data_;
+    store::EventDatabase& data_;
     bool created_ = false;
     int shownPage_ = 0;
     bool restoringPage_ = false;

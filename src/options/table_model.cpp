@@ -43,7 +43,7 @@ void TableModel::showError(const QString& message) const {
 bool TableModel::readRows() {
     // Only the row ids are read now; the values follow a page at a time as the grid shows the rows, so that
     // a pool of a million entries opens quickly and lightly.
-    if (store::OpenSql(st::gridRowIds(table_), query_) != store::kSuccess) {
+    if (store::openSql(st::gridRowIds(table_), query_) != store::kSuccess) {
         return false;
     }
     QList<Row> rows;

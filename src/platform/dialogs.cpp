@@ -1,11 +1,8 @@
 #include "platform/dialogs.h"
 
-#include <QApplication>
-#include <QColorDialog>
 #include <QDesktopServices>
-#include <QFileDialog>
-#include <QFontDialog>
-#include <QInputDialog>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QQueue>
 #include <QUrl>
 #include <optional>
@@ -18,6 +15,7 @@ namespace platform {
 namespace {
 
 struct DialogHooks {
+    std::unique_ptr<DialogPresenter> presenter;
     QQueue<std::optional<QString>> texts;  // nullopt = cancel
     QQueue<std::pair<QFont, QColor>> fonts;
     QQueue<QColor> colors;
@@ -31,18 +29,9 @@ DialogHooks& hooks() {
     return instance;
 }
 
-// True when no real dialog may be shown: tests in automatic mode, or no widget application at all.
+// True when no real dialog may be shown: tests in automatic mode, or no desktop dialogs registered.
 bool headless() {
-    return Messages::automatic() || !qobject_cast<QApplication*>(QCoreApplication::instance());
-}
-
-QWidget* parentWindow() {
-    return QApplication::activeWindow();
-}
-
-template <typename Dialog>
-void skin(Dialog& dialog) {
-    dialog.setStyleSheet(hooks().styleSheet);
+    return Messages::automatic() || !hooks().presenter;
 }
 
 }  // namespace
@@ -56,12 +45,8 @@ QString InputBox::getText(const QString& caption, const QString& prompt, const Q
     if (headless()) {
         return defaultText;
     }
-    QInputDialog dialog(parentWindow());
-    skin(dialog);
-    dialog.setWindowTitle(caption);
-    dialog.setLabelText(prompt);
-    dialog.setTextValue(defaultText);
-    return dialog.exec() == QDialog::Accepted ? dialog.textValue() : defaultText;
+    QString text = defaultText;
+    return h.presenter->getText(caption, prompt, &text) ? text : defaultText;
 }
 
 void InputBox::setNextText(const QString& text) {
@@ -80,24 +65,7 @@ bool FontDialogs::getFont(QFont* font, QColor* color, const QString& caption) {
     if (headless()) {
         return false;
     }
-    QFontDialog dialog(*font, parentWindow());
-    skin(dialog);
-    if (!caption.isEmpty()) {
-        dialog.setWindowTitle(caption);
-    }
-    if (dialog.exec() != QDialog::Accepted) {
-        return false;
-    }
-    *font = dialog.selectedFont();
-    // The font dialog has no colour; the colour dialog follows so that a title's colour can be chosen too.
-    if (color) {
-        QColorDialog colorDialog(*color, parentWindow());
-        skin(colorDialog);
-        if (colorDialog.exec() == QDialog::Accepted) {
-            *color = colorDialog.selectedColor();
-        }
-    }
-    return true;
+    return h.presenter->getFont(font, color, caption);
 }
 
 void FontDialogs::setNextFont(const QFont& font, const QColor& color) {
@@ -113,16 +81,7 @@ bool ColorDialogs::getColor(QColor* color, const QString& caption) {
     if (headless()) {
         return false;
     }
-    QColorDialog dialog(*color, parentWindow());
-    skin(dialog);
-    if (!caption.isEmpty()) {
-        dialog.setWindowTitle(caption);
-    }
-    if (dialog.exec() != QDialog::Accepted) {
-        return false;
-    }
-    *color = dialog.selectedColor();
-    return true;
+    return h.presenter->getColor(color, caption);
 }
 
 void ColorDialogs::setNextColor(const QColor& color) {
@@ -148,21 +107,21 @@ QString FileDialogs::getOpenFileName(const QString& caption, const QString& fold
     if (std::optional<QString> queued = queuedFileName()) {
         return *queued;
     }
-    return QFileDialog::getOpenFileName(parentWindow(), caption, folder, filter);
+    return hooks().presenter->getOpenFileName(caption, folder, filter);
 }
 
 QString FileDialogs::getSaveFileName(const QString& caption, const QString& proposed, const QString& filter) {
     if (std::optional<QString> queued = queuedFileName()) {
         return *queued;
     }
-    return QFileDialog::getSaveFileName(parentWindow(), caption, proposed, filter);
+    return hooks().presenter->getSaveFileName(caption, proposed, filter);
 }
 
 QString FileDialogs::getExistingDirectory(const QString& caption, const QString& folder) {
     if (std::optional<QString> queued = queuedFileName()) {
         return *queued;
     }
-    return QFileDialog::getExistingDirectory(parentWindow(), caption, folder);
+    return hooks().presenter->getExistingDirectory(caption, folder);
 }
 
 void FileDialogs::setNextFileName(const QString& path) {
@@ -182,6 +141,10 @@ QStringList Shell::opened() {
 }
 void Shell::clearOpened() {
     hooks().opened.clear();
+}
+
+void setDialogPresenter(std::unique_ptr<DialogPresenter> presenter) {
+    hooks().presenter = std::move(presenter);
 }
 
 namespace {

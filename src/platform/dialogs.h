@@ -3,8 +3,26 @@
 #include <QColor>
 #include <QFont>
 #include <QString>
+#include <memory>
 
 namespace platform {
+
+// The desktop's modal pickers, registered by the program at start (see setDialogPresenter).
+class DialogPresenter {
+public:
+    virtual ~DialogPresenter() = default;
+    // Each returns false when cancelled and then leaves its result alone.
+    virtual bool getText(const QString& caption, const QString& prompt, QString* text) = 0;
+    virtual bool getFont(QFont* font, QColor* color, const QString& caption) = 0;
+    virtual bool getColor(QColor* color, const QString& caption) = 0;
+    // An empty result means the user cancelled.
+    virtual QString getOpenFileName(const QString& caption, const QString& folder, const QString& filter) = 0;
+    virtual QString getSaveFileName(const QString& caption, const QString& proposed, const QString& filter) = 0;
+    virtual QString getExistingDirectory(const QString& caption, const QString& folder) = 0;
+};
+
+// Without a presenter (tests, tools) nothing is shown and every picker answers as if cancelled.
+void setDialogPresenter(std::unique_ptr<DialogPresenter> presenter);
 
 // Modal pickers. Each has a "next result" hook for tests; with Messages::automatic() on and nothing queued
 // they return what cancelling would return, without showing anything.

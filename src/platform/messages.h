@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 
 namespace platform {
 
@@ -18,9 +19,15 @@ struct RecordedMessage {
     QString text;
 };
 
+// Shows one box and returns the button pressed; the desktop's boxes are registered by the program at start.
+using MessagePresenter = std::function<Answer(BoxStyle, MessageKind, const QString&, Buttons)>;
+
 // Every message box of the program goes through here, so tests can answer them and read what was shown.
 class Messages {
 public:
+    // Without a presenter (tests, tools) every box takes its first button without being shown.
+    static void setPresenter(MessagePresenter presenter);
+
     static Answer show(BoxStyle style, MessageKind kind, const QString& text, Buttons buttons = Buttons::Ok);
 
     // The plain information box with an OK button.

@@ -21,8 +21,8 @@
 #include "reports/multi_level_header.h"
 #include "reports/row_filter_model.h"
 #include "reports/snapshot_model.h"
-#include "screen/icons.h"
-#include "store/data_module.h"
+#include "widgets/icons.h"
+#include "store/event_database.h"
 #include "store/db_error.h"
 #include "store/query.h"
 
@@ -77,14 +77,14 @@ protected:
 // Data cells: the window's row colours, raised edges in the 3D look, and a frame on the focused cell.
 class CellDelegate : public QStyledItemDelegate {
 public:
-    CellDelegate(const TFormShow* form, QObject* parent) : QStyledItemDelegate(parent), form_(form) {}
+    CellDelegate(const GridPrintWindow* form, QObject* parent) : QStyledItemDelegate(parent), form_(form) {}
 
     bool raised = false;
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
         QStyledItemDelegate::initStyleOption(option, index);
-        option->backgroundBrush = form_->DBGridEh1GetCellParams(index.row() + 1);
+        option->backgroundBrush = form_->rowColour(index.row() + 1);
         option->state &= ~QStyle::State_HasFocus;
     }
 
@@ -110,11 +110,11 @@ protected:
     }
 
 private:
-    const TFormShow* form_;
+    const GridPrintWindow* form_;
 };
 
 QIcon printerIcon() {
-    return screen::DrawnIcon(24, [](QPainter& p) {
+    return widgets::drawnIcon(24, [](QPainter& p) {
         p.setPen(QPen(QColor(0x44, 0x4c, 0x56), 1.2));
         p.setBrush(Qt::white);
         p.drawRect(QRectF(7, 3, 10, 7));
@@ -132,7 +132,7 @@ QIcon printerIcon() {
 }
 
 QIcon gridIcon() {
-    return screen::DrawnIcon(24, [](QPainter& p) {
+    return widgets::drawnIcon(24, [](QPainter& p) {
         p.setPen(QPen(QColor(0x44, 0x4c, 0x56), 1.2));
         p.setBrush(Qt::white);
         p.drawRect(QRectF(3, 4, 18, 16));
@@ -154,7 +154,7 @@ QWidget* mainWindowOf(QWidget* widget) {
 
 }  // namespace
 
-TFormShow::TFormShow(store::Query& query, QWidget* parent) : QDialog(parent), query_(query) {
+GridPrintWindow::GridPrintWindow(store::Query& query, QWidget* parent) : QDialog(parent), query_(query) {
     setObjectName(QStringLiteral("FormShow"));
     setAttribute(Qt::WA_DeleteOnClose, false);
 
@@ -172,24 +172,24 @@ TFormShow::TFormShow(store::Query& query, QWidget* parent) : QDialog(parent), qu
     ActionPrint->setObjectName(QStringLiteral("ActionPrint"));
     ActionPrint->setIconText(QStringLiteral("打印"));
     ActionPrint->setShortcut(QKeySequence(Qt::ALT | Qt::Key_P));
-    connect(ActionPrint, &QAction::triggered, this, &TFormShow::ActionPrintExecute);
+    connect(ActionPrint, &QAction::triggered, this, &GridPrintWindow::print);
 
-    auto makeAction = [this](const char* name, const QString& text, void (TFormShow::*handler)()) {
+    auto makeAction = [this](const char* name, const QString& text, void (GridPrintWindow::*handler)()) {
         auto* action = new QAction(text, this);
         action->setObjectName(QString::fromLatin1(name));
         action->setCheckable(true);
         connect(action, &QAction::triggered, this, handler);
         return action;
     };
-    Action3D = makeAction("Action3D", QStringLiteral("3D显示风格"), &TFormShow::Action3DExecute);
-    ActionFlat = makeAction("ActionFlat", QStringLiteral("平面显示风格"), &TFormShow::ActionFlatExecute);
+    Action3D = makeAction("Action3D", QStringLiteral("3D显示风格"), &GridPrintWindow::use3dLook);
+    ActionFlat = makeAction("ActionFlat", QStringLiteral("平面显示风格"), &GridPrintWindow::useFlatLook);
     ActionAutoFitCol =
-        makeAction("ActionAutoFitCol", QStringLiteral("自适应列宽"), &TFormShow::ActionAutoFitColExecute);
-    ActionShowPage = makeAction("ActionShowPage", QStringLiteral("整页显示"), &TFormShow::ActionShowPageExecute);
-    ActionAlColor = makeAction("ActionAlColor", QStringLiteral("交叉颜色"), &TFormShow::ActionAlColorExecute);
+        makeAction("ActionAutoFitCol", QStringLiteral("自适应列宽"), &GridPrintWindow::toggleFitColumnsToWindow);
+    ActionShowPage = makeAction("ActionShowPage", QStringLiteral("整页显示"), &GridPrintWindow::showPrintPreview);
+    ActionAlColor = makeAction("ActionAlColor", QStringLiteral("交叉颜色"), &GridPrintWindow::toggleAlternateColours);
     ActionShowActiveRow =
-        makeAction("ActionShowActiveRow", QStringLiteral("显示活动行"), &TFormShow::ActionShowActiveRowExecute);
-    ActionFilter = makeAction("ActionFilter", QStringLiteral("自动过虑"), &TFormShow::ActionFilterExecute);
+        makeAction("ActionShowActiveRow", QStringLiteral("显示活动行"), &GridPrintWindow::toggleActiveRowMarker);
+    ActionFilter = makeAction("ActionFilter", QStringLiteral("自动过虑"), &GridPrintWindow::toggleFilterRow);
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
@@ -277,7 +277,7 @@ TFormShow::TFormShow(store::Query& query, QWidget* parent) : QDialog(parent), qu
     }
 }
 
-void TFormShow::showEvent(QShowEvent* event) {
+void GridPrintWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!prepared_) {
         prepared_ = true;
@@ -285,7 +285,7 @@ void TFormShow::showEvent(QShowEvent* event) {
     }
 }
 
-void TFormShow::prepareColumns() {
+void GridPrintWindow::prepareColumns() {
     if (!query_.isOpen()) {
         return;
     }
@@ -298,7 +298,7 @@ void TFormShow::prepareColumns() {
     fitColumnsToContent();
 }
 
-void TFormShow::fillFilterLists() {
+void GridPrintWindow::fillFilterLists() {
     if (filterListsFilled_) {
         return;
     }
@@ -309,7 +309,7 @@ void TFormShow::fillFilterLists() {
     }
 }
 
-void TFormShow::fitColumnsToContent() {
+void GridPrintWindow::fitColumnsToContent() {
     titles_->setSectionResizeMode(QHeaderView::Interactive);
     DBGridEh1->resizeColumnsToContents();
     for (int c = 0; c < titles_->count(); ++c) {
@@ -318,14 +318,14 @@ void TFormShow::fitColumnsToContent() {
     }
 }
 
-QColor TFormShow::DBGridEh1GetCellParams(int recNo) const {
+QColor GridPrintWindow::rowColour(int recNo) const {
     if (AlColor && recNo % 2 == 0) {
         return kPaleGreen;
     }
     return kWhite;
 }
 
-void TFormShow::setFlat(bool flat) {
+void GridPrintWindow::setFlat(bool flat) {
     flat_ = flat;
     titles_->setFlat(flat);
     static_cast<RowIndicator*>(DBGridEh1->verticalHeader())->flat = flat;
@@ -337,39 +337,39 @@ void TFormShow::setFlat(bool flat) {
     DBGridEh1->verticalHeader()->viewport()->update();
 }
 
-void TFormShow::Action3DExecute() {
+void GridPrintWindow::use3dLook() {
     setFlat(false);
     Action3D->setChecked(true);
     ActionFlat->setChecked(false);
 }
 
-void TFormShow::ActionFlatExecute() {
+void GridPrintWindow::useFlatLook() {
     setFlat(true);
     Action3D->setChecked(false);
     ActionFlat->setChecked(true);
 }
 
-void TFormShow::ActionAutoFitColExecute() {
+void GridPrintWindow::toggleFitColumnsToWindow() {
     autoFitColWidths_ = false;
     fitColumnsToContent();
     ActionAutoFitCol->setChecked(true);
     ActionShowPage->setChecked(false);
 }
 
-void TFormShow::ActionShowPageExecute() {
+void GridPrintWindow::showPrintPreview() {
     autoFitColWidths_ = true;
     titles_->setSectionResizeMode(QHeaderView::Stretch);
     ActionAutoFitCol->setChecked(false);
     ActionShowPage->setChecked(true);
 }
 
-void TFormShow::ActionAlColorExecute() {
+void GridPrintWindow::toggleAlternateColours() {
     AlColor = !AlColor;
     DBGridEh1->viewport()->update();
     ActionAlColor->setChecked(AlColor);
 }
 
-void TFormShow::ActionShowActiveRowExecute() {
+void GridPrintWindow::toggleActiveRowMarker() {
     // The action has already flipped its own mark when triggered from the menu; decide from the grid.
     const bool wholeRow = DBGridEh1->selectionBehavior() == QAbstractItemView::SelectRows;
     DBGridEh1->setSelectionBehavior(wholeRow ? QAbstractItemView::SelectItems : QAbstractItemView::SelectRows);
@@ -383,7 +383,7 @@ void TFormShow::ActionShowActiveRowExecute() {
     ActionShowActiveRow->setChecked(!wholeRow);
 }
 
-void TFormShow::ActionFilterExecute() {
+void GridPrintWindow::toggleFilterRow() {
     const bool show = !titles_->isFilterRowVisible();
     if (show) {
         fillFilterLists();
@@ -392,11 +392,11 @@ void TFormShow::ActionFilterExecute() {
     ActionFilter->setChecked(show);
 }
 
-int TFormShow::printGrid(QPrinter* printer) const {
+int GridPrintWindow::printGrid(QPrinter* printer) const {
     return GridPrinter(*DBGridEh1).print(printer);
 }
 
-void TFormShow::ActionPrintExecute() {
+void GridPrintWindow::print() {
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
@@ -413,14 +413,14 @@ void TFormShow::ActionPrintExecute() {
     preview.exec();
 }
 
-bool ShowGridPrintWindow(store::TDataModule2& data, const QString& connectionString, const store::Statement& statement,
+bool showGridPrintWindow(store::EventDatabase& data, const QString& connectionString, const store::Statement& statement,
                          const QString& caption, QWidget* parent) {
-    store::Query& query = data.ADOQueryForExcelReport;
+    store::Query& query = data.reportQuery;
     try {
         {
             platform::BusyCursor busy;
             try {
-                data.ADOConnection1.open();
+                data.connection.open();
             } catch (const store::DbError&) {
                 platform::Messages::showPlain(QStringLiteral("无法连接数据库!"));
                 return false;
@@ -430,7 +430,7 @@ bool ShowGridPrintWindow(store::TDataModule2& data, const QString& connectionStr
             query.setStatement(statement);
             query.open();
         }
-        TFormShow window(query, parent);
+        GridPrintWindow window(query, parent);
         window.setWindowTitle(caption);
         window.exec();
         return true;

@@ -13,7 +13,7 @@ class QToolBar;
 
 namespace store {
 class Query;
-class TDataModule2;
+class EventDatabase;
 }  // namespace store
 
 namespace reports {
@@ -24,24 +24,24 @@ class SnapshotModel;
 
 // The grid print window: the rows of the report query in a read-only grid whose look the user adjusts
 // from a menu, with a print preview of that grid.
-class TFormShow : public QDialog {
+class GridPrintWindow : public QDialog {
     Q_OBJECT
 
 public:
     // `query` is the open report query; the grid shows the rows it holds.
-    TFormShow(store::Query& query, QWidget* parent = nullptr);
+    GridPrintWindow(store::Query& query, QWidget* parent = nullptr);
 
     // Row colours: with AlColor on, odd record numbers (1 = first row) white, even ones pale green.
-    QColor DBGridEh1GetCellParams(int recNo) const;
+    QColor rowColour(int recNo) const;
 
-    void Action3DExecute();
-    void ActionFlatExecute();
-    void ActionAutoFitColExecute();
-    void ActionShowPageExecute();
-    void ActionAlColorExecute();
-    void ActionShowActiveRowExecute();
-    void ActionFilterExecute();
-    void ActionPrintExecute();
+    void use3dLook();
+    void useFlatLook();
+    void toggleFitColumnsToWindow();
+    void showPrintPreview();
+    void toggleAlternateColours();
+    void toggleActiveRowMarker();
+    void toggleFilterRow();
+    void print();
 
     // Prints the grid as shown; the preview draws its pages through this. Returns the number of pages.
     int printGrid(QPrinter* printer) const;
@@ -83,7 +83,7 @@ private:
 // Runs the statement on the report query (on a connection of its own, made from the connection string)
 // and shows its rows in the grid print window, modally, centred over the main window. Returns true when
 // the window was shown; on failure the reason is shown and the result is false.
-bool ShowGridPrintWindow(store::TDataModule2& data, const QString& connectionString, const store::Statement& statement,
+bool showGridPrintWindow(store::EventDatabase& data, const QString& connectionString, const store::Statement& statement,
                          const QString& caption, QWidget* parent);
 
 }  // namespace reports

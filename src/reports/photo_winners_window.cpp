@@ -11,8 +11,8 @@
 #include "platform/dialogs.h"
 #include "platform/messages.h"
 #include "reports/grid_print_window.h"
-#include "reports/picture_box.h"
-#include "reports/record_navigator.h"
+#include "widgets/picture_box.h"
+#include "widgets/record_navigator.h"
 #include "reports/snapshot_model.h"
 #include "reports/winners_grid.h"
 #include "store/query_runner.h"
@@ -24,17 +24,17 @@ namespace {
 const QString kTemplateMissing = QStringLiteral("没有发现导出模板md.xls，请确认系统的完整性");
 }  // namespace
 
-TForm2::TForm2(store::ProgramValues& values, store::TDataModule2& dataModule, QWidget* parent)
+PhotoWinnersWindow::PhotoWinnersWindow(store::ProgramValues& values, store::EventDatabase& dataModule, QWidget* parent)
     : QDialog(parent),
       values_(values),
       data_(dataModule),
-      ADOQuery1(&dataModule.ADOConnection1),
-      ADOQuery2(&dataModule.ADOConnection1) {
+      ADOQuery1(&dataModule.connection),
+      ADOQuery2(&dataModule.connection) {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("获奖名单"));
 
-    store::OpenSql(store::statements::photoWinnersList(), ADOQuery1);
-    store::OpenSql(store::statements::photoWinnerCounts(), ADOQuery2);
+    store::openSql(store::statements::photoWinnersList(), ADOQuery1);
+    store::openSql(store::statements::photoWinnerCounts(), ADOQuery2);
 
     DataSource1 = new SnapshotModel(this);
     DataSource1->load(ADOQuery1);
@@ -49,10 +49,10 @@ TForm2::TForm2(store::ProgramValues& values, store::TDataModule2& dataModule, QW
 
     ActionExport = new QAction(QStringLiteral("导出为电子表"), this);
     ActionExport->setObjectName(QStringLiteral("ActionExport"));
-    connect(ActionExport, &QAction::triggered, this, &TForm2::ActionExportExecute);
+    connect(ActionExport, &QAction::triggered, this, &PhotoWinnersWindow::exportWorkbook);
     ActionPrint = new QAction(QStringLiteral("打印"), this);
     ActionPrint->setObjectName(QStringLiteral("ActionPrint"));
-    connect(ActionPrint, &QAction::triggered, this, &TForm2::ActionPrintExecute);
+    connect(ActionPrint, &QAction::triggered, this, &PhotoWinnersWindow::print);
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
@@ -106,15 +106,15 @@ TForm2::TForm2(store::ProgramValues& values, store::TDataModule2& dataModule, QW
     Splitter1->setStretchFactor(0, 0);
     Splitter1->setStretchFactor(1, 1);
 
-    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &TForm2::ShowWinnerPhoto);
+    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &PhotoWinnersWindow::showWinnerPhoto);
 
     setStyleSheet(platform::skinStyleSheet());
     resize(688, 453);
     centreOnScreen(this);
-    ShowWinnerPhoto();
+    showWinnerPhoto();
 }
 
-void TForm2::ShowWinnerPhoto() {
+void PhotoWinnersWindow::showWinnerPhoto() {
     if (DataSource1->rowCount() == 0) {
         return;
     }
@@ -125,14 +125,14 @@ void TForm2::ShowWinnerPhoto() {
     }
 }
 
-void TForm2::ActionExportExecute() {
+void PhotoWinnersWindow::exportWorkbook() {
     // The workbook export fills the template beside the program; until the template engine is part of
     // the program, the template counts as missing.
     platform::Messages::showPlain(kTemplateMissing);
 }
 
-void TForm2::ActionPrintExecute() {
-    ShowGridPrintWindow(data_, data_.ADOConnection1.connectionString(), store::statements::photoWinnersPrint(),
+void PhotoWinnersWindow::print() {
+    showGridPrintWindow(data_, data_.connection.connectionString(), store::statements::photoWinnersPrint(),
                         QStringLiteral("中奖名单"), this);
 }
 

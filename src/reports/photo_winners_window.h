@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-#include "store/data_module.h"
+#include "store/event_database.h"
 #include "store/program_values.h"
 #include "store/query.h"
 
@@ -19,20 +19,20 @@ class SnapshotModel;
 
 // The photo winners window: everybody who has won in the photo draw, grouped by prize level, with the
 // selected winner's picture and the number of winners per level. It only reads.
-class TForm2 : public QDialog {
+class PhotoWinnersWindow : public QDialog {
     Q_OBJECT
 
 public:
-    TForm2(store::ProgramValues& values, store::TDataModule2& dataModule, QWidget* parent = nullptr);
+    PhotoWinnersWindow(store::ProgramValues& values, store::EventDatabase& dataModule, QWidget* parent = nullptr);
 
     // Shows the current winner's picture; a missing file keeps the picture shown before.
-    void ShowWinnerPhoto();
-    void ActionExportExecute();
-    void ActionPrintExecute();
+    void showWinnerPhoto();
+    void exportWorkbook();
+    void print();
 
 private:
     store::ProgramValues& values_;
-    store::TDataModule2& data_;
+    store::EventDatabase& data_;
     store::Query ADOQuery1;  // winners list
     store::Query ADOQuery2;  // counts per level
     SnapshotModel* DataSource1 = nullptr;

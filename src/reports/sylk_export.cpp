@@ -126,7 +126,7 @@ SylkSheet sheetFromGrid(const QTableView& grid, const QString& title) {
     return sheet;
 }
 
-QString ExportGridToExcel(const QTableView& grid, const QString& title, const QString& path) {
+QString exportGridAsSpreadsheet(const QTableView& grid, const QString& title, const QString& path) {
     const QString fileName = xlsFileName(path);
     const QByteArray content = sylkDocument(sheetFromGrid(grid, title));
     QSaveFile file(fileName);

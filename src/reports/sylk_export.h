@@ -35,6 +35,6 @@ SylkSheet sheetFromGrid(const QTableView& grid, const QString& title);
 // Writes the grid to a spreadsheet file and opens it with the desktop's spreadsheet program. A file that
 // cannot be written is reported in an error box; nothing is opened then. Returns the file written, or ""
 // on failure.
-QString ExportGridToExcel(const QTableView& grid, const QString& title, const QString& path);
+QString exportGridAsSpreadsheet(const QTableView& grid, const QString& title, const QString& path);
 
 }  // namespace reports

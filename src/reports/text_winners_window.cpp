@@ -10,7 +10,7 @@
 
 #include "platform/dialogs.h"
 #include "reports/grid_print_window.h"
-#include "reports/record_navigator.h"
+#include "widgets/record_navigator.h"
 #include "reports/snapshot_model.h"
 #include "reports/sylk_export.h"
 #include "reports/winners_grid.h"
@@ -24,18 +24,18 @@ namespace {
 const QString kListTitle = QStringLiteral("中奖名单");
 }  // namespace
 
-TFormMDWZ::TFormMDWZ(store::ProgramValues& values, store::TDataModule2& dataModule, QWidget* parent)
+TextWinnersWindow::TextWinnersWindow(store::ProgramValues& values, store::EventDatabase& dataModule, QWidget* parent)
     : QDialog(parent),
       values_(values),
       data_(dataModule),
-      ADOQuery1(&dataModule.ADOConnection1),
-      ADOQuery2(&dataModule.ADOConnection1) {
+      ADOQuery1(&dataModule.connection),
+      ADOQuery2(&dataModule.connection) {
     setObjectName(QStringLiteral("FormMDWZ"));
     setWindowTitle(QStringLiteral("获奖名单"));
     setStyleSheet(platform::skinStyleSheet());
 
-    store::OpenSql(store::statements::textWinnersList(), ADOQuery1);
-    store::OpenSql(store::statements::textWinnerCounts(), ADOQuery2);
+    store::openSql(store::statements::textWinnersList(), ADOQuery1);
+    store::openSql(store::statements::textWinnerCounts(), ADOQuery2);
 
     DataSource1 = new SnapshotModel(this);
     DataSource1->load(ADOQuery1);
@@ -52,10 +52,10 @@ TFormMDWZ::TFormMDWZ(store::ProgramValues& values, store::TDataModule2& dataModu
 
     ActionPrint = new QAction(QStringLiteral("打印名单&P"), this);
     ActionPrint->setObjectName(QStringLiteral("ActionPrint"));
-    connect(ActionPrint, &QAction::triggered, this, &TFormMDWZ::ActionPrintExecute);
+    connect(ActionPrint, &QAction::triggered, this, &TextWinnersWindow::print);
     ActionExp = new QAction(QStringLiteral("导出名单&E"), this);
     ActionExp->setObjectName(QStringLiteral("ActionExp"));
-    connect(ActionExp, &QAction::triggered, this, &TFormMDWZ::ActionExpExecute);
+    connect(ActionExp, &QAction::triggered, this, &TextWinnersWindow::exportList);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
@@ -78,8 +78,8 @@ TFormMDWZ::TFormMDWZ(store::ProgramValues& values, store::TDataModule2& dataModu
     layout->addLayout(bar);
     connect(bsSkinButton1, &QPushButton::clicked, ActionPrint, &QAction::trigger);
     connect(bsSkinButton2, &QPushButton::clicked, ActionExp, &QAction::trigger);
-    connect(bsSkinButton3, &QPushButton::clicked, this, &TFormMDWZ::bsSkinButton3Click);
-    connect(bsSkinButton4, &QPushButton::clicked, this, &TFormMDWZ::bsSkinButton4Click);
+    connect(bsSkinButton3, &QPushButton::clicked, this, &TextWinnersWindow::bsSkinButton3Click);
+    connect(bsSkinButton4, &QPushButton::clicked, this, &TextWinnersWindow::bsSkinButton4Click);
     // The counts button follows the export command's enabled state.
     connect(ActionExp, &QAction::changed, bsSkinButton4, [this] { bsSkinButton4->setEnabled(ActionExp->isEnabled()); });
 
@@ -104,33 +104,33 @@ TFormMDWZ::TFormMDWZ(store::ProgramValues& values, store::TDataModule2& dataModu
     centreOnScreen(this);
 }
 
-void TFormMDWZ::done(int result) {
+void TextWinnersWindow::done(int result) {
     ADOQuery1.close();
     QDialog::done(result);
 }
 
-void TFormMDWZ::bsSkinButton3Click() {
+void TextWinnersWindow::bsSkinButton3Click() {
     grids_->setCurrentWidget(wwDBGrid1);
 }
 
-void TFormMDWZ::bsSkinButton4Click() {
+void TextWinnersWindow::bsSkinButton4Click() {
     grids_->setCurrentWidget(wwDBGrid2);
 }
 
-void TFormMDWZ::ActionPrintExecute() {
-    ShowGridPrintWindow(data_, data_.ADOConnection1.connectionString(), store::statements::textWinnersPrint(),
+void TextWinnersWindow::print() {
+    showGridPrintWindow(data_, data_.connection.connectionString(), store::statements::textWinnersPrint(),
                         kListTitle, this);
 }
 
-void TFormMDWZ::ActionExpExecute() {
-    const QString desktop = store::DesktopFolder();
+void TextWinnersWindow::exportList() {
+    const QString desktop = store::desktopFolder();
     const QString proposed = desktop.isEmpty() ? kListTitle : QDir(desktop).filePath(kListTitle);
     QWidget* shown = grids_->currentWidget();
     grids_->setCurrentWidget(wwDBGridExp);
     const QString path = platform::FileDialogs::getSaveFileName(QStringLiteral("Save file"), proposed,
                                                                 QStringLiteral("Excel files (*.xls)"));
     if (!path.isEmpty()) {
-        ExportGridToExcel(*wwDBGridExp, kListTitle, path);
+        exportGridAsSpreadsheet(*wwDBGridExp, kListTitle, path);
     }
     grids_->setCurrentWidget(shown);
 }

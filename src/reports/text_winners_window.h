@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-#include "store/data_module.h"
+#include "store/event_database.h"
 #include "store/program_values.h"
 #include "store/query.h"
 
@@ -18,22 +18,22 @@ class SnapshotModel;
 
 // The text winners window: the winners of the text draw, or the number of winners per level, with print
 // and export of the list. It only reads.
-class TFormMDWZ : public QDialog {
+class TextWinnersWindow : public QDialog {
     Q_OBJECT
 
 public:
-    TFormMDWZ(store::ProgramValues& values, store::TDataModule2& dataModule, QWidget* parent = nullptr);
+    TextWinnersWindow(store::ProgramValues& values, store::EventDatabase& dataModule, QWidget* parent = nullptr);
 
     void bsSkinButton3Click();  // show the list
     void bsSkinButton4Click();  // show the counts
-    void ActionPrintExecute();
-    void ActionExpExecute();
+    void print();
+    void exportList();
 
     void done(int result) override;
 
 private:
     store::ProgramValues& values_;
-    store::TDataModule2& data_;
+    store::EventDatabase& data_;
     store::Query ADOQuery1;  // winners list
     store::Query ADOQuery2;  // counts per level
     SnapshotModel* DataSource1 = nullptr;

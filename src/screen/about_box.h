@@ -13,21 +13,26 @@ struct ProgramValues;
 namespace screen {
 
 // "Version" followed by the program's four-part version, e.g. "3.5.0.0".
-QString VersionText();
+QString versionText();
 
 // The About box: the program's icon, name, version and maker, shown modally.
-class TAboutBox : public QDialog {
+class AboutBox : public QDialog {
     Q_OBJECT
 
 public:
-    TAboutBox(const store::ProgramValues& values, QWidget* parent = nullptr);
+    AboutBox(const store::ProgramValues& values, QWidget* parent = nullptr);
 
-    QLabel* ProgramIcon;
-    QLabel* ProductName;
-    QLabel* Version;
-    QLabel* Copyright;
-    QPlainTextEdit* Comments;
-    QPushButton* OKButton;
+    QLabel* iconLabel() const { return iconLabel_; }
+    QLabel* productLabel() const { return productLabel_; }
+    QLabel* versionLabel() const { return versionLabel_; }
+
+private:
+    QLabel* iconLabel_;
+    QLabel* productLabel_;
+    QLabel* versionLabel_;
+    QLabel* copyrightLabel_;
+    QPlainTextEdit* commentsBox_;
+    QPushButton* okButton_;
 };
 
 }  // namespace screen

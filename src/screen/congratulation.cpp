@@ -8,7 +8,7 @@ namespace {
 const QChar kCr(13);
 }
 
-QString CongratulationText(const QString& opening, const QString& names, const QString& middle, const QString& level,
+QString congratulationText(const QString& opening, const QString& names, const QString& middle, const QString& level,
                            bool showNames, bool showLevel) {
     QString text = opening;
     if (showNames) {
@@ -21,7 +21,7 @@ QString CongratulationText(const QString& opening, const QString& names, const Q
     return text + kCr;
 }
 
-QColor NextCaptionColour(const QColor& colour) {
+QColor nextCaptionColour(const QColor& colour) {
     static const std::array<QColor, 7> cycle{QColor(255, 0, 0), QColor(255, 255, 0), QColor(0, 128, 0),
                                              QColor(0, 0, 255), QColor(128, 0, 0),   QColor(128, 128, 0),
                                              QColor(0, 0, 128)};

@@ -4,7 +4,7 @@
 
 namespace screen {
 
-QList<QRect> PhotoTileRects(int count, const QSize& screen) {
+QList<QRect> photoTileRects(int count, const QSize& screen) {
     const int n = std::clamp(count, 1, 6);
     const int w = screen.width();
     const int h = screen.height();

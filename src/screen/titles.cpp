@@ -7,8 +7,8 @@
 #include <cmath>
 
 #include "platform/dialogs.h"
-#include "screen/colour_value.h"
-#include "screen/whole_number.h"
+#include "widgets/colour_value.h"
+#include "store/whole_number.h"
 #include "store/program_values.h"
 #include "store/settings.h"
 
@@ -122,11 +122,11 @@ int Titles::defaultFontSize(int index) {
 }
 
 QString Titles::read(int index, const QString& key, const QString& defaultValue) const {
-    return store::ReadSetting(values_.settingsPath(), section(index), key, defaultValue);
+    return store::readSetting(values_.settingsPath(), section(index), key, defaultValue);
 }
 
 void Titles::write(int index, const QString& key, const QString& value) const {
-    store::WriteSetting(values_.settingsPath(), section(index), key, value);
+    store::writeSetting(values_.settingsPath(), section(index), key, value);
 }
 
 void Titles::applySettings(const QSize& screen) {
@@ -135,11 +135,11 @@ void Titles::applySettings(const QSize& screen) {
         const QString content = read(i, QStringLiteral("Content"), label->text());
         const bool visible = read(i, QStringLiteral("Visible"), kTrue) == kTrue;
         const QString fontName = read(i, QStringLiteral("FontName"), QStringLiteral("宋体"));
-        const int fontSize = WholeNumber(read(i, QStringLiteral("FontSize"), QString::number(defaultFontSize(i))))
+        const int fontSize = wholeNumber(read(i, QStringLiteral("FontSize"), QString::number(defaultFontSize(i))))
                                  .value_or(defaultFontSize(i));
-        const int colour = WholeNumber(read(i, QStringLiteral("FontColor"), QStringLiteral("0"))).value_or(0);
-        std::optional<int> x = WholeNumber(read(i, QStringLiteral("X"), QStringLiteral("0")));
-        std::optional<int> y = WholeNumber(read(i, QStringLiteral("Y"), QStringLiteral("0")));
+        const int colour = wholeNumber(read(i, QStringLiteral("FontColor"), QStringLiteral("0"))).value_or(0);
+        std::optional<int> x = wholeNumber(read(i, QStringLiteral("X"), QStringLiteral("0")));
+        std::optional<int> y = wholeNumber(read(i, QStringLiteral("Y"), QStringLiteral("0")));
         if (!x || !y || *y > screen.height()) {
             x = 0;
             y = 0;
@@ -151,7 +151,7 @@ void Titles::applySettings(const QSize& screen) {
         font.setFamily(fontName);
         font.setPointSize(std::max(1, fontSize));
         label->setFont(font);
-        label->setTextColour(ColourFromValue(colour));
+        label->setTextColour(colourFromValue(colour));
         label->adjustSize();
 
         // A title saved wholly off the screen (dragged away, or a smaller screen) could never be reached
@@ -174,7 +174,7 @@ void Titles::applySettings(const QSize& screen) {
     }
 }
 
-void Titles::HideTitles() {
+void Titles::hideTitles() {
     for (TitleLabel* label : labels_) {
         if (label->isVisibleTo(label->parentWidget())) {
             label->hide();
@@ -182,7 +182,7 @@ void Titles::HideTitles() {
     }
 }
 
-void Titles::RestoreTitleVisibility() {
+void Titles::restoreTitleVisibility() {
     for (int i = 0; i < kCount; ++i) {
         labels_.at(i)->setVisible(read(i, QStringLiteral("Visible"), QString()) == kTrue);
     }
@@ -235,15 +235,15 @@ void Titles::setTitleFont(int index) {
     }
     write(index, QStringLiteral("FontName"), label->font().family());
     write(index, QStringLiteral("FontSize"), QString::number(pointSizeOf(label->font(), label)));
-    write(index, QStringLiteral("FontColor"), QString::number(ValueFromColour(label->textColour())));
+    write(index, QStringLiteral("FontColor"), QString::number(valueFromColour(label->textColour())));
 }
 
-void Titles::TitleMouseDown(int, const QPoint& pos) {
+void Titles::titlePressed(int, const QPoint& pos) {
     xpos = pos.x();
     ypos = pos.y();
 }
 
-void Titles::TitleMouseMove(int index, const QPoint& pos, Qt::MouseButtons buttons) {
+void Titles::titleDragged(int index, const QPoint& pos, Qt::MouseButtons buttons) {
     if (!(buttons & Qt::LeftButton)) {
         return;
     }
@@ -251,7 +251,7 @@ void Titles::TitleMouseMove(int index, const QPoint& pos, Qt::MouseButtons butto
     label->move(label->x() + pos.x() - xpos, label->y() + pos.y() - ypos);
 }
 
-void Titles::TitleMouseUp(int index, Qt::MouseButton button, const QPoint& globalPos) {
+void Titles::titleReleased(int index, Qt::MouseButton button, const QPoint& globalPos) {
     const TitleLabel* label = labels_.at(index);
     write(index, QStringLiteral("X"), QString::number(label->x()));
     write(index, QStringLiteral("Y"), QString::number(label->y()));
@@ -269,16 +269,16 @@ bool Titles::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
-            TitleMouseDown(index, static_cast<QMouseEvent*>(event)->position().toPoint());
+            titlePressed(index, static_cast<QMouseEvent*>(event)->position().toPoint());
             return true;
         case QEvent::MouseMove: {
             const auto* mouse = static_cast<QMouseEvent*>(event);
-            TitleMouseMove(index, mouse->position().toPoint(), mouse->buttons());
+            titleDragged(index, mouse->position().toPoint(), mouse->buttons());
             return true;
         }
         case QEvent::MouseButtonRelease: {
             const auto* mouse = static_cast<QMouseEvent*>(event);
-            TitleMouseUp(index, mouse->button(), mouse->globalPosition().toPoint());
+            titleReleased(index, mouse->button(), mouse->globalPosition().toPoint());
             return true;
         }
         default:

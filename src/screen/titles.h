@@ -46,14 +46,14 @@ public:
     // Text, visibility, font and place of every title from the settings file, on a screen of this size.
     void applySettings(const QSize& screen);
     // Hides the visible titles without saving anything (a roll is starting).
-    void HideTitles();
+    void hideTitles();
     // Shows the titles saved as visible ("True" exactly) and hides the others.
-    void RestoreTitleVisibility();
+    void restoreTitleVisibility();
 
     // The window menu's "显示主标题", "显示副标题1", "显示副标题2": show the title and save it as visible.
-    void ActionShowMainTitleExecute() { showTitle(0); }
-    void ActionShowViceTitle1Execute() { showTitle(1); }
-    void ActionShowViceTitle2Execute() { showTitle(2); }
+    void showMainTitle() { showTitle(0); }
+    void showSubTitle1() { showTitle(1); }
+    void showSubTitle2() { showTitle(2); }
     void showTitle(int index);
 
     // Each title's own menu: "设置字体", "修改内容", "不显示". Every change is saved at once.
@@ -75,9 +75,9 @@ public:
 
     // Dragging with the mouse: the point grabbed stays under the pointer; releasing any button saves the
     // place, and releasing the right one opens the title's menu.
-    void TitleMouseDown(int index, const QPoint& pos);
-    void TitleMouseMove(int index, const QPoint& pos, Qt::MouseButtons buttons);
-    void TitleMouseUp(int index, Qt::MouseButton button, const QPoint& globalPos);
+    void titlePressed(int index, const QPoint& pos);
+    void titleDragged(int index, const QPoint& pos, Qt::MouseButtons buttons);
+    void titleReleased(int index, Qt::MouseButton button, const QPoint& globalPos);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -5,7 +5,7 @@
 
 namespace store {
 
-QString DesktopFolder() {
+QString desktopFolder() {
     // Kept in its real letter case: paths here are case-sensitive, and an upper-cased one would not exist.
     const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     if (desktop.isEmpty() || !QDir(desktop).exists()) {

@@ -5,6 +5,6 @@
 namespace store {
 
 // The folder the file dialogs start in: the user's desktop, or "" when there is none.
-QString DesktopFolder();
+QString desktopFolder();
 
 }  // namespace store

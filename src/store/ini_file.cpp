@@ -206,27 +206,41 @@ QString IniFile::read(const QString& section, const QString& key, const QString&
 }
 
 bool IniFile::write(const QString& section, const QString& key, const QString& value) const {
-    Document doc = load(path_).value_or(Document{});
-    const QString entry = key + QLatin1Char('=') + singleLine(value);
-    const Found found = find(doc, section, key);
+    return write(QList<IniEntry>{{section, key, value}});
+}
+
+namespace {
+
+void setEntry(Document& doc, const IniEntry& entry) {
+    const Found found = find(doc, entry.section, entry.key);
     if (found.keyLine >= 0) {
         Line& line = doc.lines[found.keyLine];
-        line.text =
-            line.text.left(line.text.indexOf(QLatin1Char('='))).trimmed() + QLatin1Char('=') + singleLine(value);
+        line.text = line.text.left(line.text.indexOf(QLatin1Char('='))).trimmed() + QLatin1Char('=') +
+                    singleLine(entry.value);
+        return;
+    }
+    const QString text = entry.key + QLatin1Char('=') + singleLine(entry.value);
+    if (!doc.lines.isEmpty() && doc.lines.last().ending.isEmpty()) {
+        doc.lines.last().ending = doc.newline;
+    }
+    if (found.sectionLine >= 0) {
+        Line& last = doc.lines[found.lastEntry];
+        if (last.ending.isEmpty()) {
+            last.ending = doc.newline;
+        }
+        doc.lines.insert(found.lastEntry + 1, Line{text, doc.newline});
     } else {
-        if (!doc.lines.isEmpty() && doc.lines.last().ending.isEmpty()) {
-            doc.lines.last().ending = doc.newline;
-        }
-        if (found.sectionLine >= 0) {
-            Line& last = doc.lines[found.lastEntry];
-            if (last.ending.isEmpty()) {
-                last.ending = doc.newline;
-            }
-            doc.lines.insert(found.lastEntry + 1, Line{entry, doc.newline});
-        } else {
-            doc.lines.append(Line{QLatin1Char('[') + section + QLatin1Char(']'), doc.newline});
-            doc.lines.append(Line{entry, doc.newline});
-        }
+        doc.lines.append(Line{QLatin1Char('[') + entry.section + QLatin1Char(']'), doc.newline});
+        doc.lines.append(Line{text, doc.newline});
+    }
+}
+
+}  // namespace
+
+bool IniFile::write(const QList<IniEntry>& entries) const {
+    Document doc = load(path_).value_or(Document{});
+    for (const IniEntry& entry : entries) {
+        setEntry(doc, entry);
     }
     QString text;
     for (const Line& line : std::as_const(doc.lines)) {

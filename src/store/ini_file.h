@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 namespace store {
@@ -12,6 +13,12 @@ namespace store {
 // files written on Chinese Windows; writing keeps the file's own encoding and line endings, rewrites an
 // existing key in place, adds a new key at the end of its section and a new section at the end of the
 // file, leaves every other line byte for byte, and replaces the file atomically.
+struct IniEntry {
+    QString section;
+    QString key;
+    QString value;
+};
+
 class IniFile {
 public:
     explicit IniFile(QString path) : path_(std::move(path)) {}
@@ -22,6 +29,8 @@ public:
     QString read(const QString& section, const QString& key, const QString& defaultValue) const;
     // Returns false (and leaves the file as it was) when the file cannot be written.
     bool write(const QString& section, const QString& key, const QString& value) const;
+    // Writes all entries in one replacement of the file, in their order: all of them or none.
+    bool write(const QList<IniEntry>& entries) const;
 
 private:
     QString path_;

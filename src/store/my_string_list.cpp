@@ -2,7 +2,7 @@
 
 namespace store {
 
-void TMyStringList::setMyDelimitedText(const QString& text) {
+void DelimitedList::setDelimitedText(const QString& text) {
     clear();
     qsizetype start = 0;
     while (start < text.size()) {
@@ -19,7 +19,7 @@ void TMyStringList::setMyDelimitedText(const QString& text) {
     }
 }
 
-QString TMyStringList::MyDelimitedText() const {
+QString DelimitedList::delimitedText() const {
     if (size() == 1 && first().isEmpty()) {
         return QString(2, QuoteChar);
     }

@@ -7,13 +7,13 @@
 namespace store {
 
 // A string list whose delimited text splits at one character without any quoting rules.
-class TMyStringList : public QStringList {
+class DelimitedList : public QStringList {
 public:
     QChar Delimiter = QLatin1Char(',');
     QChar QuoteChar = QLatin1Char('"');
 
-    void setMyDelimitedText(const QString& text);
-    QString MyDelimitedText() const;
+    void setDelimitedText(const QString& text);
+    QString delimitedText() const;
 };
 
 }  // namespace store

@@ -5,7 +5,7 @@
 namespace store {
 
 QString ProgramValues::settingsPath() const {
-    return AppPath + kSettingsFileName;
+    return appPath + kSettingsFileName;
 }
 
 }  // namespace store

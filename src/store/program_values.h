@@ -6,18 +6,18 @@ namespace store {
 
 // The program-wide values set from the settings file and read everywhere else. One instance, made by main.
 struct ProgramValues {
-    QString AppPath;      // the event folder, ending in "/"
-    int DrawMode = 0;     // 0 photo draw, otherwise text draw
-    int PhotoNumber = 1;  // photos per draw, 1 to 6
-    bool ShowWinner = true;
-    bool ShowWinnerName = true;
-    bool ShowWinnerClass = true;
-    QString SkinFile;
+    QString appPath;      // the event folder, ending in "/"
+    int drawMode = 0;     // 0 photo draw, otherwise text draw
+    int photoNumber = 1;  // photos per draw, 1 to 6
+    bool showWinner = true;
+    bool showWinnerName = true;
+    bool showWinnerClass = true;
+    QString skinFile;
 
     // The text draw's font, set by the settings reader.
-    QString FontName = QStringLiteral("Arial");
-    int FontSize = 60;
-    int FontColor = 0;  // red in the lowest byte
+    QString fontName = QStringLiteral("Arial");
+    int fontSize = 60;
+    int fontColor = 0;  // red in the lowest byte
 
     QString settingsPath() const;
 };

@@ -11,7 +11,7 @@ const QString kCrLf = QStringLiteral("\r\n");
 const QString kErrorLine = QStringLiteral("错误");
 }  // namespace
 
-QString OpenSql(const Statement& statement, Query& query) {
+QString openSql(const Statement& statement, Query& query) {
     try {
         query.setStatement(statement);
         query.open();
@@ -25,7 +25,7 @@ QString OpenSql(const Statement& statement, Query& query) {
     }
 }
 
-QString ExecSql(const Statement& statement, Query& query) {
+QString execSql(const Statement& statement, Query& query) {
     try {
         query.setStatement(statement);
         query.exec();

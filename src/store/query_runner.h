@@ -14,9 +14,9 @@ inline const QString kSuccess = QStringLiteral("Success");
 // Runs a statement that returns rows and leaves the query open on its first row. A database error never
 // escapes: it is shown (the error, then the statement) and returned as the result text; the query stays
 // closed.
-QString OpenSql(const Statement& statement, Query& query);
+QString openSql(const Statement& statement, Query& query);
 
 // Runs a statement that returns no rows; the query stays closed. An error is shown once, with the statement.
-QString ExecSql(const Statement& statement, Query& query);
+QString execSql(const Statement& statement, Query& query);
 
 }  // namespace store

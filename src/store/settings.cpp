@@ -7,11 +7,11 @@
 
 namespace store {
 
-QString ReadSetting(const QString& iniPath, const QString& section, const QString& key, const QString& defaultValue) {
+QString readSetting(const QString& iniPath, const QString& section, const QString& key, const QString& defaultValue) {
     return IniFile(iniPath).read(section, key, defaultValue);
 }
 
-bool WriteSetting(const QString& iniPath, const QString& section, const QString& key, const QString& value) {
+bool writeSetting(const QString& iniPath, const QString& section, const QString& key, const QString& value) {
     return IniFile(iniPath).write(section, key, value);
 }
 
@@ -23,14 +23,14 @@ QString withTrailingSeparator(const QString& folder) {
     return path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
 }
 
-QString DatabasePassword(const QString& appPath) {
-    return ReadSetting(withTrailingSeparator(appPath) + kSettingsFileName, QStringLiteral("Database"),
+QString databasePassword(const QString& appPath) {
+    return readSetting(withTrailingSeparator(appPath) + kSettingsFileName, QStringLiteral("Database"),
                        QStringLiteral("Password"), kDefaultDatabasePassword);
 }
 
-QString EventConnectionString(const QString& appPath) {
+QString eventConnectionString(const QString& appPath) {
     const QString folder = withTrailingSeparator(appPath);
-    return Connection::buildConnectionString(folder + kDatabaseFileName, DatabasePassword(folder));
+    return Connection::buildConnectionString(folder + kDatabaseFileName, databasePassword(folder));
 }
 
 }  // namespace store

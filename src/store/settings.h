@@ -9,17 +9,17 @@ inline const QString kDatabaseFileName = QStringLiteral("db.mdb");
 inline const QString kDefaultDatabasePassword = QStringLiteral("bluefinharbork");
 
 // One value of the settings file at the given path, or the default when the file, section or key is absent.
-QString ReadSetting(const QString& iniPath, const QString& section, const QString& key, const QString& defaultValue);
+QString readSetting(const QString& iniPath, const QString& section, const QString& key, const QString& defaultValue);
 // Writes one value; the file, section and key are created when absent. False when the file cannot be written.
-bool WriteSetting(const QString& iniPath, const QString& section, const QString& key, const QString& value);
+bool writeSetting(const QString& iniPath, const QString& section, const QString& key, const QString& value);
 
 // The program folder with exactly one "/" at its end.
 QString withTrailingSeparator(const QString& folder);
 
 // The database password of the event in appPath (section "Database", key "Password").
-QString DatabasePassword(const QString& appPath);
+QString databasePassword(const QString& appPath);
 
 // The connection string of the event in appPath.
-QString EventConnectionString(const QString& appPath);
+QString eventConnectionString(const QString& appPath);
 
 }  // namespace store

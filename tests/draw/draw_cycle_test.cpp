@@ -61,16 +61,16 @@ struct Rig {
         for (QChar input : inputs) {
             switch (input.unicode()) {
                 case 'E':
-                    cycle.FormKeyPress(QChar(13));
+                    cycle.handleKey(QChar(13));
                     break;
                 case 'S':
-                    cycle.FormKeyPress(QChar(32));
+                    cycle.handleKey(QChar(32));
                     break;
                 case 'B':
-                    cycle.bsSkinButton1Click();
+                    cycle.startButtonClicked();
                     break;
                 case 'T':
-                    cycle.Timer1Timer();
+                    cycle.rollStep();
                     break;
                 default:
                     break;
@@ -80,10 +80,10 @@ struct Rig {
 
     testing::TempEvent event;
     testing::FakeDrawScreen screen;
-    draw::PhotoDraw photos{event.data.ADOConnection1, screen, event.values};
+    draw::PhotoDraw photos{event.data.connection, screen, event.values};
     CountingDraw texts;
-    draw::PrizeLevels levels{event.data.ADOConnection1, event.values};
-    DrawCycle cycle{event.data.ADOConnection1, screen, photos, texts, levels, event.values};
+    draw::PrizeLevels levels{event.data.connection, event.values};
+    DrawCycle cycle{event.data.connection, screen, photos, texts, levels, event.values};
 };
 
 }  // namespace
@@ -130,12 +130,12 @@ private Q_SLOTS:
         QFETCH(QString, caption);
         QFETCH(int, winners);
         Rig rig(8);
-        rig.event.values.PhotoNumber = 1;
+        rig.event.values.photoNumber = 1;
         rig.play(inputs);
         QCOMPARE(int(rig.cycle.state()), state);
         QCOMPARE(rig.cycle.startButtonCaption(), caption);
         QCOMPARE(rig.winners(), winners);
-        QCOMPARE(rig.cycle.Timer1.isActive(), state == int(State::Rolling));
+        QCOMPARE(rig.cycle.rollTimer.isActive(), state == int(State::Rolling));
         QVERIFY(Messages::recorded().isEmpty());
     }
 
@@ -154,16 +154,16 @@ private Q_SLOTS:
         QCOMPARE(rig.screen.centred, 1);
         QVERIFY(rig.screen.perDrawEnabled);
         QCOMPARE(rig.screen.sounds, QStringList{QStringLiteral("stop")});
-        QVERIFY(rig.cycle.Timer2.isActive());
+        QVERIFY(rig.cycle.blinkTimer.isActive());
     }
 
     void aRollAndItsStop() {
         Rig rig;
         rig.screen.interval = 250;
-        rig.event.values.PhotoNumber = 2;
+        rig.event.values.photoNumber = 2;
         rig.play(QStringLiteral("ES"));
         QVERIFY(rig.screen.titlesHidden);
-        QCOMPARE(rig.cycle.Timer1.interval(), 250);
+        QCOMPARE(rig.cycle.rollTimer.interval(), 250);
         rig.screen.interval = 900;  // the slider counts from the next start on
         rig.play(QStringLiteral("T"));
         QCOMPARE(rig.cycle.rollInterval(), 250);
@@ -186,13 +186,13 @@ private Q_SLOTS:
 
     void noCongratulationWhenSwitchedOffOrInTextMode() {
         Rig rig;
-        rig.event.values.ShowWinner = false;
+        rig.event.values.showWinner = false;
         rig.play(QStringLiteral("ESTS"));
         QCOMPARE(rig.screen.congratulations, 0);
 
         Rig text;
         text.event.exec(QStringLiteral("insert into wz(wz) values('A001')"));
-        text.event.values.DrawMode = 1;
+        text.event.values.drawMode = 1;
         text.screen.perDraw = 7;
         text.play(QStringLiteral("ESTTS"));
         QCOMPARE(text.screen.status, QStringLiteral("按回车键开始下一次抽奖"));
@@ -220,7 +220,7 @@ private Q_SLOTS:
         QFETCH(QString, message);
         QFETCH(int, style);
         Rig rig(0);
-        rig.event.values.DrawMode = mode;
+        rig.event.values.drawMode = mode;
         rig.play(QStringLiteral("ESB"));
         QCOMPARE(rig.cycle.state(), State::Idle);
         QCOMPARE(rig.cycle.startButtonCaption(), DrawCycle::kCaptionStart);
@@ -256,7 +256,7 @@ private Q_SLOTS:
 
     void anErrorInsideTheStopLeavesItIdle() {
         Rig rig;
-        rig.event.values.DrawMode = 1;
+        rig.event.values.drawMode = 1;
         rig.event.exec(QStringLiteral("insert into wz(wz) values('A001')"));
         rig.texts.failPreset = true;
         rig.play(QStringLiteral("ESTS"));
@@ -280,25 +280,30 @@ private Q_SLOTS:
         QCOMPARE(rig.screen.congratulations, 0);
     }
 
-    void keysDuringTheCongratulationNeverOverlapTheStop() {
+    void keysDuringTheCongratulation() {
         Rig rig(8);
-        int stepsDuring = -1;
-        rig.screen.duringCongratulation = [&rig, &stepsDuring] {
-            // Enter arms the next draw; the Space right behind it must not start a roll inside the stop.
-            rig.play(QStringLiteral("ESSB"));
-            QCOMPARE(rig.cycle.state(), State::Armed);
-            QVERIFY(!rig.cycle.Timer1.isActive());
-            stepsDuring = rig.screen.photosShown;
-        };
+        rig.screen.holdCongratulation = true;
         rig.play(QStringLiteral("ESTS"));
         QCOMPARE(rig.screen.congratulations, 1);
-        QCOMPARE(rig.screen.photosShown, stepsDuring);
-        // Once the stop has returned the waiting start goes ahead, with the boxes disabled again.
+        QCOMPARE(rig.cycle.state(), State::Congratulating);
+        // Space does nothing until the next draw is armed; Enter ends the congratulation and arms.
+        rig.play(QStringLiteral("S"));
+        QCOMPARE(rig.cycle.state(), State::Congratulating);
+        rig.play(QStringLiteral("E"));
+        QCOMPARE(rig.screen.congratulationsEnded, 1);
+        QCOMPARE(rig.cycle.state(), State::Armed);
+        rig.play(QStringLiteral("S"));
         QCOMPARE(rig.cycle.state(), State::Rolling);
         QVERIFY(!rig.screen.perDrawEnabled);
         QCOMPARE(rig.winners(), 1);
         rig.play(QStringLiteral("TS"));
         QCOMPARE(rig.winners(), 2);
+
+        // A congratulation that ends by itself leaves the draw idle.
+        rig.screen.finishCongratulation();
+        QCOMPARE(rig.cycle.state(), State::Idle);
+        rig.play(QStringLiteral("S"));
+        QCOMPARE(rig.cycle.state(), State::Idle);
     }
 
     void statusLineBlinks() {
@@ -307,7 +312,7 @@ private Q_SLOTS:
         QList<int> seen;
         connect(&rig.cycle, &DrawCycle::statusColourChanged, this, [&seen](int colour) { seen.append(colour); });
         for (int i = 0; i < 4; ++i) {
-            rig.cycle.Timer2Timer();
+            rig.cycle.blinkStatus();
         }
         QCOMPARE(seen, (QList<int>{DrawCycle::kYellow, DrawCycle::kBlue, DrawCycle::kRed, DrawCycle::kYellow}));
     }

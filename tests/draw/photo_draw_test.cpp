@@ -56,12 +56,12 @@ private Q_SLOTS:
             e.addRow(QString::fromUtf8(name));
         }
         e.addRow(QStringLiteral("已中"), true, QStringLiteral("一等奖"));
-        e.event.values.PhotoNumber = 6;
-        draw::PhotoDraw draw(e.event.data.ADOConnection1, e.screen, e.event.values);
+        e.event.values.photoNumber = 6;
+        draw::PhotoDraw draw(e.event.data.connection, e.screen, e.event.values);
         draw.arm();
         for (int step = 0; step < 30; ++step) {
-            draw.RollPhotos();
-            QCOMPARE(draw.ShownCount(), 6);
+            draw.rollPhotos();
+            QCOMPARE(draw.shownCount(), 6);
             const QStringList names = e.screen.caption().split(kCr);
             QCOMPARE(names.size(), 6);
             QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), 6);
@@ -75,8 +75,8 @@ private Q_SLOTS:
         // ones it then shows.
         const QStringList ahead = e.screen.prefetched;
         QCOMPARE(ahead.size(), 6);
-        draw.RollPhotos();
-        draw.RollPhotos();
+        draw.rollPhotos();
+        draw.rollPhotos();
         for (int i = 0; i < 6; ++i) {
             QCOMPARE(e.screen.tiles.at(i), ahead.at(i));
         }
@@ -86,15 +86,15 @@ private Q_SLOTS:
         PhotoEvent e;
         const qint64 shown = e.addRow(QStringLiteral("有照片"));
         const qint64 missing = e.addRow(QStringLiteral("无照片"), false);
-        e.event.values.PhotoNumber = 6;
-        draw::PhotoDraw draw(e.event.data.ADOConnection1, e.screen, e.event.values);
+        e.event.values.photoNumber = 6;
+        draw::PhotoDraw draw(e.event.data.connection, e.screen, e.event.values);
         draw.arm();
-        draw.RollPhotos();
+        draw.rollPhotos();
         // The candidate without a file still takes an entry, but no tile and no caption line.
-        QCOMPARE(draw.ShownCount(), 2);
+        QCOMPARE(draw.shownCount(), 2);
         QCOMPARE(e.screen.caption(), QStringLiteral("有照片"));
         QCOMPARE(e.screen.photosShown, 1);
-        draw.RecordPhotoWinners(QStringLiteral("二等奖"));
+        draw.recordPhotoWinners(QStringLiteral("二等奖"));
         QCOMPARE(e.levelOf(shown).toString(), QStringLiteral("二等奖"));
         QCOMPARE(e.levelOf(missing).toString(), QStringLiteral("二等奖"));
         QVERIFY(Messages::recorded().isEmpty());
@@ -105,13 +105,13 @@ private Q_SLOTS:
         const qint64 gone = e.addRow(QStringLiteral("甲"));
         const qint64 won = e.addRow(QStringLiteral("乙"));
         const qint64 left = e.addRow(QStringLiteral("丙"));
-        e.event.values.PhotoNumber = 3;
-        draw::PhotoDraw draw(e.event.data.ADOConnection1, e.screen, e.event.values);
+        e.event.values.photoNumber = 3;
+        draw::PhotoDraw draw(e.event.data.connection, e.screen, e.event.values);
         draw.arm();
         e.event.exec(QStringLiteral("delete from photo where id=?"), {gone});
         e.event.exec(QStringLiteral("update photo set class='一等奖' where id=?"), {won});
-        draw.RollPhotos();
-        QCOMPARE(draw.ShownCount(), 1);
+        draw.rollPhotos();
+        QCOMPARE(draw.shownCount(), 1);
         QCOMPARE(draw.id(0), left);
         QCOMPARE(e.screen.caption(), QStringLiteral("丙"));
     }
@@ -119,19 +119,19 @@ private Q_SLOTS:
     void nothingShownRecordsNothing() {
         PhotoEvent e;
         const qint64 id = e.addRow(QStringLiteral("甲"));
-        draw::PhotoDraw draw(e.event.data.ADOConnection1, e.screen, e.event.values);
+        draw::PhotoDraw draw(e.event.data.connection, e.screen, e.event.values);
         draw.arm();
-        draw.RecordPhotoWinners(QStringLiteral("一等奖"));
+        draw.recordPhotoWinners(QStringLiteral("一等奖"));
         QVERIFY(e.levelOf(id).isNull());
     }
 
     void failedRecordingTellsTheOperatorAndKeepsThePool() {
         PhotoEvent e;
         const qint64 id = e.addRow(QStringLiteral("甲"));
-        draw::PhotoDraw draw(e.event.data.ADOConnection1, e.screen, e.event.values);
+        draw::PhotoDraw draw(e.event.data.connection, e.screen, e.event.values);
         draw.arm();
-        draw.RollPhotos();
-        draw.RecordPhotoWinners(QString(51, QLatin1Char('x')));  // longer than the column allows
+        draw.rollPhotos();
+        draw.recordPhotoWinners(QString(51, QLatin1Char('x')));  // longer than the column allows
         QCOMPARE(Messages::recordedTexts(), QStringList{QStringLiteral("写入中奖信息失败，请重新抽奖！")});
         QVERIFY(e.levelOf(id).isNull());
     }
@@ -139,12 +139,12 @@ private Q_SLOTS:
     void failedRollShowsTheRunnerBoxesAndKeepsTheTiles() {
         PhotoEvent e;
         e.addRow(QStringLiteral("甲"));
-        draw::PhotoDraw draw(e.event.data.ADOConnection1, e.screen, e.event.values);
+        draw::PhotoDraw draw(e.event.data.connection, e.screen, e.event.values);
         draw.arm();
-        draw.RollPhotos();
+        draw.rollPhotos();
         const auto before = e.screen.tiles;
         e.event.exec(QStringLiteral("alter table photo rename to photo_gone"));
-        draw.RollPhotos();
+        draw.rollPhotos();
         QCOMPARE(e.screen.tiles, before);
         QCOMPARE(Messages::recorded().size(), 2);
         QVERIFY(Messages::recordedTexts().first().endsWith(QStringLiteral("\r\n错误")));
@@ -188,25 +188,25 @@ private Q_SLOTS:
                          {presetName, level, file});
         }
         e.addPreset(file, QStringLiteral("一等奖"));
-        e.event.values.PhotoNumber = 2;
-        draw::PhotoDraw draw(e.event.data.ADOConnection1, e.screen, e.event.values);
+        e.event.values.photoNumber = 2;
+        draw::PhotoDraw draw(e.event.data.connection, e.screen, e.event.values);
         draw.arm();
         if (rollFirst) {
-            draw.RollPhotos();
+            draw.rollPhotos();
         }
-        const QString secondName = draw.ShownCount() > 1 ? draw.name(1) : QString();
+        const QString secondName = draw.shownCount() > 1 ? draw.name(1) : QString();
 
-        draw.ApplyPhotoPreset(QStringLiteral("一等奖"));
+        draw.applyPhotoPreset(QStringLiteral("一等奖"));
         const qint64 done = e.event.scalar(QStringLiteral("select done from zb"));
         if (!applied) {
             QCOMPARE(done, 0);
-            QCOMPARE(draw.ShownCount(), 2);
+            QCOMPARE(draw.shownCount(), 2);
             return;
         }
         QCOMPARE(done, 1);
         QCOMPARE(draw.name(0), shownName);
         QCOMPARE(e.screen.tiles.at(0), file);
-        QCOMPARE(draw.ShownCount(), rollFirst ? 2 : 1);
+        QCOMPARE(draw.shownCount(), rollFirst ? 2 : 1);
         QCOMPARE(e.screen.caption(), rollFirst ? shownName + kCr + secondName : shownName);
         QCOMPARE(e.levelOf(draw.id(0)).toString(), QStringLiteral("一等奖"));
         QCOMPARE(e.event.scalar(QStringLiteral("select count(*) from photo where filename=?"), {file}), 1);
@@ -214,10 +214,10 @@ private Q_SLOTS:
 
         // The preset person may also have been rolled into tile 2: one row, recorded once.
         QSet<qint64> ids;
-        for (int i = 0; i < draw.ShownCount(); ++i) {
+        for (int i = 0; i < draw.shownCount(); ++i) {
             ids.insert(draw.id(i));
         }
-        draw.RecordPhotoWinners(QStringLiteral("一等奖"));
+        draw.recordPhotoWinners(QStringLiteral("一等奖"));
         QCOMPARE(e.event.scalar(QStringLiteral("select count(*) from photo where class='一等奖'")), ids.size());
     }
 
@@ -229,9 +229,9 @@ private Q_SLOTS:
                      {file, file, file});
         const qint64 firstUnwon = e.event.scalar(QStringLiteral("select min(id) from photo where class is null"));
         e.addPreset(file, QStringLiteral("一等奖"));
-        draw::PhotoDraw draw(e.event.data.ADOConnection1, e.screen, e.event.values);
+        draw::PhotoDraw draw(e.event.data.connection, e.screen, e.event.values);
         draw.arm();
-        draw.ApplyPhotoPreset(QStringLiteral("一等奖"));
+        draw.applyPhotoPreset(QStringLiteral("一等奖"));
         QCOMPARE(draw.id(0), firstUnwon);
         QCOMPARE(e.event.scalar(QStringLiteral("select count(*) from photo")), 3);
         QCOMPARE(e.event.scalar(QStringLiteral("select count(*) from photo where class='一等奖'")), 3);
@@ -245,12 +245,12 @@ private Q_SLOTS:
         e.addPreset(first, QStringLiteral("二等奖"));
         e.addPreset(second, QStringLiteral("一等奖"));
         e.addPreset(first, QStringLiteral("一等奖"));
-        draw::PhotoDraw draw(e.event.data.ADOConnection1, e.screen, e.event.values);
+        draw::PhotoDraw draw(e.event.data.connection, e.screen, e.event.values);
         draw.arm();
-        draw.ApplyPhotoPreset(QStringLiteral("一等奖"));
+        draw.applyPhotoPreset(QStringLiteral("一等奖"));
         QCOMPARE(draw.name(0), QStringLiteral("乙"));
         QCOMPARE(e.event.scalar(QStringLiteral("select count(*) from zb where done=1")), 1);
-        draw.ApplyPhotoPreset(QStringLiteral("一等奖"));
+        draw.applyPhotoPreset(QStringLiteral("一等奖"));
         QCOMPARE(draw.name(0), QStringLiteral("甲"));
         // Marking by file uses both of that person's presets, the other level's too.
         QCOMPARE(e.event.scalar(QStringLiteral("select count(*) from zb where done=1")), 3);
@@ -259,9 +259,9 @@ private Q_SLOTS:
     void unreadablePresetsEndTheStop() {
         PhotoEvent e;
         e.event.exec(QStringLiteral("drop table zb"));
-        draw::PhotoDraw draw(e.event.data.ADOConnection1, e.screen, e.event.values);
+        draw::PhotoDraw draw(e.event.data.connection, e.screen, e.event.values);
         draw.arm();
-        QVERIFY_THROWS_EXCEPTION(store::DbError, draw.ApplyPhotoPreset(QStringLiteral("一等奖")));
+        QVERIFY_THROWS_EXCEPTION(store::DbError, draw.applyPhotoPreset(QStringLiteral("一等奖")));
         QCOMPARE(Messages::recorded().size(), 2);
     }
 };

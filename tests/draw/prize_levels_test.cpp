@@ -18,16 +18,16 @@ private Q_SLOTS:
         for (const char* name : {"三等奖", "一等奖", "特等奖"}) {
             event.exec(QStringLiteral("insert into jxmc(name,amount) values(?,0)"), {QString::fromUtf8(name)});
         }
-        draw::PrizeLevels levels(event.data.ADOConnection1, event.values);
-        QCOMPARE(levels.FillPrizeLevels(),
+        draw::PrizeLevels levels(event.data.connection, event.values);
+        QCOMPARE(levels.fillPrizeLevels(),
                  (QStringList{QStringLiteral("三等奖"), QStringLiteral("一等奖"), QStringLiteral("特等奖")}));
     }
 
     void fillingFromABrokenDatabaseRaises() {
         testing::TempEvent event;
         event.exec(QStringLiteral("drop table jxmc"));
-        draw::PrizeLevels levels(event.data.ADOConnection1, event.values);
-        QVERIFY_THROWS_EXCEPTION(store::DbError, levels.FillPrizeLevels());
+        draw::PrizeLevels levels(event.data.connection, event.values);
+        QVERIFY_THROWS_EXCEPTION(store::DbError, levels.fillPrizeLevels());
     }
 
     void countsFollowTheDrawMode() {
@@ -36,20 +36,20 @@ private Q_SLOTS:
             QStringLiteral("insert into photo(xm,class,filename) values('a','一等奖','/a.jpg'),"
                            "('b','一等奖','/b.jpg'),('c',null,'/c.jpg')"));
         event.exec(QStringLiteral("insert into wz(wz,prize) values('001','一等奖')"));
-        draw::PrizeLevels levels(event.data.ADOConnection1, event.values);
-        QCOMPARE(levels.WinnerCount(QStringLiteral("一等奖")), 2);
-        QCOMPARE(levels.WinnerCountText(QStringLiteral("一等奖")), QStringLiteral("一等奖已中奖2人"));
-        event.values.DrawMode = 1;
-        QCOMPARE(levels.WinnerCountText(QStringLiteral("一等奖")), QStringLiteral("一等奖已中奖1人"));
-        QCOMPARE(levels.WinnerCountText(QStringLiteral("二等奖")), QStringLiteral("二等奖已中奖0人"));
+        draw::PrizeLevels levels(event.data.connection, event.values);
+        QCOMPARE(levels.winnerCount(QStringLiteral("一等奖")), 2);
+        QCOMPARE(levels.winnerCountText(QStringLiteral("一等奖")), QStringLiteral("一等奖已中奖2人"));
+        event.values.drawMode = 1;
+        QCOMPARE(levels.winnerCountText(QStringLiteral("一等奖")), QStringLiteral("一等奖已中奖1人"));
+        QCOMPARE(levels.winnerCountText(QStringLiteral("二等奖")), QStringLiteral("二等奖已中奖0人"));
     }
 
     void failedCountGivesZeroAndEmptyText() {
         testing::TempEvent event;
         event.exec(QStringLiteral("drop table photo"));
-        draw::PrizeLevels levels(event.data.ADOConnection1, event.values);
-        QCOMPARE(levels.WinnerCount(QStringLiteral("一等奖")), 0);
-        QCOMPARE(levels.WinnerCountText(QStringLiteral("一等奖")), QString());
+        draw::PrizeLevels levels(event.data.connection, event.values);
+        QCOMPARE(levels.winnerCount(QStringLiteral("一等奖")), 0);
+        QCOMPARE(levels.winnerCountText(QStringLiteral("一等奖")), QString());
         QCOMPARE(Messages::recorded().size(), 4);  // the runner's two boxes, twice
     }
 
@@ -86,8 +86,8 @@ private Q_SLOTS:
         for (int i = 0; i < won; ++i) {
             event.exec(QStringLiteral("insert into photo(xm,class,filename) values('p','一等奖','/p.jpg')"));
         }
-        draw::PrizeLevels levels(event.data.ADOConnection1, event.values);
-        QCOMPARE(levels.CheckQuota(QStringLiteral("一等奖"), perDraw), allowed);
+        draw::PrizeLevels levels(event.data.connection, event.values);
+        QCOMPARE(levels.checkQuota(QStringLiteral("一等奖"), perDraw), allowed);
         QCOMPARE(Messages::recordedTexts(), message.isEmpty() ? QStringList() : QStringList{message});
         if (!message.isEmpty()) {
             QCOMPARE(Messages::recorded().first().style, platform::BoxStyle::Plain);
@@ -98,17 +98,17 @@ private Q_SLOTS:
         testing::TempEvent event;
         event.exec(QStringLiteral("insert into jxmc(name,amount) values('一等奖',1),('一等奖',0)"));
         event.exec(QStringLiteral("insert into photo(xm,class,filename) values('p','一等奖','/p.jpg')"));
-        draw::PrizeLevels levels(event.data.ADOConnection1, event.values);
-        QVERIFY(!levels.CheckQuota(QStringLiteral("一等奖"), 1));
-        QVERIFY(levels.CheckQuota(QStringLiteral("未设奖级"), 6));
-        QVERIFY(levels.CheckQuota(QString(), 6));
+        draw::PrizeLevels levels(event.data.connection, event.values);
+        QVERIFY(!levels.checkQuota(QStringLiteral("一等奖"), 1));
+        QVERIFY(levels.checkQuota(QStringLiteral("未设奖级"), 6));
+        QVERIFY(levels.checkQuota(QString(), 6));
     }
 
     void unreadableAmountIsASystemError() {
         testing::TempEvent event;
         event.exec(QStringLiteral("drop table jxmc"));
-        draw::PrizeLevels levels(event.data.ADOConnection1, event.values);
-        QVERIFY(!levels.CheckQuota(QStringLiteral("一等奖"), 1));
+        draw::PrizeLevels levels(event.data.connection, event.values);
+        QVERIFY(!levels.checkQuota(QStringLiteral("一等奖"), 1));
         QCOMPARE(Messages::recordedTexts().size(), 3);
         QCOMPARE(Messages::recordedTexts().last(), QStringLiteral("系统错误！"));
     }

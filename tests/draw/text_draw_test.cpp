@@ -51,14 +51,14 @@ QStringList sorted(QStringList texts) {
 
 struct Draw {
     explicit Draw(int drawMode = 1) {
-        event.values.DrawMode = drawMode;
-        event.values.FontName = QStringLiteral("Noto Sans CJK SC");
-        event.values.FontSize = 60;
-        event.values.FontColor = 255;
+        event.values.drawMode = drawMode;
+        event.values.fontName = QStringLiteral("Noto Sans CJK SC");
+        event.values.fontSize = 60;
+        event.values.fontColor = 255;
     }
     testing::TempEvent event;
     testing::FakeDrawScreen screen;
-    TextDraw text{event.data.ADOConnection1, screen, event.values};
+    TextDraw text{event.data.connection, screen, event.values};
 };
 
 }  // namespace
@@ -89,10 +89,10 @@ private Q_SLOTS:
         QFETCH(int, n);
         QFETCH(int, expected);
         Draw d;
-        d.event.values.FontSize = fontSize;
+        d.event.values.fontSize = fontSize;
         addTexts(d.event, numbered(12));
         d.text.arm();
-        d.text.RollTexts(n);
+        d.text.rollTexts(n);
         QCOMPARE(d.screen.fontName, QStringLiteral("Noto Sans CJK SC"));
         QCOMPARE(d.screen.fontSize, expected);
         QCOMPARE(d.screen.fontColour, 255);
@@ -108,7 +108,7 @@ private Q_SLOTS:
         d.text.arm();
         QSet<QString> seen;
         for (int step = 0; step < 40; ++step) {
-            d.text.RollTexts(4);
+            d.text.rollTexts(4);
             const QStringList lines = labelLines(d.screen);
             QCOMPARE(lines.size(), 4);
             QCOMPARE(QSet<QString>(lines.begin(), lines.end()).size(), 4);
@@ -119,7 +119,7 @@ private Q_SLOTS:
         }
         QCOMPARE(seen.size(), 9);  // 40 steps of 4 out of 9 reach every candidate
 
-        d.text.RollTexts(10);
+        d.text.rollTexts(10);
         QCOMPARE(sorted(labelLines(d.screen)), sorted(QStringList(seen.begin(), seen.end())));
         QCOMPARE(d.text.shownTexts(), labelLines(d.screen));
     }
@@ -131,22 +131,22 @@ private Q_SLOTS:
         d.event.exec(QStringLiteral("update wz set prize=? where wz='D'"), {kSecond});
         d.text.arm();
         d.event.exec(QStringLiteral("update wz set prize=? where wz in ('A','B')"), {kFirst});
-        d.text.RollTexts(10);
+        d.text.rollTexts(10);
         QCOMPARE(labelLines(d.screen), QStringList{QStringLiteral("C")});
 
         d.event.exec(QStringLiteral("update wz set prize=null"));
-        d.text.RollTexts(10);
+        d.text.rollTexts(10);
         QCOMPARE(sorted(labelLines(d.screen)), (QStringList{u"A"_s, u"B"_s, u"C"_s, u"D"_s}));
 
         d.event.exec(QStringLiteral("delete from wz where wz='C'"));
-        d.text.RollTexts(10);
+        d.text.rollTexts(10);
         QCOMPARE(sorted(labelLines(d.screen)), (QStringList{u"A"_s, u"B"_s, u"D"_s}));
 
         // A write through another connection is seen as well.
         store::Connection other;
-        other.setConnectionString(d.event.data.ADOConnection1.connectionString());
+        other.setConnectionString(d.event.data.connection.connectionString());
         other.execute(QStringLiteral("update wz set prize='x' where wz='B'"));
-        d.text.RollTexts(10);
+        d.text.rollTexts(10);
         QCOMPARE(sorted(labelLines(d.screen)), (QStringList{u"A"_s, u"D"_s}));
     }
 
@@ -154,12 +154,12 @@ private Q_SLOTS:
         Draw d;
         addTexts(d.event, {QStringLiteral("A")});
         d.text.arm();
-        d.text.RollTexts(3);
+        d.text.rollTexts(3);
         QCOMPARE(d.screen.bigLabel, QStringLiteral("A"));
         d.event.exec(QStringLiteral("update wz set prize='x'"));
-        d.text.RollTexts(3);
+        d.text.rollTexts(3);
         QCOMPARE(d.screen.bigLabel, QString());
-        d.text.RecordTextWinners(kFirst);
+        d.text.recordTextWinners(kFirst);
         QVERIFY(winners(d.event, kFirst).isEmpty());
     }
 
@@ -169,18 +169,18 @@ private Q_SLOTS:
         Draw d;
         addTexts(d.event, {QStringLiteral("A"), QStringLiteral("B")});
         d.text.arm();
-        d.text.RollTexts(2);
+        d.text.rollTexts(2);
         const QString before = d.screen.bigLabel;
         d.event.exec(QStringLiteral("alter table wz rename to wz_away"));
-        d.text.RollTexts(2);
+        d.text.rollTexts(2);
         QCOMPARE(d.screen.bigLabel, before);
         QVERIFY2(d.screen.status.contains(QStringLiteral("wz")), qPrintable(d.screen.status));
         QVERIFY(Messages::recorded().isEmpty());
 
         d.event.exec(QStringLiteral("alter table wz_away rename to wz"));
-        d.text.RollTexts(2);
+        d.text.rollTexts(2);
         QCOMPARE(d.screen.status, QStringLiteral("请按空格键定格中奖者"));
-        d.text.RecordTextWinners(kFirst);
+        d.text.recordTextWinners(kFirst);
         QCOMPARE(winners(d.event, kFirst), (QStringList{u"A"_s, u"B"_s}));
         QCOMPARE(d.event.scalar(QStringLiteral("select count(*) from wz")), 2);
     }
@@ -201,9 +201,9 @@ private Q_SLOTS:
         addTexts(d.event, {text, QStringLiteral("other")});
         d.event.exec(QStringLiteral("update wz set prize='x' where wz='other'"));
         d.text.arm();
-        d.text.RollTexts(1);
+        d.text.rollTexts(1);
         QCOMPARE(d.screen.bigLabel, text);
-        d.text.RecordTextWinners(kFirst);
+        d.text.recordTextWinners(kFirst);
         QCOMPARE(winners(d.event, kFirst), QStringList{text});
         QCOMPARE(d.event.scalar(QStringLiteral("select count(*) from wz")), 2);
         QVERIFY(Messages::recorded().isEmpty());
@@ -213,11 +213,11 @@ private Q_SLOTS:
         Draw d;
         addTexts(d.event, {QStringLiteral("张三"), QStringLiteral("张三"), QStringLiteral("李四")});
         d.text.arm();
-        d.text.RollTexts(1);
+        d.text.rollTexts(1);
         QCOMPARE(labelLines(d.screen).size(), 1);
-        d.text.RollTexts(3);
+        d.text.rollTexts(3);
         QCOMPARE(sorted(labelLines(d.screen)), (QStringList{u"张三"_s, u"张三"_s, u"李四"_s}));
-        d.text.RecordTextWinners(kFirst);
+        d.text.recordTextWinners(kFirst);
         QCOMPARE(winners(d.event, kFirst), (QStringList{u"张三"_s, u"张三"_s, u"李四"_s}));
         QCOMPARE(d.event.scalar(QStringLiteral("select count(*) from wz")), 3);
     }
@@ -228,9 +228,9 @@ private Q_SLOTS:
         addTexts(d.event, {QStringLiteral("张三"), QStringLiteral("张三")});
         d.event.exec(QStringLiteral("update wz set prize='x' where id=2"));
         d.text.arm();
-        d.text.RollTexts(5);
+        d.text.rollTexts(5);
         QCOMPARE(d.screen.bigLabel, QStringLiteral("张三"));
-        d.text.RecordTextWinners(kFirst);
+        d.text.recordTextWinners(kFirst);
         QCOMPARE(winners(d.event, kFirst), (QStringList{u"张三"_s, u"张三"_s}));
     }
 
@@ -240,9 +240,9 @@ private Q_SLOTS:
         const QString broken = QStringLiteral("王五\r\n销售部");
         addTexts(d.event, {broken, QStringLiteral("C\rD"), QStringLiteral("E")});
         d.text.arm();
-        d.text.RollTexts(3);
+        d.text.rollTexts(3);
         QCOMPARE(sorted(labelLines(d.screen)), (QStringList{u"C D"_s, u"E"_s, u"王五 销售部"_s}));
-        d.text.RecordTextWinners(kFirst);
+        d.text.recordTextWinners(kFirst);
         QCOMPARE(winners(d.event, kFirst), sorted({broken, QStringLiteral("C\rD"), QStringLiteral("E")}));
         QCOMPARE(d.event.scalar(QStringLiteral("select count(*) from wz")), 3);
     }
@@ -252,12 +252,12 @@ private Q_SLOTS:
         Draw d;
         addTexts(d.event, {QString(), QStringLiteral("X"), QStringLiteral("   ")});
         d.text.arm();
-        d.text.RollTexts(3);
+        d.text.rollTexts(3);
         QCOMPARE(d.text.shownTexts().join(kCr), d.screen.bigLabel);
         QVERIFY(d.text.shownTexts().contains(QStringLiteral("X")));
         QVERIFY(d.text.shownTexts().isEmpty() || !d.text.shownTexts().first().isEmpty());
         d.event.exec(QStringLiteral("delete from wz"));
-        d.text.RecordTextWinners(kFirst);
+        d.text.recordTextWinners(kFirst);
         QCOMPARE(winners(d.event, kFirst), QStringList{u"X"_s});
         QCOMPARE(d.event.scalar(QStringLiteral("select count(*) from wz")), 1);
     }
@@ -269,8 +269,8 @@ private Q_SLOTS:
             QStringLiteral("create trigger no_b before update on wz when new.wz='B' begin select raise(abort,'B is "
                            "locked'); end"));
         d.text.arm();
-        d.text.RollTexts(3);
-        d.text.RecordTextWinners(kFirst);
+        d.text.rollTexts(3);
+        d.text.recordTextWinners(kFirst);
         QCOMPARE(winners(d.event, kFirst), (QStringList{u"A"_s, u"C"_s}));
         QCOMPARE(Messages::recorded().size(), 1);
         QVERIFY(Messages::recordedTexts().first().contains(QStringLiteral("B is locked")));
@@ -280,9 +280,9 @@ private Q_SLOTS:
         Draw d;
         addTexts(d.event, {QStringLiteral("A"), QStringLiteral("B")});
         d.text.arm();
-        d.text.RollTexts(2);
+        d.text.rollTexts(2);
         d.event.exec(QStringLiteral("alter table wz rename to wz_away"));
-        QVERIFY_THROWS_EXCEPTION(store::DbError, d.text.RecordTextWinners(kFirst));
+        QVERIFY_THROWS_EXCEPTION(store::DbError, d.text.recordTextWinners(kFirst));
         QCOMPARE(Messages::recorded().size(), 2);  // the runner's error and statement
         QCOMPARE(d.event.scalar(QStringLiteral("select count(*) from wz_away where prize is not null")), 0);
     }
@@ -292,8 +292,8 @@ private Q_SLOTS:
         addTexts(d.event, {QStringLiteral("A")});
         d.event.exec(QStringLiteral("insert into zb1(wz,prize) values('P',?)"), {kFirst});
         d.text.arm();
-        d.text.ApplyTextPreset(kFirst);
-        d.text.RecordTextWinners(kFirst);
+        d.text.applyTextPreset(kFirst);
+        d.text.recordTextWinners(kFirst);
         QCOMPARE(d.screen.bigLabel, QString());
         QCOMPARE(winners(d.event, kFirst), QStringList{u"P"_s});
         QCOMPARE(d.event.scalar(QStringLiteral("select done from zb1")), 1);
@@ -317,11 +317,11 @@ private Q_SLOTS:
         d.event.exec(QStringLiteral("insert into zb1(wz,prize) values(?,?)"), {preset, kFirst});
         d.event.exec(QStringLiteral("insert into zb1(wz,prize) values('Later',?)"), {kFirst});
         d.text.arm();
-        d.text.RollTexts(3);
+        d.text.rollTexts(3);
         const QStringList rolled = labelLines(d.screen);
-        d.text.ApplyTextPreset(kFirst);
+        d.text.applyTextPreset(kFirst);
         QCOMPARE(labelLines(d.screen), QStringList{preset} + rolled.mid(1));
-        d.text.RecordTextWinners(kFirst);
+        d.text.recordTextWinners(kFirst);
         QCOMPARE(winners(d.event, kFirst), sorted(QStringList{preset} + rolled.mid(1)));
         QCOMPARE(d.event.scalar(QStringLiteral("select count(*) from wz where wz=?"), {preset}), 1);
         QCOMPARE(d.event.scalar(QStringLiteral("select done from zb1 where wz=?"), {preset}), 1);
@@ -335,11 +335,11 @@ private Q_SLOTS:
         d.event.exec(QStringLiteral("insert into zb1(wz,prize) values(null,?)"), {kFirst});
         d.event.exec(QStringLiteral("insert into zb1(wz,prize) values('  ',?)"), {kFirst});
         d.text.arm();
-        d.text.RollTexts(2);
+        d.text.rollTexts(2);
         const QString rolled = d.screen.bigLabel;
-        d.text.ApplyTextPreset(kFirst);  // the null preset: used up, nobody displaced
-        d.text.ApplyTextPreset(kFirst);  // the blank one
-        d.text.ApplyTextPreset(kFirst);  // none left
+        d.text.applyTextPreset(kFirst);  // the null preset: used up, nobody displaced
+        d.text.applyTextPreset(kFirst);  // the blank one
+        d.text.applyTextPreset(kFirst);  // none left
         QCOMPARE(d.screen.bigLabel, rolled);
         QCOMPARE(d.event.scalar(QStringLiteral("select count(*) from zb1 where done=1")), 2);
         QCOMPARE(d.event.scalar(QStringLiteral("select done from zb1 where wz='P'")), 0);
@@ -351,8 +351,8 @@ private Q_SLOTS:
         addTexts(d.event, numbered(2));
         d.event.exec(QStringLiteral("drop table zb1"));
         d.text.arm();
-        d.text.RollTexts(2);
-        QVERIFY_THROWS_EXCEPTION(store::DbError, d.text.ApplyTextPreset(kFirst));
+        d.text.rollTexts(2);
+        QVERIFY_THROWS_EXCEPTION(store::DbError, d.text.applyTextPreset(kFirst));
         QCOMPARE(Messages::recorded().size(), 2);
         QVERIFY(Messages::recordedTexts().first().endsWith(QStringLiteral("\r\n错误")));
         QVERIFY(winners(d.event, kFirst).isEmpty());
@@ -362,13 +362,13 @@ private Q_SLOTS:
         Draw d;
         addTexts(d.event, numbered(3));
         d.text.arm();
-        d.text.RollTexts(2);
-        d.text.RecordTextWinners(kFirst);
+        d.text.rollTexts(2);
+        d.text.recordTextWinners(kFirst);
         d.text.arm();
         QVERIFY(d.text.shownTexts().isEmpty());
-        d.text.RecordTextWinners(kSecond);
+        d.text.recordTextWinners(kSecond);
         QVERIFY(winners(d.event, kSecond).isEmpty());
-        d.text.RollTexts(3);
+        d.text.rollTexts(3);
         QCOMPARE(labelLines(d.screen).size(), 1);  // the two winners are out of the pool
     }
 };

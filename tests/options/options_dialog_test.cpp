@@ -17,7 +17,7 @@
 #include "platform/dialogs.h"
 #include "platform/media_player.h"
 #include "platform/messages.h"
-#include "screen/main_window.h"
+#include "screen/draw_window.h"
 #include "store/settings.h"
 #include "support/fake_media_player.h"
 #include "support/temp_event.h"
@@ -61,7 +61,7 @@ void touch(const QString& path) {
 const QByteArray kDelivered = "[prize]\nbg=0\nbgs1=0\nbgs2=0\n";
 
 QString read(testing::TempEvent& event, const char* section, const char* key) {
-    return store::ReadSetting(event.iniPath(), QString::fromLatin1(section), QString::fromLatin1(key),
+    return store::readSetting(event.iniPath(), QString::fromLatin1(section), QString::fromLatin1(key),
                               QStringLiteral("<absent>"));
 }
 
@@ -81,7 +81,7 @@ private Q_SLOTS:
 
     void frame() {
         testing::TempEvent event;
-        TForm3 dialog(event.values, event.data);
+        OptionsDialog dialog(event.values, event.data);
         QVERIFY(dialog.created());
         QCOMPARE(dialog.windowTitle(), QStringLiteral("选项(提示：您的选择只有点\u201C确定\u201D按钮才会生效！)"));
         QCOMPARE(dialog.size(), QSize(708, 582));
@@ -103,7 +103,7 @@ private Q_SLOTS:
     // Without a settings file the controls keep their design values, and OK writes every key.
     void noFileThenOkWritesEveryKey() {
         testing::TempEvent event;
-        TForm3 dialog(event.values, event.data);
+        OptionsDialog dialog(event.values, event.data);
         QCOMPARE(dialog.bsSkinRadioGroup4->itemIndex(), 0);
         QCOMPARE(dialog.bsSkinRadioGroup1->itemIndex(), 0);
         QVERIFY(!dialog.bsSkinCheckRadioBox1->isChecked());
@@ -112,7 +112,7 @@ private Q_SLOTS:
         QVERIFY(dialog.bsSkinEdit1->text().isEmpty());
         QVERIFY(dialog.bsSkinEditPhotoPath->text().isEmpty());
 
-        dialog.SaveOptions();
+        dialog.saveOptions();
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         const char* prizeKeys[] = {"background",
                                    "PhotoPath",
@@ -158,7 +158,7 @@ private Q_SLOTS:
         testing::TempEvent event;
         event.writeIni(kDelivered);
         {
-            TForm3 dialog(event.values, event.data);
+            OptionsDialog dialog(event.values, event.data);
             dialog.bsSkinEdit1->setText(QStringLiteral("年会抽奖"));
             dialog.bsSkinEdit2->setText(QStringLiteral("O'Neil"));
             dialog.bsSkinEdit3->setText(QString());
@@ -179,7 +179,7 @@ private Q_SLOTS:
             dialog.bsSkinEditPre->setText(QStringLiteral("热烈祝贺"));
             dialog.bsSkinEditMiddle->setText(QStringLiteral("荣获"));
             dialog.bsSkinSpinEditPhotoNumber->setValue(3);
-            dialog.SaveOptions();
+            dialog.saveOptions();
         }
         QCOMPARE(read(event, "MainTitle", "Content"), QStringLiteral("年会抽奖"));
         QCOMPARE(read(event, "ViceTitle1", "Visible"), QStringLiteral("False"));
@@ -195,11 +195,11 @@ private Q_SLOTS:
         QCOMPARE(read(event, "prize", "PhotoFullScreen"), QStringLiteral("1"));
         QCOMPARE(read(event, "prize", "ShowWinnerName"), QStringLiteral("0"));
         QCOMPARE(read(event, "prize", "PhotoNumber"), QStringLiteral("3"));
-        QCOMPARE(event.values.PhotoNumber, 3);
-        QVERIFY(!event.values.ShowWinnerName);
-        QCOMPARE(event.values.SkinFile, event.path() + QStringLiteral("skins/Clouds/skin.ini"));
+        QCOMPARE(event.values.photoNumber, 3);
+        QVERIFY(!event.values.showWinnerName);
+        QCOMPARE(event.values.skinFile, event.path() + QStringLiteral("skins/Clouds/skin.ini"));
 
-        TForm3 again(event.values, event.data);
+        OptionsDialog again(event.values, event.data);
         QVERIFY(again.created());
         QCOMPARE(again.bsSkinEdit1->text(), QStringLiteral("年会抽奖"));
         QCOMPARE(again.bsSkinEdit2->text(), QStringLiteral("O'Neil"));
@@ -287,7 +287,7 @@ private Q_SLOTS:
         }
         content = "[prize]\n" + prize + content;
         event.writeIni(content);
-        TForm3 dialog(event.values, event.data);
+        OptionsDialog dialog(event.values, event.data);
         QVERIFY(dialog.created());
         const QHash<QString, QString> shown{
             {QStringLiteral("title1"), QString::number(dialog.bsSkinCheckRadioBox1->isChecked())},
@@ -330,23 +330,23 @@ private Q_SLOTS:
         testing::TempEvent event;
         event.exec(QStringLiteral("insert into jxmc values('一等奖', 1)"));
         event.writeIni(content);
-        TForm3 dialog(event.values, event.data);
+        OptionsDialog dialog(event.values, event.data);
         QVERIFY(!dialog.created());
         QCOMPARE(Messages::recordedTexts(), QStringList{message});
         QCOMPARE(dialog.exec(), int(QDialog::Rejected));
         QVERIFY(!dialog.isVisible());
-        QCOMPARE(TForm3::run(event.values, event.data), int(QDialog::Rejected));
+        QCOMPARE(OptionsDialog::run(event.values, event.data), int(QDialog::Rejected));
         QCOMPARE(fileBytes(event.iniPath()), content);
     }
 
     void saveChoices() {
         testing::TempEvent event;
         event.writeIni(kDelivered);
-        TForm3 dialog(event.values, event.data);
+        OptionsDialog dialog(event.values, event.data);
         dialog.bsSkinRadioGroup4->setItemIndex(22);  // custom with an empty box
         dialog.bsSkinRadioGroup3->setItemIndex(12);  // none
         dialog.bsSkinRadioGroup5->setItemIndex(24);  // none
-        dialog.SaveOptions();
+        dialog.saveOptions();
         QCOMPARE(read(event, "prize", "background"), QString());
         QCOMPARE(read(event, "prize", "BackGroundSound1"), QString());
         QCOMPARE(read(event, "prize", "bgs1"), QStringLiteral("12"));
@@ -357,7 +357,7 @@ private Q_SLOTS:
     void cancelWritesNothing() {
         testing::TempEvent event;
         event.writeIni(kDelivered);
-        TForm3 dialog(event.values, event.data);
+        OptionsDialog dialog(event.values, event.data);
         dialog.bsSkinEdit1->setText(QStringLiteral("changed"));
         dialog.bsSkinRadioGroup4->setItemIndex(5);
         dialog.bsSkinCheckRadioBox2->setChecked(true);
@@ -369,7 +369,7 @@ private Q_SLOTS:
     void photoFolder() {
         testing::TempEvent event;
         QVERIFY(QDir(event.path()).mkdir(QStringLiteral("photos")));
-        TForm3 dialog(event.values, event.data);
+        OptionsDialog dialog(event.values, event.data);
 
         dialog.bsSkinEditPhotoPath->setText(QStringLiteral(".\\photos"));
         platform::FileDialogs::setNextFileName(QString());  // the folder dialog is cancelled
@@ -386,7 +386,7 @@ private Q_SLOTS:
         platform::FileDialogs::setNextFileName(QString());
         dialog.bsSkinSpeedButton5->click();
         QCOMPARE(Messages::recordedTexts(), QStringList{QStringLiteral("文件夹不存在!")});
-        dialog.SaveOptions();  // saved as typed all the same
+        dialog.saveOptions();  // saved as typed all the same
         QCOMPARE(read(event, "prize", "PhotoPath"), QStringLiteral("./nowhere"));
     }
 
@@ -395,8 +395,8 @@ private Q_SLOTS:
         const QString own = event.file(QStringLiteral("own.wav"));
         touch(own);
         touch(event.file(QStringLiteral("sound/滚动声.wav")));
-        screen::TForm1 main(event.values, event.data);
-        TForm3 dialog(event.values, event.data, &main);
+        screen::DrawWindow main(event.values, event.data);
+        OptionsDialog dialog(event.values, event.data, &main);
         testing::FakeMediaPlayer* player = lastPlayer;  // the main window's
 
         platform::FileDialogs::setNextFileName(own);
@@ -423,7 +423,7 @@ private Q_SLOTS:
 
         // Filling the choices from the settings previews nothing; showing stops the sound.
         player->log.clear();
-        dialog.LoadOptions(store::kSettingsFileName);
+        dialog.loadOptions(store::kSettingsFileName);
         QVERIFY(player->log.isEmpty());
         dialog.show();
         QVERIFY(!player->isPlaying());
@@ -431,17 +431,17 @@ private Q_SLOTS:
 
         // OK makes the main window's photos follow the full-screen choice at once.
         dialog.bsSkinCheckRadioBoxFullScreen->setChecked(true);
-        dialog.SaveOptions();
+        dialog.saveOptions();
         QVERIFY(main.PhotoFullScreen);
     }
 
     void fontPage() {
         testing::TempEvent event;
         event.writeIni(kDelivered + "FontName=Noto Sans\nFontSize=48\nFontColor=255\n");
-        TForm3 dialog(event.values, event.data);
-        QCOMPARE(dialog.FontName, QStringLiteral("Noto Sans"));
-        QCOMPARE(dialog.FontSize, 48);
-        QCOMPARE(dialog.FontColor, 255);
+        OptionsDialog dialog(event.values, event.data);
+        QCOMPARE(dialog.fontName, QStringLiteral("Noto Sans"));
+        QCOMPARE(dialog.fontSize, 48);
+        QCOMPARE(dialog.fontColor, 255);
         QCOMPARE(dialog.bsSkinStdLabelFont->text(), QStringLiteral("抽奖文字"));
         QCOMPARE(dialog.bsSkinStdLabelFont->font().pointSize(), 48);
 
@@ -450,7 +450,7 @@ private Q_SLOTS:
         platform::FontDialogs::setNextFont(font, QColor(0, 0, 255));
         dialog.bsSkinButton6->click();
         QCOMPARE(dialog.bsSkinStdLabelFont->font().pointSize(), 72);
-        dialog.SaveOptions();
+        dialog.saveOptions();
         QCOMPARE(read(event, "prize", "FontName"), QStringLiteral("DejaVu Serif"));
         QCOMPARE(read(event, "prize", "FontSize"), QStringLiteral("72"));
         QCOMPARE(read(event, "prize", "FontColor"), QStringLiteral("16711680"));
@@ -458,14 +458,14 @@ private Q_SLOTS:
         // A colour that is not a whole number leaves the colour as it was.
         testing::TempEvent other;
         other.writeIni(kDelivered + "FontColor=red\n");
-        TForm3 second(other.values, other.data);
+        OptionsDialog second(other.values, other.data);
         QVERIFY(second.created());
-        QCOMPARE(second.FontColor, other.values.FontColor);
+        QCOMPARE(second.fontColor, other.values.fontColor);
     }
 
     void textPage() {
         testing::TempEvent event;
-        TForm3 dialog(event.values, event.data);
+        OptionsDialog dialog(event.values, event.data);
         QVERIFY(!dialog.ADOTableWz->isOpen());
         dialog.bsSkinPageControl1->setCurrentWidget(dialog.bsSkinTabSheet3);
         QVERIFY(dialog.ADOTableWz->isOpen());
@@ -533,7 +533,7 @@ private Q_SLOTS:
         QVERIFY(bad.open(QIODevice::WriteOnly));
         bad.write("not a database\n");
         bad.close();
-        TForm3 dialog(event.values, event.data);
+        OptionsDialog dialog(event.values, event.data);
         QVERIFY(dialog.created());
         dialog.bsSkinPageControl1->setCurrentWidget(dialog.bsSkinTabSheet3);
         Messages::clearRecorded();
@@ -552,7 +552,7 @@ private Q_SLOTS:
     void textPageKeepsARefusedRow() {
         testing::TempEvent event;
         event.exec(QStringLiteral("insert into wz(wz) values('A1')"));
-        TForm3 dialog(event.values, event.data);
+        OptionsDialog dialog(event.values, event.data);
         dialog.bsSkinPageControl1->setCurrentWidget(dialog.bsSkinTabSheet3);
         QVERIFY(dialog.ADOTableWz->setData(dialog.ADOTableWz->index(0, 0), QString(51, QLatin1Char('x'))));
         dialog.bsSkinPageControl1->setCurrentWidget(dialog.bsSkinTabSheet1);
@@ -565,7 +565,7 @@ private Q_SLOTS:
         testing::TempEvent event;
         event.writeIni(kDelivered);
         event.exec(QStringLiteral("insert into jxmc values('一等奖', 1)"));
-        TForm3 dialog(event.values, event.data);
+        OptionsDialog dialog(event.values, event.data);
         QVERIFY(dialog.ADOTable1->isOpen());  // open from the start
         QCOMPARE(dialog.ADOTable1->headerData(0, Qt::Horizontal).toString(), QStringLiteral("名称"));
         QCOMPARE(dialog.ADOTable1->headerData(1, Qt::Horizontal).toString(),
@@ -578,7 +578,7 @@ private Q_SLOTS:
         QVERIFY(dialog.ADOTable1->append());
         QVERIFY(dialog.ADOTable1->setData(dialog.ADOTable1->index(1, 0), QStringLiteral("二等奖")));
         QVERIFY(dialog.ADOTable1->setData(dialog.ADOTable1->index(1, 1), QStringLiteral("0")));
-        dialog.SaveOptions();
+        dialog.saveOptions();
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(event.rows(QStringLiteral("select name, amount from jxmc order by rowid")).last(),
                  (QVariantList{QStringLiteral("二等奖"), qlonglong{0}}));
@@ -588,10 +588,10 @@ private Q_SLOTS:
         testing::TempEvent event;
         event.writeIni(kDelivered);
         event.exec(QStringLiteral("insert into jxmc values('一等奖', 1)"));
-        TForm3 dialog(event.values, event.data);
+        OptionsDialog dialog(event.values, event.data);
         dialog.setResult(-1);
         QVERIFY(dialog.ADOTable1->setData(dialog.ADOTable1->index(0, 0), QString(51, QChar(0x5956))));
-        dialog.SaveOptions();
+        dialog.saveOptions();
         QCOMPARE(dialog.result(), -1);  // not closed
         QVERIFY(dialog.ADOTable1->isEditing());
         QCOMPARE(Messages::recorded().size(), 1);

@@ -26,7 +26,7 @@ QList<GridColumn> levelColumns() {
 // A model with the consistency checker attached for its whole life.
 struct LevelsFixture {
     explicit LevelsFixture(testing::TempEvent& event)
-        : model(event.data.ADOConnection1, st::GridTable::PrizeLevels, levelColumns()),
+        : model(event.data.connection, st::GridTable::PrizeLevels, levelColumns()),
           tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest) {}
     TableModel model;
     QAbstractItemModelTester tester;
@@ -227,7 +227,7 @@ private Q_SLOTS:
     // Fields the grid does not show are still read, and new rows get the table's defaults back.
     void hiddenFieldsAndDefaults() {
         testing::TempEvent event;
-        TableModel model(event.data.ADOConnection1, st::GridTable::PresetTexts,
+        TableModel model(event.data.connection, st::GridTable::PresetTexts,
                          {{QStringLiteral("wz"), QStringLiteral("中奖文字"), 66}});
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         model.open();
@@ -342,7 +342,7 @@ private Q_SLOTS:
             QStringLiteral("update wz set wz='O''Neil' where rowid=7"));
         testing::TempEvent event;
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
-                                 TableModel(event.data.ADOConnection1, st::GridTable::Texts,
+                                 TableModel(event.data.connection, st::GridTable::Texts,
                                             {{QStringLiteral("xm"), QStringLiteral("姓名"), 50}}));
     }
 };

@@ -67,7 +67,7 @@ private Q_SLOTS:
         QFETCH(qint64, last);
         QFETCH(QStringList, expected);
         testing::TempEvent event;
-        const GenerateResult result = generateTexts(event.data.ADOConnection1, prefix, first, last);
+        const GenerateResult result = generateTexts(event.data.connection, prefix, first, last);
         QVERIFY(!result.spanTooLarge);
         QCOMPARE(result.inserted, expected.size());
         QCOMPARE(storedTexts(event), expected);
@@ -76,14 +76,14 @@ private Q_SLOTS:
 
     void spanLimit() {
         testing::TempEvent event;
-        const GenerateResult refused = generateTexts(event.data.ADOConnection1, QStringLiteral("A"), 1, 10002);
+        const GenerateResult refused = generateTexts(event.data.connection, QStringLiteral("A"), 1, 10002);
         QVERIFY(refused.spanTooLarge);
         QCOMPARE(event.scalar(QStringLiteral("select count(*) from wz")), 0);
         QVERIFY(generateSpanTooLarge(std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max()));
 
         QVector<qint64> seen;
         const GenerateResult made =
-            generateTexts(event.data.ADOConnection1, QStringLiteral("A"), 1, 10001, [&](qint64 done, qint64 total) {
+            generateTexts(event.data.connection, QStringLiteral("A"), 1, 10001, [&](qint64 done, qint64 total) {
                 QCOMPARE(total, 10001);
                 seen.append(done);
             });
@@ -99,7 +99,7 @@ private Q_SLOTS:
     void refusedEntriesAreSkippedAlone() {
         testing::TempEvent event;
         const QString longPrefix(49, QLatin1Char('x'));
-        const GenerateResult result = generateTexts(event.data.ADOConnection1, longPrefix, 5, 12);
+        const GenerateResult result = generateTexts(event.data.connection, longPrefix, 5, 12);
         QCOMPARE(result.inserted, 5);  // 5..9 fit in 50 characters, 10..12 do not
         QCOMPARE(result.refused, 3);
         QCOMPARE(storedTexts(event).last(), longPrefix + QStringLiteral("9"));
@@ -136,7 +136,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, bytes);
         QFETCH(QStringList, expected);
         testing::TempEvent event;
-        const ImportResult result = importTextFile(event.data.ADOConnection1, writeFile(event, bytes));
+        const ImportResult result = importTextFile(event.data.connection, writeFile(event, bytes));
         QVERIFY(!result.missing);
         QVERIFY(result.readError.isEmpty());
         QCOMPARE(result.inserted, expected.size());
@@ -146,9 +146,9 @@ private Q_SLOTS:
 
     void missingFile() {
         testing::TempEvent event;
-        QVERIFY(importTextFile(event.data.ADOConnection1, event.file(QStringLiteral("none.txt"))).missing);
-        QVERIFY(importTextFile(event.data.ADOConnection1, event.path()).missing);  // a folder is no file
-        QVERIFY(importTextFile(event.data.ADOConnection1, QString()).missing);
+        QVERIFY(importTextFile(event.data.connection, event.file(QStringLiteral("none.txt"))).missing);
+        QVERIFY(importTextFile(event.data.connection, event.path()).missing);  // a folder is no file
+        QVERIFY(importTextFile(event.data.connection, QString()).missing);
     }
 
     // Bad input never crashes; lines the database refuses are skipped and counted apart.
@@ -157,7 +157,7 @@ private Q_SLOTS:
         QByteArray bytes = "ok1\n" + QByteArray(100000, 'x') + "\nok2\n";
         bytes += QByteArray("\xFF\xFE\x00\x01\x80\x81 binary\n", 14);  // not UTF-8: the file reads as GB18030
         bytes += "ok3";
-        const ImportResult result = importTextFile(event.data.ADOConnection1, writeFile(event, bytes));
+        const ImportResult result = importTextFile(event.data.connection, writeFile(event, bytes));
         QCOMPARE(result.refused, 1);
         QCOMPARE(result.inserted, 4);
         QCOMPARE(event.scalar(QStringLiteral("select count(*) from wz")), 4);
@@ -173,7 +173,7 @@ private Q_SLOTS:
             binary[i] = static_cast<char>((i * 7919) % 251 + 1);
         }
         binary.replace('\n', 'n').replace('\r', 'r');
-        const ImportResult big = importTextFile(other.data.ADOConnection1, writeFile(other, binary));
+        const ImportResult big = importTextFile(other.data.connection, writeFile(other, binary));
         QCOMPARE(big.inserted + big.refused, 1);
         QCOMPARE(big.refused, 1);
     }

@@ -55,11 +55,11 @@ private Q_SLOTS:
 
     void unusableDatabaseShowsNoWindow() {
         testing::TempEvent event;
-        event.data.ADOConnection1.setConnectionString(
+        event.data.connection.setConnectionString(
             store::Connection::buildConnectionString(event.file(QStringLiteral("no/such/folder/db.mdb")), {}));
         bool seen = false;
-        const auto watch = whenModal<TFormShow>([](TFormShow*) {}, &seen);
-        QVERIFY(!ShowGridPrintWindow(event.data, event.data.ADOConnection1.connectionString(), kPrint,
+        const auto watch = whenModal<GridPrintWindow>([](GridPrintWindow*) {}, &seen);
+        QVERIFY(!showGridPrintWindow(event.data, event.data.connection.connectionString(), kPrint,
                                      QStringLiteral("中奖名单"), nullptr));
         QVERIFY(!seen);
         QCOMPARE(Messages::recordedTexts(), QStringList{QStringLiteral("无法连接数据库!")});
@@ -69,8 +69,8 @@ private Q_SLOTS:
     void failingStatementShowsTheErrorText() {
         testing::TempEvent event;
         bool seen = false;
-        const auto watch = whenModal<TFormShow>([](TFormShow*) {}, &seen);
-        QVERIFY(!ShowGridPrintWindow(event.data, event.data.ADOConnection1.connectionString(),
+        const auto watch = whenModal<GridPrintWindow>([](GridPrintWindow*) {}, &seen);
+        QVERIFY(!showGridPrintWindow(event.data, event.data.connection.connectionString(),
                                      store::Statement(QStringLiteral("select x from nowhere")),
                                      QStringLiteral("中奖名单"), nullptr));
         QVERIFY(!seen);
@@ -86,8 +86,8 @@ private Q_SLOTS:
         mainWindow.setGeometry(300, 200, 1200, 800);
         mainWindow.show();
         bool seen = false;
-        const auto watch = whenModal<TFormShow>(
-            [&](TFormShow* form) {
+        const auto watch = whenModal<GridPrintWindow>(
+            [&](GridPrintWindow* form) {
                 QCOMPARE(form->windowTitle(), QStringLiteral("中奖名单"));
                 QCOMPARE(form->size(), QSize(832, 602));
                 QVERIFY((form->frameGeometry().center() - mainWindow.frameGeometry().center()).manhattanLength() < 40);
@@ -97,11 +97,11 @@ private Q_SLOTS:
                 QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("奖项级别"));
                 QCOMPARE(model->index(0, 1).data().toString(), QStringLiteral("李四"));  // the empty level first
                 QCOMPARE(model->index(1, 0).data().toString(), QStringLiteral("一等奖"));
-                QVERIFY(event.data.ADOQueryForExcelReport.isOpen());
-                QVERIFY(event.data.ADOQueryForExcelReport.connection() != &event.data.ADOConnection1);
+                QVERIFY(event.data.reportQuery.isOpen());
+                QVERIFY(event.data.reportQuery.connection() != &event.data.connection);
             },
             &seen);
-        QVERIFY(ShowGridPrintWindow(event.data, event.data.ADOConnection1.connectionString(), kPrint,
+        QVERIFY(showGridPrintWindow(event.data, event.data.connection.connectionString(), kPrint,
                                     QStringLiteral("中奖名单"), &mainWindow));
         QVERIFY(seen);
         QVERIFY(Messages::recorded().isEmpty());
@@ -110,12 +110,12 @@ private Q_SLOTS:
     void underscoresMakeTitlesOfSeveralLevels() {
         testing::TempEvent event;
         addWinners(event, {{QStringLiteral("张三"), QStringLiteral("一等奖")}});
-        store::Query& query = event.data.ADOQueryForExcelReport;
-        query.setConnection(&event.data.ADOConnection1);
+        store::Query& query = event.data.reportQuery;
+        query.setConnection(&event.data.connection);
         query.setStatement(store::Statement(
             QStringLiteral("select class as 获奖_奖级, xm as 获奖_姓名, filename as 照片 from photo")));
         query.open();
-        TFormShow form(query);
+        GridPrintWindow form(query);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         const QAbstractItemModel* model = gridOf(&form)->model();
@@ -131,10 +131,10 @@ private Q_SLOTS:
 
     void menuStartsAsTheGridIs() {
         testing::TempEvent event;
-        store::Query query(&event.data.ADOConnection1);
+        store::Query query(&event.data.connection);
         query.setStatement(kPrint);
         query.open();
-        TFormShow form(query);
+        GridPrintWindow form(query);
         const QList<QAction*> actions = menuOf(&form);
         QCOMPARE(actions.size(), 10);
         const QStringList texts{QStringLiteral("3D显示风格"),
@@ -166,10 +166,10 @@ private Q_SLOTS:
         testing::TempEvent event;
         addWinners(event, {{QStringLiteral("张三"), QStringLiteral("一等奖")},
                            {QStringLiteral("李四四四四四四四四四四"), QStringLiteral("二等奖")}});
-        store::Query query(&event.data.ADOConnection1);
+        store::Query query(&event.data.connection);
         query.setStatement(kPrint);
         query.open();
-        TFormShow form(query);
+        GridPrintWindow form(query);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         const QList<QAction*> menu = menuOf(&form);
@@ -239,22 +239,22 @@ private Q_SLOTS:
                            {QStringLiteral("b"), QStringLiteral("1")},
                            {QStringLiteral("c"), QStringLiteral("1")},
                            {QStringLiteral("d"), QStringLiteral("1")}});
-        store::Query query(&event.data.ADOConnection1);
+        store::Query query(&event.data.connection);
         query.setStatement(store::Statement(QStringLiteral(
             "select class, xm, '                                        ' as pad from photo order by xm")));
         query.open();
-        TFormShow form(query);
+        GridPrintWindow form(query);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         const QColor white(255, 255, 255);
         const QColor green(192, 220, 192);
-        QCOMPARE(form.DBGridEh1GetCellParams(1), white);
-        QCOMPARE(form.DBGridEh1GetCellParams(2), white);
-        form.ActionAlColorExecute();
-        QCOMPARE(form.DBGridEh1GetCellParams(1), white);
-        QCOMPARE(form.DBGridEh1GetCellParams(2), green);
-        QCOMPARE(form.DBGridEh1GetCellParams(3), white);
-        QCOMPARE(form.DBGridEh1GetCellParams(4), green);
+        QCOMPARE(form.rowColour(1), white);
+        QCOMPARE(form.rowColour(2), white);
+        form.toggleAlternateColours();
+        QCOMPARE(form.rowColour(1), white);
+        QCOMPARE(form.rowColour(2), green);
+        QCOMPARE(form.rowColour(3), white);
+        QCOMPARE(form.rowColour(4), green);
 
         // And the grid draws them: rows 2 to 4 (row 1 is the highlighted current row), in the blank column.
         QTableView* grid = gridOf(&form);
@@ -271,13 +271,13 @@ private Q_SLOTS:
                            {QStringLiteral("李四"), QStringLiteral("特一等奖")},
                            {QStringLiteral("王五"), QStringLiteral("二等奖")},
                            {QStringLiteral("赵六"), QString()}});
-        store::Query query(&event.data.ADOConnection1);
+        store::Query query(&event.data.connection);
         query.setStatement(kPrint);
         query.open();
-        TFormShow form(query);
+        GridPrintWindow form(query);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        form.ActionFilterExecute();
+        form.toggleFilterRow();
         QComboBox* levelFilter = titlesOf(&form)->filterEditor(0);
         QStringList offered;
         for (int i = 0; i < levelFilter->count(); ++i) {
@@ -298,10 +298,10 @@ private Q_SLOTS:
     void printOpensAPreviewOfTheGrid() {
         testing::TempEvent event;
         addWinners(event, {{QStringLiteral("张三"), QStringLiteral("一等奖")}});
-        store::Query query(&event.data.ADOConnection1);
+        store::Query query(&event.data.connection);
         query.setStatement(kPrint);
         query.open();
-        TFormShow form(query);
+        GridPrintWindow form(query);
         form.setWindowTitle(QStringLiteral("中奖名单"));
         form.show();
         bool seen = false;
@@ -314,7 +314,7 @@ private Q_SLOTS:
                 pages = widget->pageCount();
             },
             &seen);
-        form.ActionPrintExecute();
+        form.print();
         QVERIFY(seen);
         QCOMPARE(pages, 1);
     }
@@ -324,8 +324,8 @@ private Q_SLOTS:
         QTemporaryDir dir;
         bool seen = false;
         int pages = 0;
-        const auto watch = whenModal<TFormShow>(
-            [&](TFormShow* form) {
+        const auto watch = whenModal<GridPrintWindow>(
+            [&](GridPrintWindow* form) {
                 QCOMPARE(gridOf(form)->model()->rowCount(), 0);
                 QPrinter printer(QPrinter::HighResolution);
                 printer.setOutputFormat(QPrinter::PdfFormat);
@@ -333,7 +333,7 @@ private Q_SLOTS:
                 pages = form->printGrid(&printer);
             },
             &seen);
-        QVERIFY(ShowGridPrintWindow(event.data, event.data.ADOConnection1.connectionString(), kPrint,
+        QVERIFY(showGridPrintWindow(event.data, event.data.connection.connectionString(), kPrint,
                                     QStringLiteral("中奖名单"), nullptr));
         QVERIFY(seen);
         QCOMPARE(pages, 1);

@@ -10,7 +10,7 @@
 #include "platform/messages.h"
 #include "reports/grid_print_window.h"
 #include "reports/photo_winners_window.h"
-#include "reports/picture_box.h"
+#include "widgets/picture_box.h"
 #include "support/model_text.h"
 #include "support/temp_event.h"
 
@@ -48,7 +48,7 @@ QStringList titles(const QTableView* grid) {
     return testing::modelTitles(grid->model());
 }
 
-QString shownFile(const TForm2& form) {
+QString shownFile(const PhotoWinnersWindow& form) {
     return QFileInfo(form.findChild<PictureBox*>(QStringLiteral("Image1"))->fileName()).fileName();
 }
 
@@ -69,7 +69,7 @@ private Q_SLOTS:
                           {kLongName, QStringLiteral("一等奖"), QStringLiteral("c.jpg"), Qt::red},
                           {QStringLiteral("O'Neil"), QString(), QStringLiteral("d.jpg"), Qt::red},
                           {QStringLiteral("=1+1;\"x\""), QStringLiteral("一等奖"), QStringLiteral("e.jpg"), Qt::red}});
-        TForm2 form(event.values, event.data);
+        PhotoWinnersWindow form(event.values, event.data);
         QCOMPARE(form.windowTitle(), QStringLiteral("获奖名单"));
         QCOMPARE(form.size(), QSize(688, 453));
         const auto* winners = form.findChild<QTableView*>(QStringLiteral("DBGrid1"));
@@ -115,7 +115,7 @@ private Q_SLOTS:
                           {QStringLiteral("乙"), QStringLiteral("1"), QStringLiteral("green.jpg"), Qt::green},
                           {QStringLiteral("丙"), QStringLiteral("1"), QString(), QColor()},
                           {QStringLiteral("丁"), QStringLiteral("1"), QStringLiteral("blue.jpg"), Qt::blue}});
-        TForm2 form(event.values, event.data);
+        PhotoWinnersWindow form(event.values, event.data);
         form.show();
         QCOMPARE(shownFile(form), QStringLiteral("red.jpg"));  // the first winner's picture at once
         const auto* picture = form.findChild<PictureBox*>(QStringLiteral("Image1"));
@@ -144,7 +144,7 @@ private Q_SLOTS:
     void withoutWinnersEverythingIsEmptyAndPrintStillRuns() {
         testing::TempEvent event;
         addPhotos(event, {{QStringLiteral("未中"), QVariant(), QStringLiteral("a.jpg"), Qt::red}});
-        TForm2 form(event.values, event.data);
+        PhotoWinnersWindow form(event.values, event.data);
         form.show();
         QCOMPARE(form.findChild<QTableView*>(QStringLiteral("DBGrid1"))->model()->rowCount(), 0);
         QCOMPARE(form.findChild<QTableView*>(QStringLiteral("DBGrid2"))->model()->rowCount(), 0);
@@ -154,8 +154,8 @@ private Q_SLOTS:
         }
         bool seen = false;
         int rows = -1;
-        const auto watch = whenModal<TFormShow>(
-            [&](TFormShow* print) {
+        const auto watch = whenModal<GridPrintWindow>(
+            [&](GridPrintWindow* print) {
                 rows = print->findChild<QTableView*>(QStringLiteral("DBGridEh1"))->model()->rowCount();
             },
             &seen);
@@ -168,21 +168,21 @@ private Q_SLOTS:
         testing::TempEvent event;
         addPhotos(event, {{QStringLiteral("李四"), QStringLiteral("二等奖"), QStringLiteral("a.jpg"), QColor()},
                           {QStringLiteral("张三"), QStringLiteral("一等奖"), QStringLiteral("b.jpg"), QColor()}});
-        TForm2 form(event.values, event.data);
+        PhotoWinnersWindow form(event.values, event.data);
         form.show();
         bool seen = false;
         QString caption;
         QList<QStringList> rows;
         QStringList columnTitles;
-        const auto watch = whenModal<TFormShow>(
-            [&](TFormShow* print) {
+        const auto watch = whenModal<GridPrintWindow>(
+            [&](GridPrintWindow* print) {
                 caption = print->windowTitle();
                 const auto* grid = print->findChild<QTableView*>(QStringLiteral("DBGridEh1"));
                 rows = gridRows(grid);
                 columnTitles = titles(grid);
             },
             &seen);
-        form.ActionPrintExecute();
+        form.print();
         QVERIFY(seen);
         QCOMPARE(caption, QStringLiteral("中奖名单"));
         QCOMPARE(columnTitles, (QStringList{QStringLiteral("奖项级别"), QStringLiteral("姓名")}));
@@ -192,7 +192,7 @@ private Q_SLOTS:
 
     void exportWithoutTheTemplateEngineSaysTheTemplateIsMissing() {
         testing::TempEvent event;
-        TForm2 form(event.values, event.data);
+        PhotoWinnersWindow form(event.values, event.data);
         QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("bsSkinButton1")), Qt::LeftButton);
         QCOMPARE(Messages::recordedTexts(), QStringList{QStringLiteral("没有发现导出模板md.xls，请确认系统的完整性")});
         QVERIFY(platform::Shell::opened().isEmpty());

@@ -141,7 +141,7 @@ private Q_SLOTS:
         grid.setColumnHidden(0, true);
         grid.horizontalHeader()->moveSection(2, 1);  // prize first, as the export grid shows it
 
-        const QString written = ExportGridToExcel(grid, QStringLiteral("名单"), dir.filePath(QStringLiteral("out")));
+        const QString written = exportGridAsSpreadsheet(grid, QStringLiteral("名单"), dir.filePath(QStringLiteral("out")));
         QCOMPARE(written, dir.filePath(QStringLiteral("out.xls")));
         QCOMPARE(platform::Shell::opened(), QStringList{written});
         const SylkSheet expected{QStringLiteral("名单"),
@@ -156,7 +156,7 @@ private Q_SLOTS:
         QTableView grid;
         grid.setModel(&model);
         const QString path = dir.filePath(QStringLiteral("missing/folder/out.xls"));
-        QCOMPARE(ExportGridToExcel(grid, QStringLiteral("T"), path), QString());
+        QCOMPARE(exportGridAsSpreadsheet(grid, QStringLiteral("T"), path), QString());
         QCOMPARE(platform::Messages::recorded().size(), 1);
         QCOMPARE(platform::Messages::recorded().first().kind, platform::MessageKind::Error);
         QVERIFY(platform::Messages::recorded().first().text.contains(path));

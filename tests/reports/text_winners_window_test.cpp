@@ -42,7 +42,7 @@ QByteArray readAll(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-QWidget* shownGrid(const TFormMDWZ& form) {
+QWidget* shownGrid(const TextWinnersWindow& form) {
     return form.findChild<QStackedWidget*>()->currentWidget();
 }
 
@@ -61,7 +61,7 @@ private Q_SLOTS:
                          {QStringLiteral("O'Neil"), QStringLiteral("一等奖")},
                          {QStringLiteral("空级别"), QString()},
                          {QStringLiteral("张三"), QStringLiteral("一等奖")}});
-        TFormMDWZ form(event.values, event.data);
+        TextWinnersWindow form(event.values, event.data);
         QCOMPARE(form.windowTitle(), QStringLiteral("获奖名单"));
         QCOMPARE(form.size(), QSize(688, 478));
         const auto* list = form.findChild<QTableView*>(QStringLiteral("wwDBGrid1"));
@@ -93,7 +93,7 @@ private Q_SLOTS:
         addTexts(event, {{QStringLiteral("a"), QStringLiteral("1")},
                          {QStringLiteral("b"), QStringLiteral("1")},
                          {QStringLiteral("c"), QStringLiteral("2")}});
-        TFormMDWZ form(event.values, event.data);
+        TextWinnersWindow form(event.values, event.data);
         form.show();
         auto* list = form.findChild<QTableView*>(QStringLiteral("wwDBGrid1"));
         auto* counts = form.findChild<QTableView*>(QStringLiteral("wwDBGrid2"));
@@ -118,7 +118,7 @@ private Q_SLOTS:
         addTexts(event, {{QStringLiteral("张三"), QStringLiteral("一等奖")},
                          {QStringLiteral("=1+1;\"x\""), QStringLiteral("二等奖")}});
         QTemporaryDir dir;
-        TFormMDWZ form(event.values, event.data);
+        TextWinnersWindow form(event.values, event.data);
         form.show();
         QWidget* exportGrid = form.findChild<QTableView*>(QStringLiteral("wwDBGridExp"));
         FileDialogs::setNextFileName(dir.filePath(QStringLiteral("名单")));
@@ -148,11 +148,11 @@ private Q_SLOTS:
     void cancelledExportWritesNothing() {
         testing::TempEvent event;
         addTexts(event, {{QStringLiteral("a"), QStringLiteral("1")}});
-        TFormMDWZ form(event.values, event.data);
+        TextWinnersWindow form(event.values, event.data);
         form.show();
         form.bsSkinButton4Click();
         FileDialogs::setNextFileName(QString());
-        form.ActionExpExecute();
+        form.exportList();
         QVERIFY(Shell::opened().isEmpty());
         QCOMPARE(shownGrid(form), form.findChild<QTableView*>(QStringLiteral("wwDBGrid2")));
         QVERIFY(Messages::recorded().isEmpty());
@@ -161,10 +161,10 @@ private Q_SLOTS:
     void emptyListExportsTitlesAndPrints() {
         testing::TempEvent event;
         QTemporaryDir dir;
-        TFormMDWZ form(event.values, event.data);
+        TextWinnersWindow form(event.values, event.data);
         form.show();
         FileDialogs::setNextFileName(dir.filePath(QStringLiteral("empty.xls")));
-        form.ActionExpExecute();
+        form.exportList();
         QCOMPARE(Shell::opened(), QStringList{dir.filePath(QStringLiteral("empty.xls"))});
         const QByteArray file = readAll(dir.filePath(QStringLiteral("empty.xls")));
         QVERIFY(
@@ -173,8 +173,8 @@ private Q_SLOTS:
         bool seen = false;
         QStringList columnTitles;
         int rows = -1;
-        const auto watch = whenModal<TFormShow>(
-            [&](TFormShow* print) {
+        const auto watch = whenModal<GridPrintWindow>(
+            [&](GridPrintWindow* print) {
                 const auto* grid = print->findChild<QTableView*>(QStringLiteral("DBGridEh1"));
                 columnTitles = titles(grid);
                 rows = grid->model()->rowCount();
@@ -189,7 +189,7 @@ private Q_SLOTS:
     void tenThousandWinnersExportCompletely() {
         testing::TempEvent event;
         {
-            store::Transaction transaction(event.data.ADOConnection1);
+            store::Transaction transaction(event.data.connection);
             for (int i = 0; i < 10000; ++i) {
                 event.exec(QStringLiteral("insert into wz(wz,prize) values(?,?)"),
                            {QStringLiteral("1380000%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("奖")});
@@ -197,10 +197,10 @@ private Q_SLOTS:
             transaction.commit();
         }
         QTemporaryDir dir;
-        TFormMDWZ form(event.values, event.data);
+        TextWinnersWindow form(event.values, event.data);
         QCOMPARE(form.findChild<QTableView*>(QStringLiteral("wwDBGrid1"))->model()->rowCount(), 10000);
         FileDialogs::setNextFileName(dir.filePath(QStringLiteral("big")));
-        form.ActionExpExecute();
+        form.exportList();
         const QByteArray file = readAll(dir.filePath(QStringLiteral("big.xls")));
         QCOMPARE(file.count("\r\nC;Y"), 3 + 3 * 10000);  // title, two column titles, three cells a row
         QVERIFY(file.contains("C;Y10002;X1;K10000\r\nC;Y10002;X2;K\""));

@@ -31,7 +31,7 @@ struct Start {
 };
 
 QString saved(const testing::TempEvent& event, int index, const QString& key) {
-    return store::ReadSetting(event.iniPath(), kSections.at(index), key, u"<absent>"_s);
+    return store::readSetting(event.iniPath(), kSections.at(index), key, u"<absent>"_s);
 }
 
 void mouse(QWidget* widget, QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons) {
@@ -80,7 +80,7 @@ private Q_SLOTS:
         QCOMPARE(start.label(0)->cursor().shape(), Qt::SizeAllCursor);
 
         // The missing key counts as visible at start-up and as hidden when a photo draw is armed.
-        start.titles->RestoreTitleVisibility();
+        start.titles->restoreTitleVisibility();
         for (int i = 0; i < Titles::kCount; ++i) {
             QVERIFY(!start.label(i)->isVisibleTo(&start.area));
         }
@@ -107,8 +107,8 @@ private Q_SLOTS:
         QFETCH(bool, keptAsSaved);
         testing::TempEvent event;
         for (const QString& section : kSections) {
-            store::WriteSetting(event.iniPath(), section, u"X"_s, x);
-            store::WriteSetting(event.iniPath(), section, u"Y"_s, y);
+            store::writeSetting(event.iniPath(), section, u"X"_s, x);
+            store::writeSetting(event.iniPath(), section, u"Y"_s, y);
         }
         Start start(event);
         for (int i = 0; i < Titles::kCount; ++i) {
@@ -131,11 +131,11 @@ private Q_SLOTS:
         QFETCH(QString, visible);
         QFETCH(bool, shown);
         testing::TempEvent event;
-        store::WriteSetting(event.iniPath(), u"MainTitle"_s, u"Visible"_s, visible);
+        store::writeSetting(event.iniPath(), u"MainTitle"_s, u"Visible"_s, visible);
         Start start(event);
         QCOMPARE(start.label(0)->isVisibleTo(&start.area), shown);
-        start.titles->HideTitles();
-        start.titles->RestoreTitleVisibility();
+        start.titles->hideTitles();
+        start.titles->restoreTitleVisibility();
         QCOMPARE(start.label(0)->isVisibleTo(&start.area), shown);
     }
 
@@ -261,7 +261,7 @@ private Q_SLOTS:
         {
             Start next(event);
             QVERIFY(!next.label(0)->isVisibleTo(&next.area));
-            next.titles->ActionShowMainTitleExecute();
+            next.titles->showMainTitle();
             QCOMPARE(saved(event, 0, u"Visible"_s), u"True"_s);
         }
         Start last(event);

@@ -29,7 +29,7 @@ private Q_SLOTS:
     void missingDatabaseIsCreatedEncryptedWithTheSchema() {
         testing::TempEvent event;
         QCOMPARE(event.scalar(QStringLiteral("select count(*) from jxmc")), 0);
-        event.data.ADOConnection1.close();
+        event.data.connection.close();
 
         QFile file(event.file(kDatabaseFileName));
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -37,7 +37,7 @@ private Q_SLOTS:
         file.close();
 
         Connection again;
-        again.setConnectionString(EventConnectionString(event.path()));
+        again.setConnectionString(eventConnectionString(event.path()));
         Query query(&again);
         query.setStatement(statements::countUnwonPhotos());
         query.open();
@@ -51,9 +51,9 @@ private Q_SLOTS:
 
     void passwordComesFromTheSettings() {
         testing::TempEvent event;
-        QCOMPARE(DatabasePassword(event.path()), QStringLiteral("bluefinharbork"));
+        QCOMPARE(databasePassword(event.path()), QStringLiteral("bluefinharbork"));
         event.writeIni("[Database]\r\nPassword = s3cret \r\n");
-        QCOMPARE(DatabasePassword(event.path()), QStringLiteral("s3cret"));
+        QCOMPARE(databasePassword(event.path()), QStringLiteral("s3cret"));
     }
 
     void refusedFiles_data() {
@@ -82,14 +82,14 @@ private Q_SLOTS:
         file.write(content);
         file.close();
 
-        Query query(&event.data.ADOConnection1);
+        Query query(&event.data.connection);
         for (int attempt = 0; attempt < 2; ++attempt) {  // every statement fails the same way
-            QVERIFY(OpenSql(statements::prizeLevels(), query) != kSuccess);
+            QVERIFY(openSql(statements::prizeLevels(), query) != kSuccess);
         }
         QCOMPARE(platform::Messages::recorded().size(), 4);
         QVERIFY2(platform::Messages::recorded().first().text.contains(expected),
                  qPrintable(platform::Messages::recorded().first().text));
-        QVERIFY(!event.data.ADOConnection1.isOpen());
+        QVERIFY(!event.data.connection.isOpen());
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), content);
     }
@@ -97,7 +97,7 @@ private Q_SLOTS:
     void wrongPasswordIsNamedButNeverShown() {
         testing::TempEvent event;
         event.exec(QStringLiteral("insert into jxmc(name,amount) values('一等奖',3)"));
-        event.data.ADOConnection1.close();
+        event.data.connection.close();
         QFile file(event.file(kDatabaseFileName));
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray before = file.readAll();
@@ -105,9 +105,9 @@ private Q_SLOTS:
 
         event.writeIni("[Database]\nPassword=another-secret\n");
         Connection other;
-        other.setConnectionString(EventConnectionString(event.path()));
+        other.setConnectionString(eventConnectionString(event.path()));
         Query query(&other);
-        QVERIFY(OpenSql(statements::prizeLevels(), query) != kSuccess);
+        QVERIFY(openSql(statements::prizeLevels(), query) != kSuccess);
         const QString shown = platform::Messages::recordedTexts().join(QLatin1Char('\n'));
         QVERIFY(shown.contains(QStringLiteral("数据库密码不正确")));
         QVERIFY(!shown.contains(QStringLiteral("another-secret")));

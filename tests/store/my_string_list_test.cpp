@@ -2,7 +2,7 @@
 
 #include "store/my_string_list.h"
 
-using store::TMyStringList;
+using store::DelimitedList;
 
 namespace {
 QStringList strings(std::initializer_list<const char*> items) {
@@ -40,10 +40,10 @@ private Q_SLOTS:
         QFETCH(QString, delimiter);
         QFETCH(QString, text);
         QFETCH(QStringList, items);
-        TMyStringList list;
+        DelimitedList list;
         list.append(QStringLiteral("old"));
         list.Delimiter = delimiter.at(0);
-        list.setMyDelimitedText(text);
+        list.setDelimitedText(text);
         QCOMPARE(static_cast<const QStringList&>(list), items);
     }
 
@@ -63,9 +63,9 @@ private Q_SLOTS:
     void reading() {
         QFETCH(QStringList, items);
         QFETCH(QString, text);
-        TMyStringList list;
+        DelimitedList list;
         list.append(items);
-        QCOMPARE(list.MyDelimitedText(), text);
+        QCOMPARE(list.delimitedText(), text);
     }
 };
 

@@ -18,8 +18,8 @@ private Q_SLOTS:
 
     void openSqlOnNoRowsSucceedsOpenAndEmpty() {
         testing::TempEvent event;
-        Query query(&event.data.ADOConnection1);
-        QCOMPARE(OpenSql(statements::prizeLevels(), query), QStringLiteral("Success"));
+        Query query(&event.data.connection);
+        QCOMPARE(openSql(statements::prizeLevels(), query), QStringLiteral("Success"));
         QVERIFY(query.isOpen());
         QCOMPARE(query.recordCount(), 0);
         QVERIFY(query.eof());
@@ -28,9 +28,9 @@ private Q_SLOTS:
 
     void failingOpenSqlShowsErrorThenStatement() {
         testing::TempEvent event;
-        Query query(&event.data.ADOConnection1);
+        Query query(&event.data.connection);
         const Statement bad(QStringLiteral("select nothing from nowhere where x=?"), {QStringLiteral("O'Neil")});
-        const QString result = OpenSql(bad, query);
+        const QString result = openSql(bad, query);
         QVERIFY(result.endsWith(QStringLiteral("\r\n错误")));
         QVERIFY(result.contains(QStringLiteral("no such table: nowhere")));
         QCOMPARE(Messages::recorded().size(), 2);
@@ -43,9 +43,9 @@ private Q_SLOTS:
 
     void failingExecSqlShowsOneBoxEndingWithTheStatement() {
         testing::TempEvent event;
-        Query query(&event.data.ADOConnection1);
+        Query query(&event.data.connection);
         const QString tooLong(51, QChar(0x5956));
-        const QString result = ExecSql(statements::insertText(tooLong), query);
+        const QString result = execSql(statements::insertText(tooLong), query);
         const QString statementText = QStringLiteral("insert into wz(wz) values('") + tooLong + QStringLiteral("')");
         QVERIFY(result.endsWith(QStringLiteral("\r\n错误\r\n") + statementText));
         QCOMPARE(Messages::recordedTexts(), QStringList{result});
@@ -54,8 +54,8 @@ private Q_SLOTS:
 
     void execSqlLeavesTheQueryClosed() {
         testing::TempEvent event;
-        Query query(&event.data.ADOConnection1);
-        QCOMPARE(ExecSql(statements::insertText(QStringLiteral("A001")), query), kSuccess);
+        Query query(&event.data.connection);
+        QCOMPARE(execSql(statements::insertText(QStringLiteral("A001")), query), kSuccess);
         QVERIFY(!query.isOpen());
         QCOMPARE(event.scalar(QStringLiteral("select count(*) from wz")), 1);
     }

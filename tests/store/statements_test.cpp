@@ -51,51 +51,51 @@ private Q_SLOTS:
     void valuesRoundTrip() {
         QFETCH(QString, text);
         testing::TempEvent event;
-        Query query(&event.data.ADOConnection1);
+        Query query(&event.data.connection);
         const QString file = QStringLiteral("/photos/") + text + QStringLiteral(".jpg");
 
-        QCOMPARE(ExecSql(st::insertPresetPhoto(text, QStringLiteral("一等奖"), file), query), kSuccess);
-        QCOMPARE(OpenSql(st::photoByFile(file), query), kSuccess);
+        QCOMPARE(execSql(st::insertPresetPhoto(text, QStringLiteral("一等奖"), file), query), kSuccess);
+        QCOMPARE(openSql(st::photoByFile(file), query), kSuccess);
         QCOMPARE(query.recordCount(), 1);
         QCOMPARE(query.asText(QStringLiteral("XM")), text);
 
-        QCOMPARE(ExecSql(st::insertText(text), query), kSuccess);
-        QCOMPARE(ExecSql(st::insertText(text), query), kSuccess);
-        QCOMPARE(OpenSql(st::countTexts(text), query), kSuccess);
+        QCOMPARE(execSql(st::insertText(text), query), kSuccess);
+        QCOMPARE(execSql(st::insertText(text), query), kSuccess);
+        QCOMPARE(openSql(st::countTexts(text), query), kSuccess);
         QCOMPARE(query.asInt(0), 2);
-        QCOMPARE(ExecSql(st::recordTextWinner(text, text), query), kSuccess);  // the text as a level, too
-        QCOMPARE(OpenSql(st::countTextWinners(text), query), kSuccess);
+        QCOMPARE(execSql(st::recordTextWinner(text, text), query), kSuccess);  // the text as a level, too
+        QCOMPARE(openSql(st::countTextWinners(text), query), kSuccess);
         QCOMPARE(query.asInt(0), 2);  // both rows of an equal text win
-        QCOMPARE(OpenSql(st::textWinnersList(), query), kSuccess);
+        QCOMPARE(openSql(st::textWinnersList(), query), kSuccess);
         QCOMPARE(query.asText(QStringLiteral("wz")), text);
         QCOMPARE(query.asText(QStringLiteral("prize")), text);
         QVERIFY(!query.isNull(QStringLiteral("prize")));  // an empty level is not null: it has won
-        QCOMPARE(OpenSql(st::countUnwonTexts(), query), kSuccess);
+        QCOMPARE(openSql(st::countUnwonTexts(), query), kSuccess);
         QCOMPARE(query.asInt(0), 0);  // wzd sees the win at once
         QCOMPARE(event.scalar(QStringLiteral("select count(*) from wz")), 2);
     }
 
     void columnWidthsAreEnforced() {
         testing::TempEvent event;
-        Query query(&event.data.ADOConnection1);
-        QCOMPARE(ExecSql(st::insertText(QString(50, QChar(0x4E2D))), query), kSuccess);
-        QVERIFY(ExecSql(st::insertText(QString(51, QLatin1Char('x'))), query) != kSuccess);
-        QCOMPARE(ExecSql(st::insertPresetPhoto(QString(20, QLatin1Char('n')), QString(), QStringLiteral("/a")), query),
+        Query query(&event.data.connection);
+        QCOMPARE(execSql(st::insertText(QString(50, QChar(0x4E2D))), query), kSuccess);
+        QVERIFY(execSql(st::insertText(QString(51, QLatin1Char('x'))), query) != kSuccess);
+        QCOMPARE(execSql(st::insertPresetPhoto(QString(20, QLatin1Char('n')), QString(), QStringLiteral("/a")), query),
                  kSuccess);
-        QVERIFY(ExecSql(st::insertPresetPhoto(QString(21, QLatin1Char('n')), QString(), QStringLiteral("/b")), query) !=
+        QVERIFY(execSql(st::insertPresetPhoto(QString(21, QLatin1Char('n')), QString(), QStringLiteral("/b")), query) !=
                 kSuccess);
     }
 
     void reportStatementsNameTheirColumns() {
         testing::TempEvent event;
-        Query query(&event.data.ADOConnection1);
+        Query query(&event.data.connection);
         event.exec(QStringLiteral("insert into wz(wz,prize) values('A1','一等奖'),('A2','一等奖'),('A3',null)"));
-        QCOMPARE(OpenSql(st::textWinnerCounts(), query), kSuccess);
+        QCOMPARE(openSql(st::textWinnerCounts(), query), kSuccess);
         QCOMPARE(query.fieldNames(), (QStringList{QStringLiteral("prize"), QStringLiteral("Expr1001")}));
         QCOMPARE(query.asInt(QStringLiteral("Expr1001")), 2);
-        QCOMPARE(OpenSql(st::photoWinnerCounts(), query), kSuccess);
+        QCOMPARE(openSql(st::photoWinnerCounts(), query), kSuccess);
         QCOMPARE(query.fieldNames(), (QStringList{QStringLiteral("奖级"), QStringLiteral("中奖人数")}));
-        QCOMPARE(OpenSql(st::textWinnersPrint(), query), kSuccess);
+        QCOMPARE(openSql(st::textWinnersPrint(), query), kSuccess);
         QCOMPARE(query.fieldNames(), (QStringList{QStringLiteral("中奖人"), QStringLiteral("奖项级别")}));
         QCOMPARE(query.recordCount(), 2);
     }

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <array>
 #include <functional>
+#include <utility>
 
 #include "draw/draw_screen.h"
 
@@ -23,7 +24,7 @@ public:
     }
     void centreBigLabelVertically() override { ++centred; }
 
-    bool ShowPhotoInTile(int tile, const QString& name, const QString& file) override {
+    bool showPhotoInTile(int tile, const QString& name, const QString& file) override {
         if (!QFileInfo(file).isFile()) {
             return false;
         }
@@ -35,20 +36,29 @@ public:
     void emptyTiles() override { tiles.fill(QString()); }
     void prefetchPhotos(const QStringList& files) override { prefetched = files; }
 
-    void HideTitles() override { titlesHidden = true; }
-    void RestoreTitleVisibility() override {
+    void hideTitles() override { titlesHidden = true; }
+    void restoreTitleVisibility() override {
         titlesHidden = false;
         ++titlesRestored;
     }
 
-    void StartSound(const QString& file, bool loop) override {
+    void startSound(const QString& file, bool loop) override {
         sounds.append(QStringLiteral("start ") + file + (loop ? QStringLiteral(" loop") : QStringLiteral(" once")));
     }
-    void StopSound() override { sounds.append(QStringLiteral("stop")); }
-    void ShowCongratulation() override {
+    void stopSound() override { sounds.append(QStringLiteral("stop")); }
+    // Ends at once, unless a test holds it to play what happens while it runs.
+    void showCongratulation(std::function<void()> finished) override {
         ++congratulations;
-        if (duringCongratulation) {
-            duringCongratulation();
+        if (holdCongratulation) {
+            finishCongratulation = std::move(finished);
+        } else {
+            finished();
+        }
+    }
+    void endCongratulation() override {
+        ++congratulationsEnded;
+        if (finishCongratulation) {
+            std::exchange(finishCongratulation, nullptr)();
         }
     }
 
@@ -73,7 +83,9 @@ public:
     int titlesRestored = 0;
     QStringList sounds;
     int congratulations = 0;
-    std::function<void()> duringCongratulation;
+    int congratulationsEnded = 0;
+    bool holdCongratulation = false;
+    std::function<void()> finishCongratulation;
     QString status;
     int perDraw = 1;
     QString level;

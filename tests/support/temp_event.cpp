@@ -9,19 +9,19 @@
 
 namespace testing {
 
-TempEvent::TempEvent() {
-    values.AppPath = store::withTrailingSeparator(dir.path());
-    data.ADOConnection1.setConnectionString(store::EventConnectionString(values.AppPath));
+TempEvent::TempEvent() : settings(dir.path()) {
+    values.appPath = store::withTrailingSeparator(dir.path());
+    data.connection.setConnectionString(store::eventConnectionString(values.appPath));
 }
 
 void TempEvent::exec(const QString& sql, const QVariantList& bound) {
-    store::Query query(&data.ADOConnection1);
+    store::Query query(&data.connection);
     query.setStatement(store::Statement(sql, bound));
     query.exec();
 }
 
 QList<QVariantList> TempEvent::rows(const QString& sql, const QVariantList& bound) {
-    store::Query query(&data.ADOConnection1);
+    store::Query query(&data.connection);
     query.setStatement(store::Statement(sql, bound));
     query.open();
     return query.rows();

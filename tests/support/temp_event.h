@@ -4,7 +4,8 @@
 #include <QTemporaryDir>
 #include <QVariantList>
 
-#include "store/data_module.h"
+#include "store/event_database.h"
+#include "store/event_settings.h"
 #include "store/program_values.h"
 
 namespace testing {
@@ -14,9 +15,9 @@ class TempEvent {
 public:
     TempEvent();
 
-    QString path() const { return values.AppPath; }  // ends in "/"
+    QString path() const { return values.appPath; }  // ends in "/"
     QString iniPath() const { return values.settingsPath(); }
-    QString file(const QString& name) const { return values.AppPath + name; }
+    QString file(const QString& name) const { return values.appPath + name; }
 
     // Runs fixture SQL on the event's connection.
     void exec(const QString& sql, const QVariantList& values = {});
@@ -26,7 +27,8 @@ public:
 
     QTemporaryDir dir;
     store::ProgramValues values;
-    store::TDataModule2 data;
+    store::EventDatabase data;
+    store::EventSettings settings;
 };
 
 // Puts the message boxes and dialogs into their non-interactive test mode and forgets earlier messages.

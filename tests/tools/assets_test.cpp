@@ -15,7 +15,7 @@
 #include <QtEndian>
 #include <cmath>
 
-#include "options/catalogs.h"
+#include "store/catalogs.h"
 
 namespace {
 
@@ -134,7 +134,7 @@ void AssetsTest::initTestCase() {
 
 void AssetsTest::backgroundPictures_data() {
     QTest::addColumn<QString>("path");
-    for (const options::CatalogEntry& entry : options::backgroundCatalog()) {
+    for (const store::CatalogEntry& entry : store::backgroundCatalog()) {
         if (!entry.file.isEmpty()) {
             QTest::newRow(qPrintable(entry.file)) << QStringLiteral("background/") + entry.file;
         }
@@ -170,12 +170,12 @@ void AssetsTest::backgroundPictures() {
 void AssetsTest::wavSounds_data() {
     QTest::addColumn<QString>("file");
     QTest::addColumn<bool>("loops");
-    for (const options::CatalogEntry& entry : options::rollSoundCatalog()) {
+    for (const store::CatalogEntry& entry : store::rollSoundCatalog()) {
         if (!entry.file.isEmpty()) {
             QTest::newRow(qPrintable(QStringLiteral("roll ") + entry.file)) << entry.file << true;
         }
     }
-    for (const options::CatalogEntry& entry : options::resultSoundCatalog()) {
+    for (const store::CatalogEntry& entry : store::resultSoundCatalog()) {
         if (entry.file.endsWith(QStringLiteral(".wav"))) {
             QTest::newRow(qPrintable(QStringLiteral("result ") + entry.file)) << entry.file << false;
         }
@@ -218,7 +218,7 @@ void AssetsTest::wavSounds() {
 
 void AssetsTest::mp3Sounds_data() {
     QTest::addColumn<QString>("file");
-    for (const options::CatalogEntry& entry : options::resultSoundCatalog()) {
+    for (const store::CatalogEntry& entry : store::resultSoundCatalog()) {
         if (entry.file.endsWith(QStringLiteral(".mp3"))) {
             QTest::newRow(qPrintable(entry.file)) << entry.file;
         }

@@ -17,7 +17,7 @@
 #include "assets/paint_kit.h"
 #include "assets/sounds.h"
 #include "assets/xlsx_template.h"
-#include "options/catalogs.h"
+#include "store/catalogs.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ bool saveImage(QImage image, const QString& path, std::uint64_t seed) {
 }
 
 bool makeBackgrounds(const QDir& out) {
-    const QList<options::CatalogEntry>& catalog = options::backgroundCatalog();
+    const QList<store::CatalogEntry>& catalog = store::backgroundCatalog();
     if (!out.mkpath(QStringLiteral("background"))) {
         fail(QStringLiteral("cannot create ") + out.filePath(QStringLiteral("background")));
         return false;

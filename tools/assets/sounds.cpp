@@ -8,7 +8,7 @@
 #include <cstdio>
 
 #include "assets/sound_synth.h"
-#include "options/catalogs.h"
+#include "store/catalogs.h"
 
 namespace assets {
 
@@ -1106,10 +1106,10 @@ bool makeSounds(const QDir& out, const QString& lame) {
         bool loop;
     };
     QList<Job> jobs;
-    auto collect = [&](const QList<options::CatalogEntry>& catalog, const std::vector<std::function<Track()>>& makers,
+    auto collect = [&](const QList<store::CatalogEntry>& catalog, const std::vector<std::function<Track()>>& makers,
                        bool loop) {
         qsizetype made = 0;
-        for (const options::CatalogEntry& entry : catalog) {
+        for (const store::CatalogEntry& entry : catalog) {
             if (entry.file.isEmpty()) {
                 continue;
             }
@@ -1120,8 +1120,8 @@ bool makeSounds(const QDir& out, const QString& lame) {
         }
         return made == static_cast<qsizetype>(makers.size());
     };
-    if (!collect(options::rollSoundCatalog(), rollSounds(), true) ||
-        !collect(options::resultSoundCatalog(), resultSounds(), false)) {
+    if (!collect(store::rollSoundCatalog(), rollSounds(), true) ||
+        !collect(store::resultSoundCatalog(), resultSounds(), false)) {
         std::fprintf(stderr, "lumora-assets: the sound catalogs and the compositions differ in number\n");
         return false;
     }

@@ -8,7 +8,7 @@
 #include <QElapsedTimer>
 #include <cstdio>
 
-#include "options/demo_event.h"
+#include "demo/demo_event.h"
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
@@ -33,7 +33,7 @@ int main(int argc, char* argv[]) {
     }
     bool photosOk = false;
     bool textsOk = false;
-    options::DemoEventOptions demo;
+    demo::DemoEventOptions demo;
     demo.photos = parser.value(photos).toInt(&photosOk);
     demo.texts = parser.value(texts).toInt(&textsOk);
     if (!photosOk || !textsOk || demo.photos < 0 || demo.texts < 0) {
@@ -48,7 +48,7 @@ int main(int argc, char* argv[]) {
     const QString folder = parser.positionalArguments().constFirst();
     QElapsedTimer timer;
     timer.start();
-    const QString error = options::MakeDemoEvent(folder, demo);
+    const QString error = demo::makeDemoEvent(folder, demo);
     std::printf("\n");
     if (!error.isEmpty()) {
         std::fprintf(stderr, "lumora-demo: %s\n", qPrintable(error));

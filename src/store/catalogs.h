@@ -3,7 +3,7 @@
 #include <QList>
 #include <QString>
 
-namespace options {
+namespace store {
 
 // One entry of a built-in catalog: the text the operator picks and the file beside the program.
 // The custom entry and the "none" entry have no file.
@@ -24,8 +24,8 @@ const QList<CatalogEntry>& resultSoundCatalog();  // in folder "sound"
 
 // Full paths for a chosen index; appPath ends in "/". The custom entry gives customPath; "none" and
 // unknown sound indexes give "", an unknown background index the first background.
-QString BackgroundFile(const QString& appPath, int index, const QString& customPath);
-QString RollSoundFile(const QString& appPath, int index, const QString& customPath);
-QString ResultSoundFile(const QString& appPath, int index, const QString& customPath);
+QString backgroundFile(const QString& appPath, int index, const QString& customPath);
+QString rollSoundFile(const QString& appPath, int index, const QString& customPath);
+QString resultSoundFile(const QString& appPath, int index, const QString& customPath);
 
-}  // namespace options
+}  // namespace store

@@ -8,7 +8,7 @@
 
 class QWidget;
 
-namespace screen {
+namespace widgets {
 
 // The main window's sound player `MediaPlayer1`: the looping roll sound, the result sound played once, and
 // the options dialog's preview. The congratulation watches whether it has stopped.
@@ -21,13 +21,13 @@ public:
     ~Sound() override;
 
     // Plays an existing file, looping or once; anything else (empty, "None", missing) is silence.
-    void StartSound(const QString& file, bool loop);
-    void StopSound();
-    // The options dialog's listen button. Repeats only if the last StartSound looped and notify is set.
-    void PreviewSound(const QString& file, bool notify = true);
+    void startSound(const QString& file, bool loop);
+    void stopSound();
+    // The options dialog's listen button. Repeats only if the last startSound looped and notify is set.
+    void previewSound(const QString& file, bool notify = true);
 
     bool stopped() const { return !player_->isPlaying(); }
-    bool looping() const { return re_; }  // the loop flag of the last StartSound
+    bool looping() const { return re_; }  // the loop flag of the last startSound
     platform::MediaPlayer& player() { return *player_; }
 
     // The sound of the main window that holds the widget (made there when it has none, as in a dialog
@@ -42,4 +42,4 @@ private:
     bool re_ = false;
 };
 
-}  // namespace screen
+}  // namespace widgets

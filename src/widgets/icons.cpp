@@ -1,4 +1,4 @@
-#include "screen/icons.h"
+#include "widgets/icons.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -7,7 +7,7 @@
 #include <functional>
 #include <numbers>
 
-namespace screen {
+namespace widgets {
 
 namespace {
 
@@ -27,8 +27,8 @@ const QColor kInk(250, 236, 200);
 
 }  // namespace
 
-QIcon ProgramIcon() {
-    return DrawnIcon(32, [](QPainter& p) {
+QIcon programIcon() {
+    return drawnIcon(32, [](QPainter& p) {
         QRadialGradient glow(QPointF(12, 10), 22);
         glow.setColorAt(0, QColor(240, 70, 60));
         glow.setColorAt(1, QColor(150, 10, 20));
@@ -41,8 +41,8 @@ QIcon ProgramIcon() {
     });
 }
 
-QIcon OptionsIcon() {
-    return DrawnIcon(32, [](QPainter& p) {
+QIcon optionsIcon() {
+    return drawnIcon(32, [](QPainter& p) {
         p.setPen(Qt::NoPen);
         p.setBrush(kInk);
         QPainterPath gear;
@@ -61,8 +61,8 @@ QIcon OptionsIcon() {
     });
 }
 
-QIcon WinnersIcon() {
-    return DrawnIcon(32, [](QPainter& p) {
+QIcon winnersIcon() {
+    return drawnIcon(32, [](QPainter& p) {
         p.setPen(Qt::NoPen);
         p.setBrush(kInk);
         p.drawRoundedRect(QRectF(5, 4, 22, 25), 2.5, 2.5);
@@ -74,8 +74,8 @@ QIcon WinnersIcon() {
     });
 }
 
-QIcon HelpIcon() {
-    return DrawnIcon(32, [](QPainter& p) {
+QIcon helpIcon() {
+    return drawnIcon(32, [](QPainter& p) {
         p.setPen(QPen(kInk, 2.6));
         p.setBrush(Qt::NoBrush);
         p.drawEllipse(QPointF(16, 16), 12.5, 12.5);
@@ -87,8 +87,8 @@ QIcon HelpIcon() {
     });
 }
 
-QIcon ExitIcon() {
-    return DrawnIcon(32, [](QPainter& p) {
+QIcon exitIcon() {
+    return drawnIcon(32, [](QPainter& p) {
         QPen pen(kInk, 3, Qt::SolidLine, Qt::RoundCap);
         p.setPen(pen);
         p.drawArc(QRectF(5, 6, 22, 22), 120 * 16, 300 * 16);
@@ -96,7 +96,7 @@ QIcon ExitIcon() {
     });
 }
 
-QIcon DrawnIcon(qreal designSize, const std::function<void(QPainter&)>& draw, std::initializer_list<int> sizes) {
+QIcon drawnIcon(qreal designSize, const std::function<void(QPainter&)>& draw, std::initializer_list<int> sizes) {
     QIcon icon;
     for (int size : sizes) {
         QPixmap pixmap(size, size);
@@ -111,8 +111,8 @@ QIcon DrawnIcon(qreal designSize, const std::function<void(QPainter&)>& draw, st
     return icon;
 }
 
-QIcon NavigatorIcon(NavigatorGlyph glyph) {
-    return DrawnIcon(16,
+QIcon navigatorIcon(NavigatorGlyph glyph) {
+    return drawnIcon(16,
                      [glyph](QPainter& p) {
                          const QColor dark(0x30, 0x3a, 0x4a);
                          const QColor green(0x1f, 0x8f, 0x3a);
@@ -202,4 +202,4 @@ QIcon NavigatorIcon(NavigatorGlyph glyph) {
                      {16, 32, 64});
 }
 
-}  // namespace screen
+}  // namespace widgets

@@ -1,4 +1,4 @@
-#include "options/demo_portrait.h"
+#include "demo/demo_portrait.h"
 
 #include "platform/seeded_random.h"
 
@@ -14,7 +14,7 @@
 
 #include <turbojpeg.h>
 
-namespace options {
+namespace demo {
 
 namespace {
 
@@ -470,4 +470,4 @@ bool writeDemoPortrait(const QString& path, std::uint64_t seed, bool feminine) {
     return written;
 }
 
-}  // namespace options
+}  // namespace demo

@@ -1,4 +1,4 @@
-#include "screen/main_window.h"
+#include "screen/draw_window.h"
 
 #include <QAction>
 #include <QApplication>
@@ -35,15 +35,15 @@
 #include "reports/text_winners_window.h"
 #include "screen/about_box.h"
 #include "screen/big_label.h"
-#include "screen/colour_value.h"
+#include "widgets/colour_value.h"
 #include "screen/congratulation.h"
-#include "screen/icons.h"
-#include "screen/picture_box.h"
-#include "screen/skins.h"
-#include "screen/sound.h"
+#include "widgets/icons.h"
+#include "screen/stage_picture.h"
+#include "widgets/skins.h"
+#include "widgets/sound.h"
 #include "screen/tile_layout.h"
 #include "screen/titles.h"
-#include "screen/whole_number.h"
+#include "store/whole_number.h"
 #include "store/db_error.h"
 #include "store/settings.h"
 
@@ -83,20 +83,20 @@ private:
 
 }  // namespace
 
-TForm1::TForm1(store::ProgramValues& values, store::TDataModule2& dataModule, QWidget* parent)
+DrawWindow::DrawWindow(store::ProgramValues& values, store::EventDatabase& dataModule, QWidget* parent)
     : QWidget(parent), values_(values), data_(dataModule) {
     setObjectName(QStringLiteral("Form1"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setWindowIcon(ProgramIcon());
+    setWindowIcon(programIcon());
     setFocusPolicy(Qt::StrongFocus);
-    data_.ADOConnection1.setConnectionString(store::EventConnectionString(values_.AppPath));
+    data_.connection.setConnectionString(store::eventConnectionString(values_.appPath));
 
     MediaPlayer1 = new Sound(this);
     buildScreen();
     buildBar();
     buildActions();
 
-    store::Connection& connection = data_.ADOConnection1;
+    store::Connection& connection = data_.connection;
     levels_ = std::make_unique<draw::PrizeLevels>(connection, values_);
     photoDraw_ = std::make_unique<draw::PhotoDraw>(connection, *this, values_);
     textDraw_ = std::make_unique<draw::TextDraw>(connection, *this, values_);
@@ -104,19 +104,19 @@ TForm1::TForm1(store::ProgramValues& values, store::TDataModule2& dataModule, QW
     connect(cycle_, &draw::DrawCycle::startButtonCaptionChanged, bsSkinButton1, &QPushButton::setText);
     connect(cycle_, &draw::DrawCycle::statusColourChanged, this, [this](int colour) {
         QPalette p = Label1->palette();
-        p.setColor(QPalette::WindowText, ColourFromValue(colour));
+        p.setColor(QPalette::WindowText, colourFromValue(colour));
         Label1->setPalette(p);
     });
 
     FullScreen = false;
-    LoadSettings(store::kSettingsFileName);
+    loadSettings(store::kSettingsFileName);
     setCaption(QString());
     applySkin();
     LabelWZ->setRawText(QString());
     if (PhotoFullScreen) {
-        ShowFullScreen();
+        setTilesFilled(true);
     } else {
-        NoShowFullScreen();
+        NosetTilesFilled(true);
     }
     // Maximised on the screen it opens on; the geometry also holds where no window manager maximises.
     if (const QScreen* s = screen()) {
@@ -126,7 +126,7 @@ TForm1::TForm1(store::ProgramValues& values, store::TDataModule2& dataModule, QW
     qApp->installEventFilter(this);
 }
 
-TForm1::~TForm1() {
+DrawWindow::~DrawWindow() {
     qApp->removeEventFilter(this);
     closing_ = true;
 }
@@ -134,16 +134,16 @@ TForm1::~TForm1() {
 // ---------------------------------------------------------------------------------------------------------
 // Building
 
-void TForm1::buildScreen() {
+void DrawWindow::buildScreen() {
     bsSkinPanel1 = new QWidget(this);
     bsSkinPanel1->setObjectName(QStringLiteral("bsSkinPanel1"));
     bsSkinPanel1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(bsSkinPanel1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { PopupMenuScreen->popup(bsSkinPanel1->mapToGlobal(pos)); });
 
-    Image1 = new PictureBox(QStringLiteral("Image1"), PictureBox::Fit::Stretch, bsSkinPanel1);
+    Image1 = new StagePicture(QStringLiteral("Image1"), StagePicture::Fit::Stretch, bsSkinPanel1);
     for (int i = 0; i < 6; ++i) {
-        auto* tile = new PictureBox(QStringLiteral("Image%1").arg(i + 2), PictureBox::Fit::Proportional, bsSkinPanel1);
+        auto* tile = new StagePicture(QStringLiteral("Image%1").arg(i + 2), StagePicture::Fit::Proportional, bsSkinPanel1);
         tile->setFrameWidth(kTileFrame);
         tile->setBackdrop(Image1);
         tile->hide();
@@ -156,7 +156,7 @@ void TForm1::buildScreen() {
     titles_ = new Titles(bsSkinPanel1, values_);
 }
 
-void TForm1::buildBar() {
+void DrawWindow::buildBar() {
     bsSkinPanel2 = new QFrame(this);
     bsSkinPanel2->setObjectName(QStringLiteral("bsSkinPanel2"));
     bsSkinPanel2->setFixedHeight(kBarHeight);
@@ -173,10 +173,10 @@ void TForm1::buildBar() {
         button->setFixedSize(26, 25);
         return button;
     };
-    ButtonOption = toolButton(QStringLiteral("ButtonOption"), OptionsIcon(), QStringLiteral("选项配置"));
-    ButtonMD = toolButton(QStringLiteral("ButtonMD"), WinnersIcon(), QStringLiteral("获奖名单"));
-    ButtonHelp = toolButton(QStringLiteral("ButtonHelp"), HelpIcon(), QStringLiteral("帮助信息和版权信息"));
-    ButtonExit = toolButton(QStringLiteral("ButtonExit"), ExitIcon(), QStringLiteral("退出"));
+    ButtonOption = toolButton(QStringLiteral("ButtonOption"), optionsIcon(), QStringLiteral("选项配置"));
+    ButtonMD = toolButton(QStringLiteral("ButtonMD"), winnersIcon(), QStringLiteral("获奖名单"));
+    ButtonHelp = toolButton(QStringLiteral("ButtonHelp"), helpIcon(), QStringLiteral("帮助信息和版权信息"));
+    ButtonExit = toolButton(QStringLiteral("ButtonExit"), exitIcon(), QStringLiteral("退出"));
 
     Label1 = new QLabel(QStringLiteral("按回车键开始抽奖"), bsSkinPanel2);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -185,7 +185,7 @@ void TForm1::buildBar() {
     Label1->setFont(statusFont);
     Label1->setAlignment(Qt::AlignCenter);
     QPalette red = Label1->palette();
-    red.setColor(QPalette::WindowText, ColourFromValue(draw::DrawCycle::kRed));
+    red.setColor(QPalette::WindowText, colourFromValue(draw::DrawCycle::kRed));
     Label1->setPalette(red);
     Label1->hide();
 
@@ -193,14 +193,14 @@ void TForm1::buildBar() {
     bsSkinButton1->setObjectName(QStringLiteral("bsSkinButton1"));
     bsSkinButton1->setAutoDefault(true);  // Enter on the focused button presses it, as Space does
     bsSkinButton1->setFixedSize(120, 23);
-    connect(bsSkinButton1, &QPushButton::clicked, this, [this] { cycle_->bsSkinButton1Click(); });
+    connect(bsSkinButton1, &QPushButton::clicked, this, [this] { cycle_->startButtonClicked(); });
 
     RxSpinEdit1 = new QSpinBox(bsSkinPanel2);
     RxSpinEdit1->setObjectName(QStringLiteral("RxSpinEdit1"));
     RxSpinEdit1->setToolTip(QStringLiteral("每次抽奖人数"));
     RxSpinEdit1->setRange(1, 6);
     RxSpinEdit1->setFixedSize(52, 23);
-    connect(RxSpinEdit1, &QSpinBox::valueChanged, this, &TForm1::RxSpinEdit1Change);
+    connect(RxSpinEdit1, &QSpinBox::valueChanged, this, &DrawWindow::perDrawNumberChanged);
 
     bsSkinTrackBar1 = new QSlider(Qt::Horizontal, bsSkinPanel2);
     bsSkinTrackBar1->setObjectName(QStringLiteral("bsSkinTrackBar1"));
@@ -217,34 +217,34 @@ void TForm1::buildBar() {
     bsSkinComboBox1->installEventFilter(this);
 }
 
-void TForm1::buildActions() {
-    auto action = [this](const QString& name, const QString& text, void (TForm1::*handler)()) {
+void DrawWindow::buildActions() {
+    auto action = [this](const QString& name, const QString& text, void (DrawWindow::*handler)()) {
         auto* a = new QAction(text, this);
         a->setObjectName(name);
         connect(a, &QAction::triggered, this, handler);
         return a;
     };
     ActionFullScreen =
-        action(QStringLiteral("ActionFullScreen"), QStringLiteral("全屏"), &TForm1::ActionFullScreenExecute);
+        action(QStringLiteral("ActionFullScreen"), QStringLiteral("全屏"), &DrawWindow::enterFullScreen);
     ActionFullScreen->setToolTip(QStringLiteral("提示：全屏模式下,按回车键清空屏幕并开始下一次抽奖。"));
     ActionFullScreen->setStatusTip(ActionFullScreen->toolTip());
     ActionShowToolbar =
-        action(QStringLiteral("ActionShowToolbar"), QStringLiteral("显示工具栏"), &TForm1::ActionShowToolbarExecute);
-    ActionOption = action(QStringLiteral("ActionOption"), QStringLiteral("选项"), &TForm1::ActionOptionExecute);
-    ActionInit = action(QStringLiteral("ActionInit"), QStringLiteral("初始化"), &TForm1::ActionInitExecute);
-    ActionMD = action(QStringLiteral("ActionMD"), QStringLiteral("获奖名单"), &TForm1::ActionMDExecute);
-    ActionAbout = action(QStringLiteral("ActionAbout"), QStringLiteral("关于"), &TForm1::ActionAboutExecute);
-    ActionHelp = action(QStringLiteral("ActionHelp"), QStringLiteral("帮助"), &TForm1::ActionHelpExecute);
-    ActionExit = action(QStringLiteral("ActionExit"), QStringLiteral("退出"), &TForm1::ActionExitExecute);
+        action(QStringLiteral("ActionShowToolbar"), QStringLiteral("显示工具栏"), &DrawWindow::showToolbar);
+    ActionOption = action(QStringLiteral("ActionOption"), QStringLiteral("选项"), &DrawWindow::showOptions);
+    ActionInit = action(QStringLiteral("ActionInit"), QStringLiteral("初始化"), &DrawWindow::resetEvent);
+    ActionMD = action(QStringLiteral("ActionMD"), QStringLiteral("获奖名单"), &DrawWindow::showWinners);
+    ActionAbout = action(QStringLiteral("ActionAbout"), QStringLiteral("关于"), &DrawWindow::showAbout);
+    ActionHelp = action(QStringLiteral("ActionHelp"), QStringLiteral("帮助"), &DrawWindow::showHelp);
+    ActionExit = action(QStringLiteral("ActionExit"), QStringLiteral("退出"), &DrawWindow::quit);
     ActionShowMainTitle = new QAction(QStringLiteral("显示主标题"), this);
     ActionShowMainTitle->setObjectName(QStringLiteral("ActionShowMainTitle"));
-    connect(ActionShowMainTitle, &QAction::triggered, titles_, &Titles::ActionShowMainTitleExecute);
+    connect(ActionShowMainTitle, &QAction::triggered, titles_, &Titles::showMainTitle);
     ActionShowViceTitle1 = new QAction(QStringLiteral("显示副标题1"), this);
     ActionShowViceTitle1->setObjectName(QStringLiteral("ActionShowViceTitle1"));
-    connect(ActionShowViceTitle1, &QAction::triggered, titles_, &Titles::ActionShowViceTitle1Execute);
+    connect(ActionShowViceTitle1, &QAction::triggered, titles_, &Titles::showSubTitle1);
     ActionShowViceTitle2 = new QAction(QStringLiteral("显示副标题2"), this);
     ActionShowViceTitle2->setObjectName(QStringLiteral("ActionShowViceTitle2"));
-    connect(ActionShowViceTitle2, &QAction::triggered, titles_, &Titles::ActionShowViceTitle2Execute);
+    connect(ActionShowViceTitle2, &QAction::triggered, titles_, &Titles::showSubTitle2);
 
     // Menus are children of the bar so that its skin reaches them.
     PopupMenuScreen = new QMenu(bsSkinPanel2);
@@ -271,14 +271,14 @@ void TForm1::buildActions() {
     ButtonHelp->setMenu(PopupMenuHelp);
     ButtonHelp->setPopupMode(QToolButton::InstantPopup);
 
-    connect(ButtonMD, &QToolButton::clicked, this, &TForm1::ActionMDExecute);
-    connect(ButtonExit, &QToolButton::clicked, this, &TForm1::ActionExitExecute);
+    connect(ButtonMD, &QToolButton::clicked, this, &DrawWindow::showWinners);
+    connect(ButtonExit, &QToolButton::clicked, this, &DrawWindow::quit);
 }
 
 // ---------------------------------------------------------------------------------------------------------
 // Geometry
 
-QSize TForm1::screenSize() const {
+QSize DrawWindow::screenSize() const {
     const QScreen* s = screen();
     if (!s) {
         s = QGuiApplication::primaryScreen();
@@ -286,19 +286,19 @@ QSize TForm1::screenSize() const {
     return s ? s->geometry().size() : QSize(1024, 768);
 }
 
-void TForm1::resizeEvent(QResizeEvent* event) {
+void DrawWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     layOutScreenArea();
 }
 
-void TForm1::layOutScreenArea() {
+void DrawWindow::layOutScreenArea() {
     const int barHeight = bsSkinPanel2->isVisibleTo(this) ? kBarHeight : 0;
     bsSkinPanel1->setGeometry(0, 0, width(), std::max(0, height() - barHeight));
     bsSkinPanel2->setGeometry(0, height() - kBarHeight, width(), kBarHeight);
     layOutBar();
 }
 
-void TForm1::layOutBar() {
+void DrawWindow::layOutBar() {
     int left = 4;
     for (QToolButton* button : {ButtonOption, ButtonMD, ButtonHelp, ButtonExit}) {
         button->move(left, (kBarHeight - button->height()) / 2);
@@ -317,12 +317,12 @@ void TForm1::layOutBar() {
     bsSkinButton1->move(w / 2 - bsSkinButton1->width() / 2, (kBarHeight - bsSkinButton1->height()) / 2);
 }
 
-void TForm1::ArrangePhotoTiles(int count) {
+void DrawWindow::arrangePhotoTiles(int count) {
     const QSize screen = screenSize();
     Image1->setGeometry(0, 0, screen.width(), screen.height());
-    const QList<QRect> rects = PhotoTileRects(count, screen);
+    const QList<QRect> rects = photoTileRects(count, screen);
     for (int i = 0; i < 6; ++i) {
-        PictureBox* tile = tiles_.at(i);
+        StagePicture* tile = tiles_.at(i);
         if (i < rects.size()) {
             tile->setGeometry(rects.at(i));
             tile->show();
@@ -333,20 +333,20 @@ void TForm1::ArrangePhotoTiles(int count) {
     updateCacheTarget();
 }
 
-void TForm1::updateCacheTarget() {
-    cache_.setTarget(tiles_.front()->photoArea(), tiles_.front()->fit() == PictureBox::Fit::Fill);
+void DrawWindow::updateCacheTarget() {
+    cache_.setTarget(tiles_.front()->photoArea(), tiles_.front()->fit() == StagePicture::Fit::Fill);
 }
 
-void TForm1::ShowFullScreen() {
-    for (PictureBox* tile : tiles_) {
-        tile->setFit(PictureBox::Fit::Fill);
+void DrawWindow::setTilesFilled(true) {
+    for (StagePicture* tile : tiles_) {
+        tile->setFit(StagePicture::Fit::Fill);
     }
     updateCacheTarget();
 }
 
-void TForm1::NoShowFullScreen() {
-    for (PictureBox* tile : tiles_) {
-        tile->setFit(PictureBox::Fit::Proportional);
+void DrawWindow::NosetTilesFilled(true) {
+    for (StagePicture* tile : tiles_) {
+        tile->setFit(StagePicture::Fit::Proportional);
     }
     updateCacheTarget();
 }
@@ -354,25 +354,25 @@ void TForm1::NoShowFullScreen() {
 // ---------------------------------------------------------------------------------------------------------
 // Settings
 
-QString TForm1::ReadSetting(const QString& section, const QString& key, const QString& defaultValue) const {
-    return store::ReadSetting(values_.settingsPath(), section, key, defaultValue);
+QString DrawWindow::readSetting(const QString& section, const QString& key, const QString& defaultValue) const {
+    return store::readSetting(values_.settingsPath(), section, key, defaultValue);
 }
 
-void TForm1::WriteSetting(const QString& section, const QString& key, const QString& value) const {
-    store::WriteSetting(values_.settingsPath(), section, key, value);
+void DrawWindow::writeSetting(const QString& section, const QString& key, const QString& value) const {
+    store::writeSetting(values_.settingsPath(), section, key, value);
 }
 
-void TForm1::SelectSkin(int index) {
-    values_.SkinFile = SkinFilePath(values_.AppPath, index);
+void DrawWindow::selectSkin(int index) {
+    values_.skinFile = skinFilePath(values_.appPath, index);
 }
 
-bool TForm1::LoadSettings(const QString& fileName) {
-    const QString path = values_.AppPath + fileName;
+bool DrawWindow::loadSettings(const QString& fileName) {
+    const QString path = values_.appPath + fileName;
     if (!QFileInfo(path).isFile()) {
         return true;  // nothing at all changes
     }
     auto read = [&path](const char* key, const QString& defaultValue) {
-        return store::ReadSetting(path, kPrize, QString::fromLatin1(key), defaultValue);
+        return store::readSetting(path, kPrize, QString::fromLatin1(key), defaultValue);
     };
     const QString none = QStringLiteral("None");
 
@@ -381,24 +381,24 @@ bool TForm1::LoadSettings(const QString& fileName) {
     BGS2 = read("BackGroundSound2", none);
     cycle_->setSoundFiles(BGS1, BGS2);
 
-    if (const std::optional<int> colour = WholeNumber(read("FontColor", QStringLiteral("0")))) {
-        values_.FontColor = *colour;
+    if (const std::optional<int> colour = wholeNumber(read("FontColor", QStringLiteral("0")))) {
+        values_.fontColor = *colour;
     }
-    values_.FontName = read("FontName", QStringLiteral("Arial"));
+    values_.fontName = read("FontName", QStringLiteral("Arial"));
     const QString fontSize = read("FontSize", QStringLiteral("60"));
-    const std::optional<int> size = WholeNumber(fontSize);
+    const std::optional<int> size = wholeNumber(fontSize);
     if (!size) {
         platform::Messages::showPlain(QStringLiteral("'") + fontSize +
                                       QStringLiteral("' is not a valid integer value"));
         return false;
     }
-    values_.FontSize = *size;
+    values_.fontSize = *size;
 
-    SelectSkin(WholeNumber(read("Skin", none)).value_or(0));
+    selectSkin(wholeNumber(read("Skin", none)).value_or(0));
 
     // A missing background falls back to bg.jpg; a picture that cannot be loaded is reported and the rest of
     // the settings still apply, so a bad picture never changes how the draw works.
-    const QString picture = QFileInfo(background).isFile() ? background : values_.AppPath + QStringLiteral("bg.jpg");
+    const QString picture = QFileInfo(background).isFile() ? background : values_.appPath + QStringLiteral("bg.jpg");
     QImageReader reader(picture);
     reader.setAutoTransform(true);
     const QImage image = reader.read();
@@ -408,20 +408,20 @@ bool TForm1::LoadSettings(const QString& fileName) {
         Image1->setPicture(image);
     }
 
-    values_.DrawMode = WholeNumber(read("mode", none)).value_or(0);
+    values_.drawMode = wholeNumber(read("mode", none)).value_or(0);
     PhotoFullScreen = read("PhotoFullScreen", QStringLiteral("0")) != QStringLiteral("0");
-    values_.ShowWinner = read("ShowWinner", QStringLiteral("1")) != QStringLiteral("0");
-    values_.ShowWinnerName = read("ShowWinnerName", QStringLiteral("1")) != QStringLiteral("0");
-    values_.ShowWinnerClass = read("ShowWinnerClass", QStringLiteral("1")) != QStringLiteral("0");
-    values_.PhotoNumber = std::clamp(WholeNumber(read("PhotoNumber", QStringLiteral("1"))).value_or(1), 1, 6);
+    values_.showWinner = read("ShowWinner", QStringLiteral("1")) != QStringLiteral("0");
+    values_.showWinnerName = read("ShowWinnerName", QStringLiteral("1")) != QStringLiteral("0");
+    values_.showWinnerClass = read("ShowWinnerClass", QStringLiteral("1")) != QStringLiteral("0");
+    values_.photoNumber = std::clamp(wholeNumber(read("PhotoNumber", QStringLiteral("1"))).value_or(1), 1, 6);
 
     titles_->applySettings(screenSize());
     return true;
 }
 
-void TForm1::applySkin() {
+void DrawWindow::applySkin() {
     // A skin styles the bar, its menus and the boxes; without one the bar keeps its plain festive look.
-    if (LoadSkin(values_.SkinFile, bsSkinPanel2) && bsSkinPanel2->styleSheet().isEmpty()) {
+    if (loadSkin(values_.skinFile, bsSkinPanel2) && bsSkinPanel2->styleSheet().isEmpty()) {
         bsSkinPanel2->setStyleSheet(kPlainBarStyle);
     }
 }
@@ -429,15 +429,15 @@ void TForm1::applySkin() {
 // ---------------------------------------------------------------------------------------------------------
 // Showing and closing
 
-void TForm1::showEvent(QShowEvent* event) {
+void DrawWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (shownOnce_) {
         return;
     }
     shownOnce_ = true;
     const QSize screen = screenSize();
-    ArrangePhotoTiles(values_.PhotoNumber);
-    FillPrizeLevels();
+    arrangePhotoTiles(values_.photoNumber);
+    fillPrizeLevels();
     applyCountBox();
     Image1->setGeometry(0, 0, screen.width(), screen.height());
     LabelWZ->setGeometry(0, 0, screen.width(), screen.height() - 3 * kBarHeight);
@@ -446,10 +446,10 @@ void TForm1::showEvent(QShowEvent* event) {
     bsSkinButton1->setFocus();
 }
 
-void TForm1::FillPrizeLevels() {
+void DrawWindow::fillPrizeLevels() {
     // The first statement opens the database; a failure is shown and the box keeps what it had.
     try {
-        const QStringList names = levels_->FillPrizeLevels();
+        const QStringList names = levels_->fillPrizeLevels();
         bsSkinComboBox1->clear();
         bsSkinComboBox1->addItems(names);
         bsSkinComboBox1->setCurrentIndex(names.isEmpty() ? -1 : 0);
@@ -458,38 +458,38 @@ void TForm1::FillPrizeLevels() {
     }
 }
 
-void TForm1::applyCountBox() {
-    if (values_.DrawMode != 0) {
+void DrawWindow::applyCountBox() {
+    if (values_.drawMode != 0) {
         RxSpinEdit1->setRange(1, 10);
     } else {
         RxSpinEdit1->setRange(1, 6);
-        RxSpinEdit1->setValue(values_.PhotoNumber);
+        RxSpinEdit1->setValue(values_.photoNumber);
     }
     RxSpinEdit1->setEnabled(true);
 }
 
-void TForm1::RxSpinEdit1Change() {
-    if (values_.DrawMode != 0) {
+void DrawWindow::perDrawNumberChanged() {
+    if (values_.drawMode != 0) {
         return;
     }
-    values_.PhotoNumber = std::min(RxSpinEdit1->value(), 6);
-    ArrangePhotoTiles(values_.PhotoNumber);
+    values_.photoNumber = std::min(RxSpinEdit1->value(), 6);
+    arrangePhotoTiles(values_.photoNumber);
 }
 
-void TForm1::closeEvent(QCloseEvent* event) {
+void DrawWindow::closeEvent(QCloseEvent* event) {
     closing_ = true;
-    cycle_->Timer1.stop();
-    cycle_->Timer2.stop();
-    StopSound();
+    cycle_->rollTimer.stop();
+    cycle_->blinkTimer.stop();
+    stopSound();
     QWidget::closeEvent(event);
 }
 
 // ---------------------------------------------------------------------------------------------------------
 // Keys and display modes
 
-bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+bool DrawWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == bsSkinComboBox1 && event->type() == QEvent::Enter) {
-        bsSkinComboBox1->setToolTip(levels_->WinnerCountText(bsSkinComboBox1->currentText()));
+        bsSkinComboBox1->setToolTip(levels_->winnerCountText(bsSkinComboBox1->currentText()));
     }
     if (FullScreen && event->type() == QEvent::KeyPress) {
         auto* widget = qobject_cast<QWidget*>(watched);
@@ -513,11 +513,11 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void TForm1::FormKeyPress(QChar key) {
+void DrawWindow::FormKeyPress(QChar key) {
     cycle_->FormKeyPress(key);
 }
 
-void TForm1::setDisplayMode(bool fullScreen) {
+void DrawWindow::setDisplayMode(bool fullScreen) {
     const int index = bsSkinComboBox1->currentIndex();
     const bool wasVisible = isVisible();
     bsSkinPanel2->setVisible(!fullScreen);
@@ -541,70 +541,70 @@ void TForm1::setDisplayMode(bool fullScreen) {
     }
 }
 
-void TForm1::ActionFullScreenExecute() {
+void DrawWindow::enterFullScreen() {
     setDisplayMode(true);
 }
 
-void TForm1::ActionShowToolbarExecute() {
+void DrawWindow::showToolbar() {
     setDisplayMode(false);
 }
 
 // ---------------------------------------------------------------------------------------------------------
 // Commands
 
-void TForm1::ActionOptionExecute() {
-    StopSound();
+void DrawWindow::showOptions() {
+    stopSound();
     {
         // A settings file it cannot read keeps the dialog from opening (reported by the dialog itself).
-        options::TForm3 dialog(values_, data_, this);
+        options::OptionsDialog dialog(values_, data_, this);
         if (!platform::Messages::automatic()) {
             dialog.exec();
         }
     }
-    StopSound();
-    LoadSettings(store::kSettingsFileName);
-    FillPrizeLevels();
+    stopSound();
+    loadSettings(store::kSettingsFileName);
+    fillPrizeLevels();
     setCaption(QString());
     applySkin();
     applyCountBox();
-    ArrangePhotoTiles(values_.PhotoNumber);
-    if (data_.ADOConnection1.isOpen()) {
-        data_.ADOConnection1.close();
+    arrangePhotoTiles(values_.photoNumber);
+    if (data_.connection.isOpen()) {
+        data_.connection.close();
         try {
-            data_.ADOConnection1.open();
+            data_.connection.open();
         } catch (const store::DbError& error) {
             platform::Messages::showPlain(error.message());
         }
     }
 }
 
-void TForm1::ActionInitExecute() {
-    draw::EventReset(data_.ADOConnection1, values_).ActionInitExecute();
+void DrawWindow::resetEvent() {
+    draw::EventReset(data_.connection, values_).resetEvent();
 }
 
-void TForm1::ActionMDExecute() {
-    if (values_.DrawMode != 0) {
-        reports::TFormMDWZ window(values_, data_, this);
+void DrawWindow::showWinners() {
+    if (values_.drawMode != 0) {
+        reports::TextWinnersWindow window(values_, data_, this);
         if (!platform::Messages::automatic()) {
             window.exec();
         }
     } else {
-        reports::TForm2 window(values_, data_, this);
+        reports::PhotoWinnersWindow window(values_, data_, this);
         if (!platform::Messages::automatic()) {
             window.exec();
         }
     }
 }
 
-void TForm1::ActionAboutExecute() {
-    TAboutBox box(values_, this);
+void DrawWindow::showAbout() {
+    AboutBox box(values_, this);
     if (!platform::Messages::automatic()) {
         box.exec();
     }
 }
 
-void TForm1::ActionHelpExecute() {
-    const QString help = values_.AppPath + QStringLiteral("help.html");
+void DrawWindow::showHelp() {
+    const QString help = values_.appPath + QStringLiteral("help.html");
     if (QFileInfo(help).isFile()) {
         platform::Shell::open(help);
     } else {
@@ -612,18 +612,18 @@ void TForm1::ActionHelpExecute() {
     }
 }
 
-void TForm1::ActionExitExecute() {
+void DrawWindow::quit() {
     close();
 }
 
 // ---------------------------------------------------------------------------------------------------------
 // What the draw sees of the screen
 
-QString TForm1::caption() const {
+QString DrawWindow::caption() const {
     return caption_;
 }
 
-void TForm1::setCaption(const QString& text) {
+void DrawWindow::setCaption(const QString& text) {
     // A roll step changes the caption once per photo; the window's title follows once the step is done,
     // so the window system hears of it once per step.
     caption_ = text;
@@ -639,28 +639,28 @@ void TForm1::setCaption(const QString& text) {
     }
 }
 
-QString TForm1::bigLabelText() const {
+QString DrawWindow::bigLabelText() const {
     return LabelWZ->rawText();
 }
 
-void TForm1::setBigLabelText(const QString& text) {
+void DrawWindow::setBigLabelText(const QString& text) {
     LabelWZ->setRawText(text);
 }
 
-void TForm1::setBigLabelFont(const QString& family, int pointSize, int colour) {
+void DrawWindow::setBigLabelFont(const QString& family, int pointSize, int colour) {
     QFont font = LabelWZ->font();
     font.setFamily(family);
     font.setPointSize(std::max(1, pointSize));
     LabelWZ->setFont(font);
-    LabelWZ->setTextColour(ColourFromValue(colour));
+    LabelWZ->setTextColour(colourFromValue(colour));
 }
 
-void TForm1::centreBigLabelVertically() {
+void DrawWindow::centreBigLabelVertically() {
     LabelWZ->setVerticalAlignment(Qt::AlignVCenter);
     LabelWZ->setBacking(false);
 }
 
-bool TForm1::ShowPhotoInTile(int tile, const QString& name, const QString& file) {
+bool DrawWindow::showPhotoInTile(int tile, const QString& name, const QString& file) {
     const QFileInfo info(file);
     if (tile < 1 || tile > 6 || !info.isFile()) {
         return false;
@@ -675,55 +675,55 @@ bool TForm1::ShowPhotoInTile(int tile, const QString& name, const QString& file)
     return true;
 }
 
-void TForm1::emptyTiles() {
-    for (PictureBox* tile : tiles_) {
+void DrawWindow::emptyTiles() {
+    for (StagePicture* tile : tiles_) {
         tile->clear();
     }
 }
 
-void TForm1::prefetchPhotos(const QStringList& files) {
+void DrawWindow::prefetchPhotos(const QStringList& files) {
     cache_.prefetch(files);
 }
 
-void TForm1::HideTitles() {
-    titles_->HideTitles();
+void DrawWindow::hideTitles() {
+    titles_->hideTitles();
 }
 
-void TForm1::RestoreTitleVisibility() {
-    titles_->RestoreTitleVisibility();
+void DrawWindow::restoreTitleVisibility() {
+    titles_->restoreTitleVisibility();
 }
 
-void TForm1::StartSound(const QString& file, bool loop) {
-    MediaPlayer1->StartSound(file, loop);
+void DrawWindow::startSound(const QString& file, bool loop) {
+    MediaPlayer1->startSound(file, loop);
 }
 
-void TForm1::StopSound() {
-    MediaPlayer1->StopSound();
+void DrawWindow::stopSound() {
+    MediaPlayer1->stopSound();
 }
 
-void TForm1::CycleCaptionColour() {
-    LabelWZ->setTextColour(NextCaptionColour(LabelWZ->textColour()));
+void DrawWindow::cycleCaptionColour() {
+    LabelWZ->setTextColour(nextCaptionColour(LabelWZ->textColour()));
 }
 
-void TForm1::ShowCongratulation() {
+void DrawWindow::showCongratulation() {
     if (congratulating_ || closing_) {
         return;  // its own loop handles events; it must never run inside itself
     }
     Busy busy(congratulating_);
-    QPointer<TForm1> alive(this);
+    QPointer<DrawWindow> alive(this);
     try {
         const QString names = caption();
-        setBigLabelFont(values_.FontName, values_.FontSize, values_.FontColor);
+        setBigLabelFont(values_.fontName, values_.fontSize, values_.fontColor);
         LabelWZ->setVerticalAlignment(Qt::AlignBottom);
         LabelWZ->setBacking(true);
-        const QString opening = ReadSetting(kPrize, QStringLiteral("CongratulationPre"), QStringLiteral("恭喜"));
-        const QString middle = ReadSetting(kPrize, QStringLiteral("CongratulationMiddle"), QStringLiteral("获得"));
-        LabelWZ->setRawText(CongratulationText(opening, names, middle, selectedLevel(), values_.ShowWinnerName,
-                                               values_.ShowWinnerClass));
+        const QString opening = readSetting(kPrize, QStringLiteral("CongratulationPre"), QStringLiteral("恭喜"));
+        const QString middle = readSetting(kPrize, QStringLiteral("CongratulationMiddle"), QStringLiteral("获得"));
+        LabelWZ->setRawText(congratulationText(opening, names, middle, selectedLevel(), values_.showWinnerName,
+                                               values_.showWinnerClass));
         LabelWZ->setTextColour(QColor(255, 0, 0));
 
         // Many winners make a tall text: it grows only as far as it fits, so no line is cut off.
-        const int fullSize = LabelWZ->fittingPointSize(values_.FontSize);
+        const int fullSize = LabelWZ->fittingPointSize(values_.fontSize);
         int size = 1;
         QElapsedTimer pace;
         for (;;) {
@@ -736,7 +736,7 @@ void TForm1::ShowCongratulation() {
             QFont font = LabelWZ->font();
             font.setPointSize(size);
             LabelWZ->setFont(font);
-            CycleCaptionColour();
+            cycleCaptionColour();
             pace.start();
             LabelWZ->repaint();
             // Let Enter, the buttons and the timers work until the next pass is due.
@@ -756,7 +756,7 @@ void TForm1::ShowCongratulation() {
                 break;  // a new draw was armed meanwhile
             }
         }
-        LabelWZ->setTextColour(ColourFromValue(values_.FontColor));
+        LabelWZ->setTextColour(colourFromValue(values_.fontColor));
         QFont font = LabelWZ->font();
         font.setPointSize(fullSize);
         LabelWZ->setFont(font);
@@ -765,31 +765,31 @@ void TForm1::ShowCongratulation() {
     }
 }
 
-void TForm1::setStatus(const QString& text) {
+void DrawWindow::setStatus(const QString& text) {
     Label1->setText(text);
 }
 
-int TForm1::perDrawNumber() const {
+int DrawWindow::perDrawNumber() const {
     return RxSpinEdit1->value();
 }
 
-QString TForm1::selectedLevel() const {
+QString DrawWindow::selectedLevel() const {
     return bsSkinComboBox1->currentText();
 }
 
-int TForm1::rollInterval() const {
+int DrawWindow::rollInterval() const {
     return bsSkinTrackBar1->value();
 }
 
-void TForm1::setPerDrawBoxEnabled(bool enabled) {
+void DrawWindow::setPerDrawBoxEnabled(bool enabled) {
     RxSpinEdit1->setEnabled(enabled);
 }
 
-void TForm1::setLevelBoxEnabled(bool enabled) {
+void DrawWindow::setLevelBoxEnabled(bool enabled) {
     bsSkinComboBox1->setEnabled(enabled);
 }
 
-void TForm1::repaintNow() {
+void DrawWindow::repaintNow() {
     repaint();
 }
 

@@ -2,7 +2,7 @@
 #include <QTest>
 
 #include "platform/messages.h"
-#include "screen/sound.h"
+#include "widgets/sound.h"
 #include "support/fake_media_player.h"
 #include "support/photos.h"
 #include "support/temp_event.h"
@@ -16,7 +16,7 @@ struct SoundRig {
     SoundRig() {
         auto fake = std::make_unique<FakeMediaPlayer>();
         player = fake.get();
-        sound = std::make_unique<screen::Sound>(std::move(fake), nullptr);
+        sound = std::make_unique<widgets::Sound>(std::move(fake), nullptr);
         roll = dir.filePath(QStringLiteral("roll.mp3"));
         result = dir.filePath(QStringLiteral("result.wav"));
         testing::writeBytes(roll, "ID3");
@@ -24,7 +24,7 @@ struct SoundRig {
     }
     QTemporaryDir dir;
     FakeMediaPlayer* player;
-    std::unique_ptr<screen::Sound> sound;
+    std::unique_ptr<widgets::Sound> sound;
     QString roll;
     QString result;
 };
@@ -40,13 +40,13 @@ private Q_SLOTS:
     void rollSoundLoopsUntilStopped() {
         SoundRig rig;
         QVERIFY(rig.sound->stopped());  // never opened counts as stopped
-        rig.sound->StartSound(rig.roll, true);
+        rig.sound->startSound(rig.roll, true);
         QVERIFY(!rig.sound->stopped());
         rig.player->reachEnd();
         rig.player->reachEnd();
         QVERIFY(!rig.sound->stopped());
         QCOMPARE(rig.player->plays, 3);
-        rig.sound->StopSound();
+        rig.sound->stopSound();
         QVERIFY(rig.sound->stopped());
         QCOMPARE(rig.player->fileName(), rig.roll);  // the file stays open
         rig.player->reachEnd();                      // a stopped sound is not at its end and does not start again
@@ -55,9 +55,9 @@ private Q_SLOTS:
 
     void resultSoundPlaysOnceEvenWhenItIsTheRollSound() {
         SoundRig rig;
-        rig.sound->StartSound(rig.roll, true);
-        rig.sound->StopSound();
-        rig.sound->StartSound(rig.roll, false);
+        rig.sound->startSound(rig.roll, true);
+        rig.sound->stopSound();
+        rig.sound->startSound(rig.roll, false);
         QVERIFY(!rig.player->looping());
         rig.player->reachEnd();
         QVERIFY(rig.sound->stopped());
@@ -75,10 +75,10 @@ private Q_SLOTS:
     void silenceForPathsThatAreNoFile() {
         QFETCH(QString, path);
         SoundRig rig;
-        rig.sound->StartSound(rig.roll, true);
+        rig.sound->startSound(rig.roll, true);
         rig.player->log.clear();
-        rig.sound->StartSound(path, false);
-        rig.sound->PreviewSound(path);
+        rig.sound->startSound(path, false);
+        rig.sound->previewSound(path);
         QVERIFY(rig.player->log.isEmpty());
         QVERIFY(rig.sound->looping());  // the loop flag is untouched
         QVERIFY(Messages::recorded().isEmpty());
@@ -86,24 +86,24 @@ private Q_SLOTS:
 
     void previewRepeatsOnlyAfterALoopingStart() {
         SoundRig rig;
-        rig.sound->PreviewSound(QStringLiteral("  ") + rig.result + QStringLiteral(" "));
+        rig.sound->previewSound(QStringLiteral("  ") + rig.result + QStringLiteral(" "));
         QVERIFY(!rig.player->looping());
         QCOMPARE(rig.player->fileName(), rig.result);
 
         // A looping roll sound followed by a missing result sound leaves the loop flag set.
-        rig.sound->StartSound(rig.roll, true);
-        rig.sound->StartSound(QStringLiteral("/missing.wav"), false);
-        rig.sound->PreviewSound(rig.result);
+        rig.sound->startSound(rig.roll, true);
+        rig.sound->startSound(QStringLiteral("/missing.wav"), false);
+        rig.sound->previewSound(rig.result);
         QCOMPARE(rig.player->log.mid(rig.player->log.size() - 3),
                  (QStringList{QStringLiteral("stop"), QStringLiteral("open ") + rig.result, QStringLiteral("play")}));
         QVERIFY(rig.player->looping());
-        rig.sound->PreviewSound(rig.result, false);
+        rig.sound->previewSound(rig.result, false);
         QVERIFY(!rig.player->looping());
     }
 
     void playerErrorsAreShown() {
         SoundRig rig;
-        rig.sound->StartSound(rig.roll, true);
+        rig.sound->startSound(rig.roll, true);
         rig.player->fail(QStringLiteral("Could not open resource for reading."));
         QCOMPARE(Messages::recordedTexts(), QStringList{QStringLiteral("Could not open resource for reading.")});
         QVERIFY(rig.sound->stopped());

@@ -1,9 +1,9 @@
-#include "reports/picture_box.h"
+#include "widgets/picture_box.h"
 
 #include <QImageReader>
 #include <QPainter>
 
-namespace reports {
+namespace widgets {
 
 namespace {
 // Photos are decoded no larger than this; a winner's picture never needs more on any screen.
@@ -59,4 +59,4 @@ void PictureBox::paintEvent(QPaintEvent* event) {
         scaled_);
 }
 
-}  // namespace reports
+}  // namespace widgets

@@ -4,7 +4,7 @@
 #include <QString>
 #include <cstdint>
 
-namespace options {
+namespace demo {
 
 // A made-up participant of a demo event.
 struct DemoPerson {
@@ -15,4 +15,4 @@ struct DemoPerson {
 // Distinct Chinese names of two or three characters, the same list for the same seed.
 QList<DemoPerson> demoPeople(int count, std::uint64_t seed);
 
-}  // namespace options
+}  // namespace demo

@@ -4,7 +4,7 @@
 #include <QString>
 #include <cstdint>
 
-namespace options {
+namespace demo {
 
 // Friendly illustrated portraits for demo events and benchmarks: 640 × 853 like an imported photo, each
 // seed giving another face, hair style, clothing and backdrop. Painting one takes a few milliseconds.
@@ -17,4 +17,4 @@ QImage paintDemoPortrait(std::uint64_t seed, bool feminine);
 // draw do (60 to 120 KB). False when the file cannot be written.
 bool writeDemoPortrait(const QString& path, std::uint64_t seed, bool feminine);
 
-}  // namespace options
+}  // namespace demo

@@ -1,14 +1,15 @@
 #pragma once
 
+#include <QAbstractItemView>
 #include <QPointer>
 #include <QWidget>
 
-#include "screen/icons.h"
+#include "widgets/icons.h"
 
 class QAbstractItemView;
 class QToolButton;
 
-namespace reports {
+namespace widgets {
 
 // The record navigator: first, prior, next and last, moving the current row of one grid. It works on the
 // grid even while the grid is hidden, so another view can be shown while it still moves the list.
@@ -29,7 +30,7 @@ public:
 private:
     void moveTo(int row);
     void updateButtons();
-    QToolButton* addButton(const QString& name, screen::NavigatorGlyph glyph);
+    QToolButton* addButton(const QString& name, widgets::NavigatorGlyph glyph);
 
     QPointer<QAbstractItemView> view_;
     QToolButton* first_ = nullptr;
@@ -38,4 +39,4 @@ private:
     QToolButton* last_ = nullptr;
 };
 
-}  // namespace reports
+}  // namespace widgets

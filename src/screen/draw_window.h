@@ -6,7 +6,7 @@
 
 #include "draw/draw_screen.h"
 #include "draw/photo_cache.h"
-#include "store/data_module.h"
+#include "store/event_database.h"
 #include "store/program_values.h"
 
 class QAction;
@@ -29,7 +29,7 @@ class PrizeLevels;
 namespace screen {
 
 class BigLabel;
-class PictureBox;
+class StagePicture;
 class Sound;
 class Titles;
 
@@ -37,14 +37,14 @@ class Titles;
 // titles and the bottom bar with the commands. In toolbar mode the bar shows and keys go to the focused
 // control; in full-screen mode the bar and frame are gone and Enter and Space reach the window's own key
 // handler.
-class TForm1 : public QWidget, public draw::DrawScreen {
+class DrawWindow : public QWidget, public draw::DrawScreen {
     Q_OBJECT
 
 public:
-    TForm1(store::ProgramValues& values, store::TDataModule2& dataModule, QWidget* parent = nullptr);
-    ~TForm1() override;
+    DrawWindow(store::ProgramValues& values, store::EventDatabase& dataModule, QWidget* parent = nullptr);
+    ~DrawWindow() override;
 
-    const QString& AppPath() const { return values_.AppPath; }
+    const QString& appPath() const { return values_.appPath; }
 
     bool FullScreen = false;
     bool PhotoFullScreen = false;
@@ -53,27 +53,27 @@ public:
 
     // Reads the settings file of that name in the program folder and applies it; a missing file changes
     // nothing. False when an unreadable "FontSize" ended it early.
-    bool LoadSettings(const QString& fileName);
-    QString ReadSetting(const QString& section, const QString& key, const QString& defaultValue) const;
-    void WriteSetting(const QString& section, const QString& key, const QString& value) const;
-    void SelectSkin(int index);
+    bool loadSettings(const QString& fileName);
+    QString readSetting(const QString& section, const QString& key, const QString& defaultValue) const;
+    void writeSetting(const QString& section, const QString& key, const QString& value) const;
+    void selectSkin(int index);
 
-    void ShowFullScreen();
-    void NoShowFullScreen();
-    void ArrangePhotoTiles(int count);
-    void FillPrizeLevels();
-    void CycleCaptionColour();
+    void setTilesFilled(true);
+    void NosetTilesFilled(true);
+    void arrangePhotoTiles(int count);
+    void fillPrizeLevels();
+    void cycleCaptionColour();
 
     // Commands.
-    void ActionFullScreenExecute();
-    void ActionShowToolbarExecute();
-    void ActionOptionExecute();
-    void ActionInitExecute();
-    void ActionMDExecute();
-    void ActionAboutExecute();
-    void ActionHelpExecute();
-    void ActionExitExecute();
-    void RxSpinEdit1Change();
+    void enterFullScreen();
+    void showToolbar();
+    void showOptions();
+    void resetEvent();
+    void showWinners();
+    void showAbout();
+    void showHelp();
+    void quit();
+    void perDrawNumberChanged();
 
     // draw::DrawScreen
     QString caption() const override;
@@ -82,14 +82,14 @@ public:
     void setBigLabelText(const QString& text) override;
     void setBigLabelFont(const QString& family, int pointSize, int colour) override;
     void centreBigLabelVertically() override;
-    bool ShowPhotoInTile(int tile, const QString& name, const QString& file) override;
+    bool showPhotoInTile(int tile, const QString& name, const QString& file) override;
     void emptyTiles() override;
     void prefetchPhotos(const QStringList& files) override;
-    void HideTitles() override;
-    void RestoreTitleVisibility() override;
-    void StartSound(const QString& file, bool loop) override;
-    void StopSound() override;
-    void ShowCongratulation() override;
+    void hideTitles() override;
+    void restoreTitleVisibility() override;
+    void startSound(const QString& file, bool loop) override;
+    void stopSound() override;
+    void showCongratulation() override;
     void setStatus(const QString& text) override;
     int perDrawNumber() const override;
     QString selectedLevel() const override;
@@ -106,12 +106,12 @@ public:
     draw::PhotoCache& photoCache() { return cache_; }
     Sound& sound() { return *MediaPlayer1; }
     Titles& titles() { return *titles_; }
-    PictureBox* tile(int number) const { return tiles_.at(number - 1); }
+    StagePicture* tile(int number) const { return tiles_.at(number - 1); }
     bool congratulating() const { return congratulating_; }
 
     // Designer names.
     QWidget* bsSkinPanel1;  // the screen area
-    PictureBox* Image1;     // the background
+    StagePicture* Image1;     // the background
     BigLabel* LabelWZ;
     QFrame* bsSkinPanel2;  // the bottom bar
     QToolButton* ButtonOption;
@@ -160,14 +160,14 @@ private:
     void FormKeyPress(QChar key);
 
     store::ProgramValues& values_;
-    store::TDataModule2& data_;
+    store::EventDatabase& data_;
     std::unique_ptr<draw::PrizeLevels> levels_;
     std::unique_ptr<draw::PhotoDraw> photoDraw_;
     std::unique_ptr<draw::ModeDraw> textDraw_;
     draw::DrawCycle* cycle_ = nullptr;
     draw::PhotoCache cache_;
     Titles* titles_ = nullptr;
-    std::array<PictureBox*, 6> tiles_{};
+    std::array<StagePicture*, 6> tiles_{};
     QString caption_;  // the window caption: the names on screen, one per line
     bool captionPending_ = false;
     bool shownOnce_ = false;

@@ -1,11 +1,11 @@
-#include "screen/sound.h"
+#include "widgets/sound.h"
 
 #include <QFileInfo>
 #include <QWidget>
 
 #include "platform/messages.h"
 
-namespace screen {
+namespace widgets {
 
 namespace {
 const QString kPlayerName = QStringLiteral("MediaPlayer1");
@@ -23,7 +23,7 @@ Sound::Sound(std::unique_ptr<platform::MediaPlayer> player, QObject* parent)
 
 Sound::~Sound() = default;
 
-void Sound::StartSound(const QString& file, bool loop) {
+void Sound::startSound(const QString& file, bool loop) {
     if (!QFileInfo(file).isFile()) {
         return;
     }
@@ -33,18 +33,18 @@ void Sound::StartSound(const QString& file, bool loop) {
     player_->play();
 }
 
-void Sound::StopSound() {
+void Sound::stopSound() {
     if (player_->isPlaying()) {
         player_->stop();
     }
 }
 
-void Sound::PreviewSound(const QString& file, bool notify) {
+void Sound::previewSound(const QString& file, bool notify) {
     const QString path = file.trimmed();
     if (path.isEmpty() || !QFileInfo(path).isFile()) {
         return;
     }
-    StopSound();
+    stopSound();
     player_->open(path);
     player_->setLooping(notify && re_);
     player_->play();
@@ -65,4 +65,4 @@ Sound& Sound::of(QWidget* widget) {
     return *sound;
 }
 
-}  // namespace screen
+}  // namespace widgets

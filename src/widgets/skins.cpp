@@ -1,4 +1,4 @@
-#include "screen/skins.h"
+#include "widgets/skins.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,9 +12,9 @@
 #include "platform/dialogs.h"
 #include "store/ini_file.h"
 
-namespace screen {
+namespace widgets {
 
-QString SkinFolderName(int index) {
+QString skinFolderName(int index) {
     switch (index) {
         case 1:
             return QStringLiteral("Autumn");
@@ -25,11 +25,11 @@ QString SkinFolderName(int index) {
     }
 }
 
-QString SkinFilePath(const QString& appPath, int index) {
-    return appPath + QStringLiteral("skins/") + SkinFolderName(index) + QStringLiteral("/skin.ini");
+QString skinFilePath(const QString& appPath, int index) {
+    return appPath + QStringLiteral("skins/") + skinFolderName(index) + QStringLiteral("/skin.ini");
 }
 
-QString SkinStyleSheet(const QString& skinFile) {
+QString readSkinStyleSheet(const QString& skinFile) {
     const QFileInfo info(skinFile);
     if (!info.isFile()) {
         return {};
@@ -64,7 +64,7 @@ QString SkinStyleSheet(const QString& skinFile) {
     return resolved;
 }
 
-bool LoadSkin(const QString& skinFile, QWidget* widget) {
+bool loadSkin(const QString& skinFile, QWidget* widget) {
     if (skinFile.isEmpty() || !QFileInfo(skinFile).isFile()) {
         return false;
     }
@@ -94,10 +94,10 @@ bool LoadSkin(const QString& skinFile, QWidget* widget) {
         }
     }
     widget->setPalette(palette);
-    const QString sheet = SkinStyleSheet(skinFile);
+    const QString sheet = readSkinStyleSheet(skinFile);
     widget->setStyleSheet(sheet);
     platform::setSkinStyleSheet(sheet);
     return true;
 }
 
-}  // namespace screen
+}  // namespace widgets

@@ -4,7 +4,7 @@
 #include <QImage>
 #include <QPixmap>
 
-namespace reports {
+namespace widgets {
 
 // A picture centred in its box and scaled to fit with its proportions kept.
 class PictureBox : public QFrame {
@@ -28,4 +28,4 @@ private:
     QPixmap scaled_;  // the picture at the box's current size, made once per size
 };
 
-}  // namespace reports
+}  // namespace widgets

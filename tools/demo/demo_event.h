@@ -3,7 +3,7 @@
 #include <QString>
 #include <functional>
 
-namespace options {
+namespace demo {
 
 struct DemoEventOptions {
     int photos = 60;  // portrait candidates in photos/
@@ -19,6 +19,6 @@ struct DemoEventOptions {
 // candidates and one preset winner per draw mode, the portraits, links to the program's assets and a
 // prize.ini that shows it all at its best. Refuses a folder that already holds an event.
 // Returns an empty text on success, otherwise what went wrong.
-QString MakeDemoEvent(const QString& folder, const DemoEventOptions& options);
+QString makeDemoEvent(const QString& folder, const DemoEventOptions& options);
 
-}  // namespace options
+}  // namespace demo

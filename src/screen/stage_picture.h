@@ -8,13 +8,13 @@ namespace screen {
 
 // A picture box: the background (stretched over the whole box) or a photo tile (proportional or filling,
 // with a thin frame around the photo). An empty box paints nothing, so what lies behind shows through.
-class PictureBox : public QWidget {
+class StagePicture : public QWidget {
     Q_OBJECT
 
 public:
     enum class Fit { Stretch, Proportional, Fill };
 
-    PictureBox(const QString& name, Fit fit, QWidget* parent);
+    StagePicture(const QString& name, Fit fit, QWidget* parent);
 
     void setPicture(const QImage& image);
     void clear() { setPicture(QImage()); }
@@ -26,7 +26,7 @@ public:
 
     // A tile in front of the background paints the background itself where its photo does not cover it,
     // so that a changing photo never repaints the background picture behind it.
-    void setBackdrop(PictureBox* backdrop);
+    void setBackdrop(StagePicture* backdrop);
     // The picture as painted over the whole box (the stretched background).
     const QPixmap& stretchedPixmap() const;
 
@@ -45,7 +45,7 @@ private:
 
     QImage image_;
     mutable QPixmap stretched_;  // the background scaled to the box once, not at every repaint
-    PictureBox* backdrop_ = nullptr;
+    StagePicture* backdrop_ = nullptr;
     Fit fit_;
     int frame_ = 0;
 };

@@ -1,4 +1,4 @@
-#include "reports/record_navigator.h"
+#include "widgets/record_navigator.h"
 
 #include <QAbstractItemView>
 #include <QHBoxLayout>
@@ -7,7 +7,7 @@
 #include <QPainterPath>
 #include <QToolButton>
 
-namespace reports {
+namespace widgets {
 
 namespace {}  // namespace
 
@@ -16,10 +16,10 @@ RecordNavigator::RecordNavigator(QWidget* parent) : QWidget(parent) {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
-    first_ = addButton(QStringLiteral("First"), screen::NavigatorGlyph::First);
-    prior_ = addButton(QStringLiteral("Prior"), screen::NavigatorGlyph::Prior);
-    next_ = addButton(QStringLiteral("Next"), screen::NavigatorGlyph::Next);
-    last_ = addButton(QStringLiteral("Last"), screen::NavigatorGlyph::Last);
+    first_ = addButton(QStringLiteral("First"), widgets::NavigatorGlyph::First);
+    prior_ = addButton(QStringLiteral("Prior"), widgets::NavigatorGlyph::Prior);
+    next_ = addButton(QStringLiteral("Next"), widgets::NavigatorGlyph::Next);
+    last_ = addButton(QStringLiteral("Last"), widgets::NavigatorGlyph::Last);
     layout->addStretch(1);
     connect(first_, &QToolButton::clicked, this, &RecordNavigator::first);
     connect(prior_, &QToolButton::clicked, this, &RecordNavigator::prior);
@@ -28,10 +28,10 @@ RecordNavigator::RecordNavigator(QWidget* parent) : QWidget(parent) {
     updateButtons();
 }
 
-QToolButton* RecordNavigator::addButton(const QString& name, screen::NavigatorGlyph glyph) {
+QToolButton* RecordNavigator::addButton(const QString& name, widgets::NavigatorGlyph glyph) {
     auto* button = new QToolButton(this);
     button->setObjectName(name);
-    button->setIcon(screen::NavigatorIcon(glyph));
+    button->setIcon(widgets::navigatorIcon(glyph));
     button->setIconSize(QSize(16, 16));
     button->setAutoRaise(false);
     button->setFixedSize(32, 26);
@@ -113,4 +113,4 @@ void RecordNavigator::updateButtons() {
     last_->setEnabled(rows > 0 && row != rows - 1);
 }
 
-}  // namespace reports
+}  // namespace widgets

@@ -1,10 +1,10 @@
-#include "options/demo_people.h"
+#include "demo/demo_people.h"
 
 #include "platform/seeded_random.h"
 
 #include <QSet>
 
-namespace options {
+namespace demo {
 
 namespace {
 
@@ -80,4 +80,4 @@ QList<DemoPerson> demoPeople(int count, std::uint64_t seed) {
     return people;
 }
 
-}  // namespace options
+}  // namespace demo

@@ -1,4 +1,4 @@
-#include "options/demo_event.h"
+#include "demo/demo_event.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -7,9 +7,9 @@
 #include <atomic>
 #include <numeric>
 
-#include "options/catalogs.h"
-#include "options/demo_people.h"
-#include "options/demo_portrait.h"
+#include "store/catalogs.h"
+#include "demo/demo_people.h"
+#include "demo/demo_portrait.h"
 #include "store/connection.h"
 #include "store/db_error.h"
 #include "store/ini_file.h"
@@ -17,7 +17,7 @@
 #include "store/settings.h"
 #include "store/statements.h"
 
-namespace options {
+namespace demo {
 
 namespace {
 
@@ -62,11 +62,11 @@ QString writeSettings(const QString& appPath) {
         {prize, QStringLiteral("mode"), QStringLiteral("0")},
         {prize, QStringLiteral("Skin"), QString::number(kDemoSkin)},
         {prize, QStringLiteral("bg"), QString::number(kDemoBackground)},
-        {prize, QStringLiteral("background"), BackgroundFile(appPath, kDemoBackground, none)},
+        {prize, QStringLiteral("background"), store::backgroundFile(appPath, kDemoBackground, none)},
         {prize, QStringLiteral("bgs1"), QString::number(kDemoRollSound)},
-        {prize, QStringLiteral("BackGroundSound1"), RollSoundFile(appPath, kDemoRollSound, none)},
+        {prize, QStringLiteral("BackGroundSound1"), store::rollSoundFile(appPath, kDemoRollSound, none)},
         {prize, QStringLiteral("bgs2"), QString::number(kDemoResultSound)},
-        {prize, QStringLiteral("BackGroundSound2"), ResultSoundFile(appPath, kDemoResultSound, none)},
+        {prize, QStringLiteral("BackGroundSound2"), store::resultSoundFile(appPath, kDemoResultSound, none)},
         {prize, QStringLiteral("PhotoPath"), appPath + QStringLiteral("photos")},
         {prize, QStringLiteral("PhotoNumber"), QStringLiteral("3")},
         {prize, QStringLiteral("PhotoFullScreen"), QStringLiteral("0")},
@@ -114,7 +114,7 @@ QString ticket(int number, int width) {
 
 }  // namespace
 
-QString MakeDemoEvent(const QString& folder, const DemoEventOptions& options) {
+QString makeDemoEvent(const QString& folder, const DemoEventOptions& options) {
     if (options.photos < 0 || options.texts < 0) {
         return zh("照片数和文字数不能为负数。");
     }
@@ -166,7 +166,7 @@ QString MakeDemoEvent(const QString& folder, const DemoEventOptions& options) {
     namespace sql = store::statements;
     try {
         store::Connection connection;
-        connection.setConnectionString(store::EventConnectionString(appPath));
+        connection.setConnectionString(store::eventConnectionString(appPath));
         store::Query query(&connection);
         auto run = [&](const store::Statement& statement) {
             query.setStatement(statement);
@@ -211,4 +211,4 @@ QString MakeDemoEvent(const QString& folder, const DemoEventOptions& options) {
     return writeSettings(appPath);
 }
 
-}  // namespace options
+}  // namespace demo

@@ -3,11 +3,11 @@
 #include <QString>
 #include <optional>
 
-namespace screen {
+namespace store {
 
 // A settings value read as a whole number: decimal digits with an optional sign, nothing else (the value
 // is already trimmed). Anything else, or a number out of range, gives no value.
-inline std::optional<int> WholeNumber(const QString& text) {
+inline std::optional<int> wholeNumber(const QString& text) {
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty()) {
         return std::nullopt;
@@ -26,4 +26,4 @@ inline std::optional<int> WholeNumber(const QString& text) {
     return ok ? std::optional<int>(value) : std::nullopt;
 }
 
-}  // namespace screen
+}  // namespace store

@@ -1,6 +1,6 @@
-#include "options/catalogs.h"
+#include "store/catalogs.h"
 
-namespace options {
+namespace store {
 
 namespace {
 
@@ -97,7 +97,7 @@ const QList<CatalogEntry>& resultSoundCatalog() {
     return catalog;
 }
 
-QString BackgroundFile(const QString& appPath, int index, const QString& customPath) {
+QString backgroundFile(const QString& appPath, int index, const QString& customPath) {
     if (index == kCustomBackground) {
         return customPath;
     }
@@ -105,7 +105,7 @@ QString BackgroundFile(const QString& appPath, int index, const QString& customP
     return inFolder(appPath, "background", catalog, index >= 0 && index < kCustomBackground ? index : 0);
 }
 
-QString RollSoundFile(const QString& appPath, int index, const QString& customPath) {
+QString rollSoundFile(const QString& appPath, int index, const QString& customPath) {
     if (index == kCustomRollSound) {
         return customPath;
     }
@@ -115,7 +115,7 @@ QString RollSoundFile(const QString& appPath, int index, const QString& customPa
     return inFolder(appPath, "sound", rollSoundCatalog(), index);
 }
 
-QString ResultSoundFile(const QString& appPath, int index, const QString& customPath) {
+QString resultSoundFile(const QString& appPath, int index, const QString& customPath) {
     if (index == kCustomResultSound) {
         return customPath;
     }
@@ -125,4 +125,4 @@ QString ResultSoundFile(const QString& appPath, int index, const QString& custom
     return inFolder(appPath, "sound", resultSoundCatalog(), index);
 }
 
-}  // namespace options
+}  // namespace store

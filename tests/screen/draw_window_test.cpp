@@ -16,9 +16,9 @@
 #include "screen/about_box.h"
 #include "screen/big_label.h"
 #include "screen/congratulation.h"
-#include "screen/main_window.h"
-#include "screen/picture_box.h"
-#include "screen/sound.h"
+#include "screen/draw_window.h"
+#include "screen/stage_picture.h"
+#include "widgets/sound.h"
 #include "screen/tile_layout.h"
 #include "screen/titles.h"
 #include "support/fake_media_player.h"
@@ -27,7 +27,7 @@
 
 using draw::DrawCycle;
 using platform::Messages;
-using screen::TForm1;
+using screen::DrawWindow;
 
 namespace {
 
@@ -96,7 +96,7 @@ private Q_SLOTS:
         QFETCH(int, count);
         QFETCH(QSize, screen);
         QFETCH(QList<QRect>, rects);
-        QCOMPARE(screen::PhotoTileRects(count, screen), rects);
+        QCOMPARE(screen::photoTileRects(count, screen), rects);
     }
 
     void congratulationText_data() {
@@ -119,7 +119,7 @@ private Q_SLOTS:
         QFETCH(bool, showNames);
         QFETCH(bool, showLevel);
         QFETCH(QString, text);
-        QCOMPARE(screen::CongratulationText(QStringLiteral("恭喜"), names, QStringLiteral("获得"),
+        QCOMPARE(screen::congratulationText(QStringLiteral("恭喜"), names, QStringLiteral("获得"),
                                             QStringLiteral("一等奖"), showNames, showLevel),
                  text);
     }
@@ -127,11 +127,11 @@ private Q_SLOTS:
     void captionColourCycle() {
         QList<QColor> seen{QColor(255, 0, 0)};
         for (int i = 0; i < 7; ++i) {
-            seen.append(screen::NextCaptionColour(seen.last()));
+            seen.append(screen::nextCaptionColour(seen.last()));
         }
         QCOMPARE(seen, (QList<QColor>{QColor(255, 0, 0), QColor(255, 255, 0), QColor(0, 128, 0), QColor(0, 0, 255),
                                       QColor(128, 0, 0), QColor(128, 128, 0), QColor(0, 0, 128), QColor(255, 0, 0)}));
-        QCOMPARE(screen::NextCaptionColour(QColor(1, 2, 3)), QColor(1, 2, 3));
+        QCOMPARE(screen::nextCaptionColour(QColor(1, 2, 3)), QColor(1, 2, 3));
     }
 
     void loadSettingsFallbacks_data() {
@@ -172,36 +172,36 @@ private Q_SLOTS:
         QFETCH(QString, skin);
         QFETCH(int, fontColour);
         Event e(ini);
-        e.event.values.FontColor = 777;
-        TForm1 window(e.event.values, e.event.data);
-        QCOMPARE(e.event.values.DrawMode, mode);
-        QCOMPARE(e.event.values.PhotoNumber, photoNumber);
+        e.event.values.fontColor = 777;
+        DrawWindow window(e.event.values, e.event.data);
+        QCOMPARE(e.event.values.drawMode, mode);
+        QCOMPARE(e.event.values.photoNumber, photoNumber);
         QCOMPARE(window.PhotoFullScreen, photoFullScreen);
-        QCOMPARE(e.event.values.ShowWinner, showWinner);
-        QCOMPARE(e.event.values.SkinFile,
+        QCOMPARE(e.event.values.showWinner, showWinner);
+        QCOMPARE(e.event.values.skinFile,
                  e.event.path() + QStringLiteral("skins/") + skin + QStringLiteral("/skin.ini"));
-        QCOMPARE(e.event.values.FontColor, fontColour);
+        QCOMPARE(e.event.values.fontColor, fontColour);
         QCOMPARE(window.BGS1, QStringLiteral("None"));
         QCOMPARE(window.tile(1)->fit(),
-                 photoFullScreen ? screen::PictureBox::Fit::Fill : screen::PictureBox::Fit::Proportional);
+                 photoFullScreen ? screen::StagePicture::Fit::Fill : screen::StagePicture::Fit::Proportional);
         QVERIFY(window.Image1->hasPicture());  // bg.jpg, as no background is set
         QVERIFY(Messages::recorded().isEmpty());
     }
 
     void unreadableFontSizeStopsReadingThere() {
         Event e("[prize]\nFontName=楷体\nFontSize=big\nmode=1\nPhotoNumber=3\n");
-        TForm1 window(e.event.values, e.event.data);
+        DrawWindow window(e.event.values, e.event.data);
         QCOMPARE(Messages::recordedTexts(), QStringList{QStringLiteral("'big' is not a valid integer value")});
-        QCOMPARE(e.event.values.FontName, QStringLiteral("楷体"));
-        QCOMPARE(e.event.values.DrawMode, 0);
-        QCOMPARE(e.event.values.PhotoNumber, 1);
-        QVERIFY(e.event.values.SkinFile.isEmpty());
+        QCOMPARE(e.event.values.fontName, QStringLiteral("楷体"));
+        QCOMPARE(e.event.values.drawMode, 0);
+        QCOMPARE(e.event.values.photoNumber, 1);
+        QVERIFY(e.event.values.skinFile.isEmpty());
     }
 
     void withoutASettingsFileNothingChanges() {
         Event e(QByteArray{});
-        TForm1 window(e.event.values, e.event.data);
-        QVERIFY(e.event.values.SkinFile.isEmpty());
+        DrawWindow window(e.event.values, e.event.data);
+        QVERIFY(e.event.values.skinFile.isEmpty());
         QVERIFY(!window.Image1->hasPicture());
         QCOMPARE(window.titles().LabeMainlTitle->text(), QStringLiteral("迎新春联欢会抽奖仪式"));
         QCOMPARE(window.titles().LabeMainlTitle->pos(), QPoint(248, 40));
@@ -212,7 +212,7 @@ private Q_SLOTS:
     void missingPicturesAreReported() {
         Event e("[prize]\nbackground=/no/such/picture.jpg\n");
         QFile::remove(e.event.file(QStringLiteral("bg.jpg")));
-        TForm1 window(e.event.values, e.event.data);
+        DrawWindow window(e.event.values, e.event.data);
         QCOMPARE(Messages::recorded().size(), 1);
         QVERIFY(Messages::recordedTexts().first().startsWith(e.event.file(QStringLiteral("bg.jpg"))));
         QVERIFY(!window.Image1->hasPicture());
@@ -220,7 +220,7 @@ private Q_SLOTS:
 
     void titlesWithoutTheirSections() {
         Event e;
-        TForm1 window(e.event.values, e.event.data);
+        DrawWindow window(e.event.values, e.event.data);
         window.show();
         const QSize screen = window.screenSize();
         screen::TitleLabel* main = window.titles().LabeMainlTitle;
@@ -240,7 +240,7 @@ private Q_SLOTS:
 
     void screenLayout() {
         Event e("[prize]\nmode=0\nPhotoNumber=5\n");
-        TForm1 window(e.event.values, e.event.data);
+        DrawWindow window(e.event.values, e.event.data);
         window.show();
         const QSize screen = window.screenSize();
         QCOMPARE(window.Image1->geometry(), QRect(QPoint(0, 0), screen));
@@ -254,31 +254,31 @@ private Q_SLOTS:
         QCOMPARE(window.bsSkinComboBox1->currentText(), QStringLiteral("一等奖"));
         QVERIFY(window.tile(5)->isVisibleTo(&window));
         QVERIFY(!window.tile(6)->isVisibleTo(&window));
-        QCOMPARE(window.tile(5)->geometry(), screen::PhotoTileRects(5, screen).at(4));
+        QCOMPARE(window.tile(5)->geometry(), screen::photoTileRects(5, screen).at(4));
         QVERIFY(window.caption().isEmpty());
     }
 
     void countBox() {
         Event e("[prize]\nmode=0\nPhotoNumber=2\n");
-        TForm1 window(e.event.values, e.event.data);
+        DrawWindow window(e.event.values, e.event.data);
         window.show();
         window.RxSpinEdit1->setValue(8);  // above the box's 6
-        QCOMPARE(e.event.values.PhotoNumber, 6);
+        QCOMPARE(e.event.values.photoNumber, 6);
         QVERIFY(window.tile(6)->isVisibleTo(&window));
 
         Event text("[prize]\nmode=1\nPhotoNumber=2\n");
-        TForm1 textWindow(text.event.values, text.event.data);
+        DrawWindow textWindow(text.event.values, text.event.data);
         textWindow.show();
         QCOMPARE(textWindow.RxSpinEdit1->maximum(), 10);
         textWindow.RxSpinEdit1->setValue(9);
-        QCOMPARE(text.event.values.PhotoNumber, 2);
+        QCOMPARE(text.event.values.photoNumber, 2);
         QVERIFY(!textWindow.tile(3)->isVisibleTo(&textWindow));
     }
 
     void levelHintCountsWinners() {
         Event e;
         e.event.exec(QStringLiteral("update photo set class='一等奖' where id<=2"));
-        TForm1 window(e.event.values, e.event.data);
+        DrawWindow window(e.event.values, e.event.data);
         window.show();
         QEvent enter(QEvent::Enter);
         QApplication::sendEvent(window.bsSkinComboBox1, &enter);
@@ -287,24 +287,24 @@ private Q_SLOTS:
 
     void showPhotoInTile() {
         Event e;
-        TForm1 window(e.event.values, e.event.data);
+        DrawWindow window(e.event.values, e.event.data);
         window.show();
-        QVERIFY(window.ShowPhotoInTile(1, QStringLiteral("甲"), e.event.file(QStringLiteral("photos/p0.jpg"))));
+        QVERIFY(window.showPhotoInTile(1, QStringLiteral("甲"), e.event.file(QStringLiteral("photos/p0.jpg"))));
         QCOMPARE(window.caption(), QStringLiteral("甲"));
         const QImage shown = window.tile(1)->picture();
         QVERIFY(!shown.isNull());
-        QVERIFY(!window.ShowPhotoInTile(1, QStringLiteral("乙"), e.event.file(QStringLiteral("photos/none.jpg"))));
+        QVERIFY(!window.showPhotoInTile(1, QStringLiteral("乙"), e.event.file(QStringLiteral("photos/none.jpg"))));
         QCOMPARE(window.caption(), QStringLiteral("甲"));
         const QString damaged = e.event.file(QStringLiteral("photos/damaged.jpg"));
         testing::writeBytes(damaged, "not a picture");
-        QVERIFY(window.ShowPhotoInTile(1, QStringLiteral("丙"), damaged));
+        QVERIFY(window.showPhotoInTile(1, QStringLiteral("丙"), damaged));
         QCOMPARE(window.caption(), QStringLiteral("甲\r丙"));
         QCOMPARE(window.tile(1)->picture(), shown);
     }
 
     void fullScreenKeepsTheLevelAndTakesTheKeys() {
         Event e;
-        TForm1 window(e.event.values, e.event.data);
+        DrawWindow window(e.event.values, e.event.data);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         window.bsSkinComboBox1->setCurrentIndex(2);
@@ -326,17 +326,17 @@ private Q_SLOTS:
         QVERIFY(window.bsSkinPanel2->isVisible());
         QCOMPARE(window.bsSkinComboBox1->currentIndex(), 2);
         QCOMPARE(window.LabelWZ->height(), window.screenSize().height() - 87);
-        window.cycle().Timer1.stop();
+        window.cycle().rollTimer.stop();
     }
 
     void startButtonDrivesADraw() {
         Event e("[prize]\nmode=0\nPhotoNumber=2\nShowWinner=0\n");
-        TForm1 window(e.event.values, e.event.data);
+        DrawWindow window(e.event.values, e.event.data);
         window.show();
         QTest::mouseClick(window.bsSkinButton1, Qt::LeftButton);
         QCOMPARE(window.bsSkinButton1->text(), QStringLiteral("抽奖&D"));
         QVERIFY(!window.bsSkinComboBox1->isEnabled());
-        window.cycle().Timer1Timer();
+        window.cycle().rollStep();
         const QStringList shown = window.caption().split(kCr);
         QCOMPARE(shown.size(), 2);
         QTest::keyClick(window.bsSkinButton1, Qt::Key_Space);  // the focused button takes Space in toolbar mode
@@ -351,11 +351,11 @@ private Q_SLOTS:
         e.event.writeIni(QByteArray("[prize]\nmode=0\nPhotoNumber=1\nFontSize=30\nFontColor=16711680\n"
                                     "BackGroundSound2=") +
                          e.event.file(QStringLiteral("result.wav")).toUtf8() + "\n");
-        TForm1 window(e.event.values, e.event.data);
+        DrawWindow window(e.event.values, e.event.data);
         window.show();
         window.cycle().FormKeyPress(QChar(13));
         window.cycle().FormKeyPress(QChar(32));
-        window.cycle().Timer1Timer();
+        window.cycle().rollStep();
         const QString name = window.caption();
         int sizeDuring = 0;
         QColor colourDuring;
@@ -368,7 +368,7 @@ private Q_SLOTS:
         window.cycle().FormKeyPress(QChar(32));  // returns when the result sound has ended
         QVERIFY(!window.congratulating());
         QVERIFY(sizeDuring > 1 && sizeDuring <= 30);
-        QVERIFY(screen::NextCaptionColour(colourDuring) != colourDuring);  // one of the cycle's colours
+        QVERIFY(screen::nextCaptionColour(colourDuring) != colourDuring);  // one of the cycle's colours
         QCOMPARE(window.LabelWZ->font().pointSize(), 30);
         QCOMPARE(window.LabelWZ->textColour(), QColor(0, 0, 255));
         QCOMPARE(window.LabelWZ->rawText(), QStringLiteral("恭喜\r") + name + QStringLiteral("\r获得一等奖\r"));
@@ -377,11 +377,11 @@ private Q_SLOTS:
 
     void withoutAResultSoundTheTextComesAtOnce() {
         Event e("[prize]\nmode=0\nPhotoNumber=1\nFontSize=44\n");
-        TForm1 window(e.event.values, e.event.data);
+        DrawWindow window(e.event.values, e.event.data);
         window.show();
         window.cycle().FormKeyPress(QChar(13));
         window.cycle().FormKeyPress(QChar(32));
-        window.cycle().Timer1Timer();
+        window.cycle().rollStep();
         window.cycle().FormKeyPress(QChar(32));
         QCOMPARE(window.LabelWZ->font().pointSize(), 44);
         QVERIFY(window.LabelWZ->rawText().startsWith(QStringLiteral("恭喜\r")));
@@ -389,11 +389,11 @@ private Q_SLOTS:
 
     void manyWinnersShrinkTheTextToFit() {
         Event e("[prize]\nmode=0\nPhotoNumber=6\nFontSize=200\n");
-        TForm1 window(e.event.values, e.event.data);
+        DrawWindow window(e.event.values, e.event.data);
         window.show();
         window.cycle().FormKeyPress(QChar(13));
         window.cycle().FormKeyPress(QChar(32));
-        window.cycle().Timer1Timer();
+        window.cycle().rollStep();
         window.cycle().FormKeyPress(QChar(32));
         QCOMPARE(window.LabelWZ->rawText().count(kCr), 8);
         const int size = window.LabelWZ->font().pointSize();
@@ -405,11 +405,11 @@ private Q_SLOTS:
         Event e;
         e.event.writeIni(QByteArray("[prize]\nmode=0\nPhotoNumber=1\nBackGroundSound2=") +
                          e.event.file(QStringLiteral("result.wav")).toUtf8() + "\n");
-        TForm1 window(e.event.values, e.event.data);
+        DrawWindow window(e.event.values, e.event.data);
         window.show();
         window.cycle().FormKeyPress(QChar(13));
         window.cycle().FormKeyPress(QChar(32));
-        window.cycle().Timer1Timer();
+        window.cycle().rollStep();
         QTimer::singleShot(150, &window, [&window] { window.cycle().FormKeyPress(QChar(13)); });
         window.cycle().FormKeyPress(QChar(32));
         QCOMPARE(window.cycle().state(), DrawCycle::State::Armed);
@@ -423,12 +423,12 @@ private Q_SLOTS:
         Event e;
         e.event.writeIni(QByteArray("[prize]\nmode=0\nPhotoNumber=1\nBackGroundSound2=") +
                          e.event.file(QStringLiteral("result.wav")).toUtf8() + "\n");
-        QPointer<TForm1> window = new TForm1(e.event.values, e.event.data);
+        QPointer<DrawWindow> window = new DrawWindow(e.event.values, e.event.data);
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->show();
         window->cycle().FormKeyPress(QChar(13));
         window->cycle().FormKeyPress(QChar(32));
-        window->cycle().Timer1Timer();
+        window->cycle().rollStep();
         QTimer::singleShot(100, window, [window] { window->ActionExit->trigger(); });
         window->cycle().FormKeyPress(QChar(32));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -437,29 +437,29 @@ private Q_SLOTS:
 
     void helpAndAbout() {
         Event e;
-        TForm1 window(e.event.values, e.event.data);
+        DrawWindow window(e.event.values, e.event.data);
         window.ActionHelp->trigger();
         QCOMPARE(Messages::recordedTexts(), QStringList{QStringLiteral("没有发现帮助文档，您的软件不完整!")});
         testing::writeBytes(e.event.file(QStringLiteral("help.html")), "<html></html>");
         window.ActionHelp->trigger();
         QCOMPARE(platform::Shell::opened(), QStringList{e.event.file(QStringLiteral("help.html"))});
 
-        screen::TAboutBox about(e.event.values);
+        screen::AboutBox about(e.event.values);
         QCOMPARE(about.windowTitle(), QStringLiteral("About"));
-        QCOMPARE(about.Version->text(), QStringLiteral("Version3.5.0.0"));
-        QCOMPARE(about.ProductName->text(), QStringLiteral("Lumora照片抽奖软件"));
+        QCOMPARE(about.versionLabel()->text(), QStringLiteral("Version3.5.0.0"));
+        QCOMPARE(about.productLabel()->text(), QStringLiteral("Lumora照片抽奖软件"));
     }
 
     void optionsReapplyTheSettings() {
         Event e("[prize]\nmode=0\nPhotoNumber=2\n");
-        TForm1 window(e.event.values, e.event.data);
+        DrawWindow window(e.event.values, e.event.data);
         window.show();
         window.bsSkinComboBox1->setCurrentIndex(2);
         window.setCaption(QStringLiteral("甲"));
         e.event.writeIni("[prize]\nmode=0\nPhotoNumber=4\n");
         e.event.exec(QStringLiteral("insert into jxmc(name,amount) values('纪念奖',0)"));
         window.ActionOption->trigger();
-        QCOMPARE(e.event.values.PhotoNumber, 4);
+        QCOMPARE(e.event.values.photoNumber, 4);
         QVERIFY(window.tile(4)->isVisibleTo(&window));
         QCOMPARE(window.bsSkinComboBox1->count(), 4);
         QCOMPARE(window.bsSkinComboBox1->currentIndex(), 0);

@@ -1,4 +1,4 @@
-#include "screen/picture_box.h"
+#include "screen/stage_picture.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -9,14 +9,14 @@ namespace {
 const QColor kNoPicture(70, 8, 12);  // a deep festive red until a background is loaded
 }
 
-PictureBox::PictureBox(const QString& name, Fit fit, QWidget* parent) : QWidget(parent), fit_(fit) {
+StagePicture::StagePicture(const QString& name, Fit fit, QWidget* parent) : QWidget(parent), fit_(fit) {
     setObjectName(name);
     setAttribute(Qt::WA_TransparentForMouseEvents);  // clicks belong to the screen behind (its menu)
     // The background covers the screen area completely, so nothing behind it needs painting.
     setAttribute(Qt::WA_OpaquePaintEvent, fit == Fit::Stretch);
 }
 
-void PictureBox::setPicture(const QImage& image) {
+void StagePicture::setPicture(const QImage& image) {
     const QRect before = paintedRect(image_);
     image_ = image;
     stretched_ = QPixmap();
@@ -27,7 +27,7 @@ void PictureBox::setPicture(const QImage& image) {
     }
 }
 
-void PictureBox::setFit(Fit fit) {
+void StagePicture::setFit(Fit fit) {
     if (fit_ != fit) {
         fit_ = fit;
         stretched_ = QPixmap();
@@ -35,16 +35,16 @@ void PictureBox::setFit(Fit fit) {
     }
 }
 
-void PictureBox::setFrameWidth(int width) {
+void StagePicture::setFrameWidth(int width) {
     frame_ = std::max(0, width);
     update();
 }
 
-QSize PictureBox::photoArea() const {
+QSize StagePicture::photoArea() const {
     return rect().adjusted(frame_, frame_, -frame_, -frame_).size().expandedTo(QSize(1, 1));
 }
 
-QRect PictureBox::shownRect(const QImage& image) const {
+QRect StagePicture::shownRect(const QImage& image) const {
     const QRect area = rect().adjusted(frame_, frame_, -frame_, -frame_);
     if (image.isNull() || fit_ != Fit::Proportional) {
         return area;
@@ -57,24 +57,24 @@ QRect PictureBox::shownRect(const QImage& image) const {
                  size.width(), size.height());
 }
 
-QRect PictureBox::paintedRect(const QImage& image) const {
+QRect StagePicture::paintedRect(const QImage& image) const {
     if (image.isNull()) {
         return {};
     }
     return shownRect(image).adjusted(-frame_, -frame_, frame_ + 3, frame_ + 3);  // frame and shadow
 }
 
-void PictureBox::resizeEvent(QResizeEvent* event) {
+void StagePicture::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     stretched_ = QPixmap();
 }
 
-void PictureBox::setBackdrop(PictureBox* backdrop) {
+void StagePicture::setBackdrop(StagePicture* backdrop) {
     backdrop_ = backdrop;
     setAttribute(Qt::WA_OpaquePaintEvent, backdrop != nullptr || fit_ == Fit::Stretch);
 }
 
-const QPixmap& PictureBox::stretchedPixmap() const {
+const QPixmap& StagePicture::stretchedPixmap() const {
     if (!image_.isNull() && stretched_.size() != size()) {
         stretched_ = QPixmap::fromImage(image_.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     }
@@ -96,7 +96,7 @@ void paintBackground(QPainter& painter, const QPixmap& pixmap, const QRegion& re
 
 }  // namespace
 
-void PictureBox::paintEvent(QPaintEvent* event) {
+void StagePicture::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     if (fit_ == Fit::Stretch) {
         // Painted only where something changed: a roll step repaints six photo-sized holes at most.

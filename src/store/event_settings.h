@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+#include "store/ini_file.h"
+
+namespace store {
+
+// One value of prize.ini: where it lives and what its readers take when it is absent.
+struct SettingKey {
+    const char* section;
+    const char* key;
+    const char* defaultValue;
+
+    QString sectionName() const { return QString::fromLatin1(section); }
+    QString keyName() const { return QString::fromLatin1(key); }
+    QString defaultText() const { return QString::fromUtf8(defaultValue); }
+};
+
+// Every key of prize.ini with its default. Sections and keys match without regard to case; where the
+// options dialog writes a key in a spelling of its own ("Maintitle", "content", "Mode"), that spelling is
+// kept so the files it makes stay as they were.
+namespace setting {
+inline constexpr SettingKey background{"prize", "background", "None"};
+inline constexpr SettingKey rollSound{"prize", "BackGroundSound1", "None"};
+inline constexpr SettingKey resultSound{"prize", "BackGroundSound2", "None"};
+inline constexpr SettingKey backgroundIndex{"prize", "bg", "None"};
+inline constexpr SettingKey rollSoundIndex{"prize", "bgs1", "None"};
+inline constexpr SettingKey resultSoundIndex{"prize", "bgs2", "None"};
+inline constexpr SettingKey fontColor{"prize", "FontColor", "0"};
+inline constexpr SettingKey fontName{"prize", "FontName", "Arial"};
+inline constexpr SettingKey fontSize{"prize", "FontSize", "60"};
+inline constexpr SettingKey skin{"prize", "Skin", "None"};
+inline constexpr SettingKey drawMode{"prize", "mode", "None"};
+inline constexpr SettingKey drawModeAsWritten{"prize", "Mode", "None"};
+inline constexpr SettingKey photoFullScreen{"prize", "PhotoFullScreen", "0"};
+inline constexpr SettingKey showWinner{"prize", "ShowWinner", "1"};
+inline constexpr SettingKey showWinnerName{"prize", "ShowWinnerName", "1"};
+inline constexpr SettingKey showWinnerClass{"prize", "ShowWinnerClass", "1"};
+inline constexpr SettingKey photoNumber{"prize", "PhotoNumber", "1"};
+inline constexpr SettingKey photoPath{"prize", "PhotoPath", "None"};
+inline constexpr SettingKey congratulationOpening{"prize", "CongratulationPre", "恭喜"};
+inline constexpr SettingKey congratulationMiddle{"prize", "CongratulationMiddle", "获得"};
+inline constexpr SettingKey databasePassword{"Database", "Password", "bluefinharbork"};
+
+// The three titles: 0 the main title, 1 and 2 the sub-titles.
+enum class TitleField { Content, Visible, fontName, fontSize, fontColor, X, Y };
+SettingKey title(int index, TitleField field);
+// The spelling the options dialog writes the titles' text and visibility in.
+SettingKey titleAsWrittenByOptions(int index, TitleField field);
+}  // namespace setting
+
+// The event's settings file, prize.ini in the event folder. Reading goes to the file each time, so what
+// another window wrote is seen at once. Writes either go at once (write) or are gathered and written in one
+// replacement of the file (stage, then save). A write that fails is reported to the operator.
+class EventSettings {
+public:
+    explicit EventSettings(const QString& appPath);
+
+    const QString& path() const { return ini_.path(); }
+    bool exists() const;
+
+    QString value(const SettingKey& key) const;
+    QString value(const SettingKey& key, const QString& defaultValue) const;
+    // "0" is off, anything else on.
+    bool isOn(const SettingKey& key) const;
+    // The value as a whole number; no value when it is none (nothing is reported).
+    std::optional<int> number(const SettingKey& key) const;
+    // The value as a whole number; when it is none, "'<value>' is not a valid integer value" is shown.
+    std::optional<int> requireNumber(const SettingKey& key) const;
+
+    bool write(const SettingKey& key, const QString& value) const;
+    void stage(const SettingKey& key, const QString& value);
+    // Writes every staged value at once; false (reported, the file unchanged) when it cannot be written.
+    bool save();
+    bool hasStaged() const { return !staged_.isEmpty(); }
+
+    // The message shown for a value that is no whole number.
+    static QString notAWholeNumber(const QString& text);
+
+private:
+    bool reportIfFailed(bool written) const;
+
+    IniFile ini_;
+    QList<IniEntry> staged_;
+};
+
+}  // namespace store
