@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -6,10 +7,16 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
+#include "options/options_dialog.h"
+#include "platform/messages.h"
+#include "reports/photo_winners_window.h"
+#include "reports/text_winners_window.h"
 #include "screen/draw_window.h"
 #include "store/event_database.h"
+#include "store/event_settings.h"
 #include "store/program_values.h"
 #include "store/settings.h"
+#include "widgets/desktop_dialogs.h"
 
 namespace {
 
@@ -51,6 +58,38 @@ void useChineseInterface(QApplication& app, QTranslator& translator) {
     }
 }
 
+// Shows a modal window unless the tests answer every box themselves.
+void execUnlessAutomatic(QDialog& dialog) {
+    if (!platform::Messages::automatic()) {
+        dialog.exec();
+    }
+}
+
+// The draw window asks for the options dialog and the winners windows; they are made here, modal, and freed
+// when they close.
+void wireWindows(screen::DrawWindow& window, store::ProgramValues& values, store::EventDatabase& database,
+                 store::EventSettings& settings) {
+    QObject::connect(&window, &screen::DrawWindow::optionsRequested, &window, [&] {
+        window.stopSound();
+        {
+            options::OptionsDialog dialog(values, database, settings, window.sound(), &window);
+            QObject::connect(&dialog, &options::OptionsDialog::tilesFilledChosen, &window,
+                             &screen::DrawWindow::setTilesFilled);
+            execUnlessAutomatic(dialog);
+        }
+        window.reloadAfterOptions();
+    });
+    QObject::connect(&window, &screen::DrawWindow::winnersRequested, &window, [&] {
+        if (values.drawMode != 0) {
+            reports::TextWinnersWindow winners(values, database, &window);
+            execUnlessAutomatic(winners);
+        } else {
+            reports::PhotoWinnersWindow winners(values, database, &window);
+            execUnlessAutomatic(winners);
+        }
+    });
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -62,12 +101,15 @@ int main(int argc, char* argv[]) {
     QTranslator translator;
     useChineseInterface(app, translator);
 
+    widgets::installDesktopDialogs();
+
     store::ProgramValues values;
     values.appPath = eventFolder(QCoreApplication::arguments());
-    store::EventDatabase data;
+    store::EventDatabase database;
+    store::EventSettings settings(values.appPath);
 
-    auto* window = new screen::DrawWindow(values, data);
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->show();
+    screen::DrawWindow window(values, database, settings);
+    wireWindows(window, values, database, settings);
+    window.show();
     return QApplication::exec();
 }

@@ -1,5 +1,10 @@
 #include "screen/congratulation.h"
 
+#include <algorithm>
+
+#include "screen/big_label.h"
+#include "widgets/sound.h"
+
 #include <array>
 
 namespace screen {
@@ -31,6 +36,58 @@ QColor nextCaptionColour(const QColor& colour) {
         }
     }
     return colour;
+}
+
+CongratulationAnimation::CongratulationAnimation(BigLabel& label, widgets::Sound& sound, QObject* parent)
+    : QObject(parent), label_(label), sound_(sound) {
+    timer_.setInterval(kPassMs);
+    connect(&timer_, &QTimer::timeout, this, &CongratulationAnimation::pass);
+    connect(&sound_, &widgets::Sound::soundStopped, this, [this] {
+        if (running_) {
+            finish();
+        }
+    });
+}
+
+void CongratulationAnimation::start(int fullPointSize, const QColor& finalColour) {
+    fullSize_ = std::max(1, fullPointSize);
+    finalColour_ = finalColour;
+    size_ = 1;
+    running_ = true;
+    pass();
+    if (running_) {
+        timer_.start();
+    }
+}
+
+void CongratulationAnimation::pass() {
+    if (sound_.stopped()) {
+        finish();
+        return;
+    }
+    if (size_ < fullSize_) {
+        ++size_;
+    }
+    setPointSize(size_);
+    label_.setTextColour(nextCaptionColour(label_.textColour()));
+    label_.repaint();
+}
+
+void CongratulationAnimation::finish() {
+    timer_.stop();
+    if (!running_) {
+        return;
+    }
+    running_ = false;
+    label_.setTextColour(finalColour_);
+    setPointSize(fullSize_);
+    Q_EMIT finished();
+}
+
+void CongratulationAnimation::setPointSize(int size) {
+    QFont font = label_.font();
+    font.setPointSize(size);
+    label_.setFont(font);
 }
 
 }  // namespace screen

@@ -26,54 +26,53 @@ class PhotoDraw;
 class PrizeLevels;
 }  // namespace draw
 
+namespace store {
+class EventSettings;
+}
+
+namespace widgets {
+class Sound;
+}
+
 namespace screen {
 
 class BigLabel;
+struct StageSettings;
+class CongratulationAnimation;
 class StagePicture;
-class Sound;
 class Titles;
 
-// The draw screen: the background over the whole screen, the six photo tiles, the big text label, the three
+// The draw window: the background over the whole screen, the six photo tiles, the big text label, the three
 // titles and the bottom bar with the commands. In toolbar mode the bar shows and keys go to the focused
 // control; in full-screen mode the bar and frame are gone and Enter and Space reach the window's own key
-// handler.
+// handler. The options dialog and the winners windows are asked for by signals; the program opens them.
 class DrawWindow : public QWidget, public draw::DrawScreen {
     Q_OBJECT
 
 public:
-    DrawWindow(store::ProgramValues& values, store::EventDatabase& dataModule, QWidget* parent = nullptr);
+    DrawWindow(store::ProgramValues& values, store::EventDatabase& database, store::EventSettings& settings,
+               QWidget* parent = nullptr);
     ~DrawWindow() override;
 
-    const QString& appPath() const { return values_.appPath; }
-
-    bool FullScreen = false;
-    bool PhotoFullScreen = false;
-    QString BGS1;  // the roll sound
-    QString BGS2;  // the result sound
-
-    // Reads the settings file of that name in the program folder and applies it; a missing file changes
-    // nothing. False when an unreadable "FontSize" ended it early.
-    bool loadSettings(const QString& fileName);
-    QString readSetting(const QString& section, const QString& key, const QString& defaultValue) const;
-    void writeSetting(const QString& section, const QString& key, const QString& value) const;
-    void selectSkin(int index);
-
-    void setTilesFilled(true);
-    void NosetTilesFilled(true);
-    void arrangePhotoTiles(int count);
+    // Reads prize.ini and applies it; a missing file changes nothing. False when an unreadable "FontSize"
+    // ended it early (reported).
+    bool loadSettings();
+    // After the options dialog: the settings again, the prize levels, the skin, the tiles, a fresh
+    // connection.
+    void reloadAfterOptions();
     void fillPrizeLevels();
-    void cycleCaptionColour();
+    void arrangePhotoTiles(int count);
+    // Photos fill their tiles (full-screen photos) or keep their proportions.
+    void setTilesFilled(bool filled);
+    bool isFullScreenMode() const { return fullScreen_; }
 
     // Commands.
     void enterFullScreen();
     void showToolbar();
-    void showOptions();
     void resetEvent();
-    void showWinners();
     void showAbout();
     void showHelp();
     void quit();
-    void perDrawNumberChanged();
 
     // draw::DrawScreen
     QString caption() const override;
@@ -89,7 +88,8 @@ public:
     void restoreTitleVisibility() override;
     void startSound(const QString& file, bool loop) override;
     void stopSound() override;
-    void showCongratulation() override;
+    void showCongratulation(std::function<void()> finished) override;
+    void endCongratulation() override;
     void setStatus(const QString& text) override;
     int perDrawNumber() const override;
     QString selectedLevel() const override;
@@ -104,42 +104,21 @@ public:
     draw::DrawCycle& cycle() { return *cycle_; }
     draw::PhotoDraw& photoDraw() { return *photoDraw_; }
     draw::PhotoCache& photoCache() { return cache_; }
-    Sound& sound() { return *MediaPlayer1; }
+    widgets::Sound& sound() { return *sound_; }
     Titles& titles() { return *titles_; }
+    BigLabel& bigLabel() { return *bigLabel_; }
+    StagePicture& background() { return *background_; }
     StagePicture* tile(int number) const { return tiles_.at(number - 1); }
-    bool congratulating() const { return congratulating_; }
-
-    // Designer names.
-    QWidget* bsSkinPanel1;  // the screen area
-    StagePicture* Image1;     // the background
-    BigLabel* LabelWZ;
-    QFrame* bsSkinPanel2;  // the bottom bar
-    QToolButton* ButtonOption;
-    QToolButton* ButtonMD;
-    QToolButton* ButtonHelp;
-    QToolButton* ButtonExit;
-    QLabel* Label1;  // the status line
-    QPushButton* bsSkinButton1;
-    QSpinBox* RxSpinEdit1;
-    QSlider* bsSkinTrackBar1;
-    QComboBox* bsSkinComboBox1;
-    QMenu* PopupMenuScreen;
-    QMenu* PopupMenuOption;
-    QMenu* PopupMenuHelp;
-    QAction* ActionFullScreen;
-    QAction* ActionShowToolbar;
-    QAction* ActionOption;
-    QAction* ActionInit;
-    QAction* ActionMD;
-    QAction* ActionAbout;
-    QAction* ActionHelp;
-    QAction* ActionExit;
-    QAction* ActionShowMainTitle;
-    QAction* ActionShowViceTitle1;
-    QAction* ActionShowViceTitle2;
-    Sound* MediaPlayer1;
+    bool congratulating() const;
+    const QString& rollSound() const { return rollSound_; }
+    const QString& resultSound() const { return resultSound_; }
+    bool tilesFilled() const { return tilesFilled_; }
 
     static constexpr int kBarHeight = 29;
+
+Q_SIGNALS:
+    void optionsRequested();
+    void winnersRequested();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -148,31 +127,62 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void buildScreen();
+    void buildStage();
     void buildBar();
+    QToolButton* addBarButton(const QString& name, const QIcon& icon, const QString& hint);
     void buildActions();
+    void buildMenus();
     void layOutBar();
-    void layOutScreenArea();
+    void layOutStage();
     void applyCountBox();
     void applySkin();
+    void applyStageSettings(const StageSettings& stage);
+    void showBackground(const QString& configured);
     void updateCacheTarget();
     void setDisplayMode(bool fullScreen);
-    void FormKeyPress(QChar key);
+    void perDrawNumberChanged();
+    bool handleStageKey(QObject* watched, QEvent* event);
 
     store::ProgramValues& values_;
-    store::EventDatabase& data_;
+    store::EventDatabase& database_;
+    store::EventSettings& settings_;
     std::unique_ptr<draw::PrizeLevels> levels_;
     std::unique_ptr<draw::PhotoDraw> photoDraw_;
     std::unique_ptr<draw::ModeDraw> textDraw_;
     draw::DrawCycle* cycle_ = nullptr;
     draw::PhotoCache cache_;
-    Titles* titles_ = nullptr;
+    widgets::Sound* sound_ = nullptr;
+    CongratulationAnimation* congratulation_ = nullptr;
+    std::function<void()> congratulationDone_;  // the draw's, for the congratulation running
+
+    QWidget* stageArea_ = nullptr;
+    StagePicture* background_ = nullptr;
     std::array<StagePicture*, 6> tiles_{};
-    QString caption_;  // the window caption: the names on screen, one per line
+    BigLabel* bigLabel_ = nullptr;
+    Titles* titles_ = nullptr;
+
+    QFrame* bar_ = nullptr;
+    QToolButton* optionsButton_ = nullptr;
+    QToolButton* winnersButton_ = nullptr;
+    QToolButton* helpButton_ = nullptr;
+    QToolButton* exitButton_ = nullptr;
+    QLabel* statusLabel_ = nullptr;
+    QPushButton* startButton_ = nullptr;
+    QSpinBox* perDrawBox_ = nullptr;
+    QSlider* speedSlider_ = nullptr;
+    QComboBox* levelBox_ = nullptr;
+
+    QMenu* screenMenu_ = nullptr;
+    QMenu* optionsMenu_ = nullptr;
+    QMenu* helpMenu_ = nullptr;
+
+    QString rollSound_;
+    QString resultSound_;
+    QString caption_;  // the names on screen, one per line
     bool captionPending_ = false;
+    bool fullScreen_ = false;
+    bool tilesFilled_ = false;
     bool shownOnce_ = false;
-    bool congratulating_ = false;
-    bool closing_ = false;
 };
 
 }  // namespace screen

@@ -8,19 +8,23 @@
 
 #include "platform/dialogs.h"
 #include "widgets/colour_value.h"
+#include "store/event_settings.h"
 #include "store/whole_number.h"
-#include "store/program_values.h"
-#include "store/settings.h"
 
 namespace screen {
 
 namespace {
 
 const QString kTrue = QStringLiteral("True");
+using store::setting::TitleField;
+
+store::SettingKey key(int index, TitleField field) {
+    return store::setting::title(index, field);
+}
 
 struct TitleDesign {
     const char* name;
-    const char* section;
+    const char* menuName;
     QString text;
     int pixelHeight;
     QPoint place;
@@ -28,9 +32,9 @@ struct TitleDesign {
 
 const std::array<TitleDesign, Titles::kCount>& designs() {
     static const std::array<TitleDesign, Titles::kCount> list{{
-        {"LabeMainlTitle", "MainTitle", QStringLiteral("迎新春联欢会抽奖仪式"), 96, QPoint(248, 40)},
-        {"LabelViceTitle1", "ViceTitle1", QStringLiteral("Corvane公司宣传部承办"), 27, QPoint(66, 271)},
-        {"LabelViceTitle2", "ViceTitle2", QStringLiteral("Corvane公司宣传部承办"), 27, QPoint(218, 343)},
+        {"mainTitle", "MainTitle", QStringLiteral("迎新春联欢会抽奖仪式"), 96, QPoint(248, 40)},
+        {"subTitle1", "SubTitle1", QStringLiteral("Corvane公司宣传部承办"), 27, QPoint(66, 271)},
+        {"subTitle2", "SubTitle2", QStringLiteral("Corvane公司宣传部承办"), 27, QPoint(218, 343)},
     }};
     return list;
 }
@@ -61,7 +65,7 @@ QColor TitleLabel::textColour() const {
     return palette().color(QPalette::WindowText);
 }
 
-Titles::Titles(QWidget* screenArea, const store::ProgramValues& values) : QObject(screenArea), values_(values) {
+Titles::Titles(QWidget* screenArea, store::EventSettings& settings) : QObject(screenArea), settings_(settings) {
     for (int i = 0; i < kCount; ++i) {
         const TitleDesign& design = designs().at(i);
         auto* label = new TitleLabel(QString::fromLatin1(design.name), screenArea);
@@ -74,10 +78,7 @@ Titles::Titles(QWidget* screenArea, const store::ProgramValues& values) : QObjec
         label->move(design.place);
         labels_.at(i) = label;
     }
-    LabeMainlTitle = labels_[0];
-    LabeMainlTitle->raise();  // the main title stays in front where a sub-title is dragged over it
-    LabelViceTitle1 = labels_[1];
-    LabelViceTitle2 = labels_[2];
+    labels_[0]->raise();  // the main title stays in front where a sub-title is dragged over it
 
     for (int i = 0; i < kCount; ++i) {
         // Right clicks stay with the title (not the screen's menu), and its menu opens on release, after
@@ -86,92 +87,64 @@ Titles::Titles(QWidget* screenArea, const store::ProgramValues& values) : QObjec
         labels_.at(i)->installEventFilter(this);
         buildMenu(i);
     }
-    const auto action = [this](int index, int item) { return menus_.at(index)->actions().at(item); };
-    ActionSetMainTitleFont = action(0, 0);
-    ActionSetViceTitle1Font = action(1, 0);
-    ActionSetViceTitle2Font = action(2, 0);
-    ActionEditMainTitle = action(0, 1);
-    ActionEditViceTitle1 = action(1, 1);
-    ActionEditViceTitle2 = action(2, 1);
-    ActionHideMainTitle = action(0, 2);
-    ActionHideViceTitle1 = action(1, 2);
-    ActionHideViceTitle2 = action(2, 2);
 }
 
 void Titles::buildMenu(int index) {
-    const QString name = section(index);
+    const QString name = QString::fromLatin1(designs().at(index).menuName);
     auto* menu = new QMenu(labels_.at(index));
-    menu->setObjectName(QStringLiteral("PopupMenu") + name);
+    menu->setObjectName(QString::fromLatin1(designs().at(index).name) + QStringLiteral("Menu"));
     const auto add = [this, menu, index](const QString& objectName, const QString& text, void (Titles::*command)(int)) {
         QAction* action = menu->addAction(text);
         action->setObjectName(objectName);
         connect(action, &QAction::triggered, this, [this, index, command] { (this->*command)(index); });
     };
-    add(QStringLiteral("ActionSet") + name + QStringLiteral("Font"), QStringLiteral("设置字体"), &Titles::setTitleFont);
-    add(QStringLiteral("ActionEdit") + name, QStringLiteral("修改内容"), &Titles::editTitle);
-    add(QStringLiteral("ActionHide") + name, QStringLiteral("不显示"), &Titles::hideTitle);
+    add(QStringLiteral("set") + name + QStringLiteral("FontAction"), QStringLiteral("设置字体"), &Titles::setTitleFont);
+    add(QStringLiteral("edit") + name + QStringLiteral("Action"), QStringLiteral("修改内容"), &Titles::editTitle);
+    add(QStringLiteral("hide") + name + QStringLiteral("Action"), QStringLiteral("不显示"), &Titles::hideTitle);
     menus_.at(index) = menu;
-}
-
-QString Titles::section(int index) {
-    return QString::fromLatin1(designs().at(index).section);
-}
-
-int Titles::defaultFontSize(int index) {
-    return index == 0 ? 72 : 20;
-}
-
-QString Titles::read(int index, const QString& key, const QString& defaultValue) const {
-    return store::readSetting(values_.settingsPath(), section(index), key, defaultValue);
-}
-
-void Titles::write(int index, const QString& key, const QString& value) const {
-    store::writeSetting(values_.settingsPath(), section(index), key, value);
 }
 
 void Titles::applySettings(const QSize& screen) {
     for (int i = 0; i < kCount; ++i) {
         TitleLabel* label = labels_.at(i);
-        const QString content = read(i, QStringLiteral("Content"), label->text());
-        const bool visible = read(i, QStringLiteral("Visible"), kTrue) == kTrue;
-        const QString fontName = read(i, QStringLiteral("FontName"), QStringLiteral("宋体"));
-        const int fontSize = wholeNumber(read(i, QStringLiteral("FontSize"), QString::number(defaultFontSize(i))))
-                                 .value_or(defaultFontSize(i));
-        const int colour = wholeNumber(read(i, QStringLiteral("FontColor"), QStringLiteral("0"))).value_or(0);
-        std::optional<int> x = wholeNumber(read(i, QStringLiteral("X"), QStringLiteral("0")));
-        std::optional<int> y = wholeNumber(read(i, QStringLiteral("Y"), QStringLiteral("0")));
-        if (!x || !y || *y > screen.height()) {
-            x = 0;
-            y = 0;
-        }
-
-        label->setText(content);
-        label->setVisible(visible);
+        const int defaultSize = key(i, TitleField::FontSize).defaultText().toInt();
+        label->setText(settings_.value(key(i, TitleField::Content), label->text()));
+        label->setVisible(settings_.value(key(i, TitleField::Visible)) == kTrue);
         QFont font = label->font();
-        font.setFamily(fontName);
-        font.setPointSize(std::max(1, fontSize));
+        font.setFamily(settings_.value(key(i, TitleField::FontName)));
+        font.setPointSize(std::max(1, settings_.number(key(i, TitleField::FontSize)).value_or(defaultSize)));
         label->setFont(font);
-        label->setTextColour(colourFromValue(colour));
+        label->setTextColour(widgets::colourFromValue(settings_.number(key(i, TitleField::FontColor)).value_or(0)));
         label->adjustSize();
-
-        // A title saved wholly off the screen (dragged away, or a smaller screen) could never be reached
-        // again to move it back; it goes to its default place like one that was never placed.
-        const bool reachable =
-            QRect(QPoint(*x, *y), label->size().expandedTo(QSize(1, 1))).intersects(QRect(QPoint(0, 0), screen));
-        if ((*x != 0 || *y != 0) && reachable) {
-            label->move(*x, *y);
-            continue;
-        }
-        // Never placed: centred, the sub-titles in the lower part of the screen.
-        const int left = static_cast<int>(std::floor(screen.width() / 2.0 - label->width() / 2.0));
-        int top = label->y();
-        if (i == 1) {
-            top = static_cast<int>(std::floor(0.7 * screen.height()));
-        } else if (i == 2) {
-            top = static_cast<int>(std::floor(0.75 * screen.height()));
-        }
-        label->move(left, top);
+        placeTitle(i, screen);
     }
+}
+
+void Titles::placeTitle(int index, const QSize& screen) {
+    TitleLabel* label = labels_.at(index);
+    std::optional<int> x = settings_.number(key(index, TitleField::X));
+    std::optional<int> y = settings_.number(key(index, TitleField::Y));
+    if (!x || !y || *y > screen.height()) {
+        x = 0;
+        y = 0;
+    }
+    // A title saved wholly off the screen (dragged away, or a smaller screen) could never be reached again to
+    // move it back; it goes to its default place like one that was never placed.
+    const bool reachable =
+        QRect(QPoint(*x, *y), label->size().expandedTo(QSize(1, 1))).intersects(QRect(QPoint(0, 0), screen));
+    if ((*x != 0 || *y != 0) && reachable) {
+        label->move(*x, *y);
+        return;
+    }
+    // Never placed: centred, the sub-titles in the lower part of the screen.
+    const int left = static_cast<int>(std::floor(screen.width() / 2.0 - label->width() / 2.0));
+    int top = label->y();
+    if (index == 1) {
+        top = static_cast<int>(std::floor(0.7 * screen.height()));
+    } else if (index == 2) {
+        top = static_cast<int>(std::floor(0.75 * screen.height()));
+    }
+    label->move(left, top);
 }
 
 void Titles::hideTitles() {
@@ -184,18 +157,18 @@ void Titles::hideTitles() {
 
 void Titles::restoreTitleVisibility() {
     for (int i = 0; i < kCount; ++i) {
-        labels_.at(i)->setVisible(read(i, QStringLiteral("Visible"), QString()) == kTrue);
+        labels_.at(i)->setVisible(settings_.value(key(i, TitleField::Visible), QString()) == kTrue);
     }
 }
 
 void Titles::showTitle(int index) {
     labels_.at(index)->show();
-    write(index, QStringLiteral("Visible"), kTrue);
+    settings_.write(key(index, TitleField::Visible), kTrue);
 }
 
 void Titles::hideTitle(int index) {
     labels_.at(index)->hide();
-    write(index, QStringLiteral("Visible"), QStringLiteral("False"));
+    settings_.write(key(index, TitleField::Visible), QStringLiteral("False"));
 }
 
 void Titles::editTitle(int index) {
@@ -208,7 +181,7 @@ void Titles::editTitle(int index) {
     const QString text = platform::InputBox::getText(boxes.at(index).first, boxes.at(index).second, label->text());
     label->setText(text);
     label->adjustSize();
-    write(index, QStringLiteral("Content"), text);
+    settings_.write(key(index, TitleField::Content), text);
 }
 
 namespace {
@@ -233,14 +206,14 @@ void Titles::setTitleFont(int index) {
         label->setTextColour(colour);
         label->adjustSize();
     }
-    write(index, QStringLiteral("FontName"), label->font().family());
-    write(index, QStringLiteral("FontSize"), QString::number(pointSizeOf(label->font(), label)));
-    write(index, QStringLiteral("FontColor"), QString::number(valueFromColour(label->textColour())));
+    settings_.stage(key(index, TitleField::FontName), label->font().family());
+    settings_.stage(key(index, TitleField::FontSize), QString::number(pointSizeOf(label->font(), label)));
+    settings_.stage(key(index, TitleField::FontColor), QString::number(widgets::valueFromColour(label->textColour())));
+    settings_.save();
 }
 
 void Titles::titlePressed(int, const QPoint& pos) {
-    xpos = pos.x();
-    ypos = pos.y();
+    grabbed_ = pos;
 }
 
 void Titles::titleDragged(int index, const QPoint& pos, Qt::MouseButtons buttons) {
@@ -248,13 +221,14 @@ void Titles::titleDragged(int index, const QPoint& pos, Qt::MouseButtons buttons
         return;
     }
     TitleLabel* label = labels_.at(index);
-    label->move(label->x() + pos.x() - xpos, label->y() + pos.y() - ypos);
+    label->move(label->pos() + pos - grabbed_);
 }
 
 void Titles::titleReleased(int index, Qt::MouseButton button, const QPoint& globalPos) {
     const TitleLabel* label = labels_.at(index);
-    write(index, QStringLiteral("X"), QString::number(label->x()));
-    write(index, QStringLiteral("Y"), QString::number(label->y()));
+    settings_.stage(key(index, TitleField::X), QString::number(label->x()));
+    settings_.stage(key(index, TitleField::Y), QString::number(label->y()));
+    settings_.save();
     if (button == Qt::RightButton) {
         menus_.at(index)->popup(globalPos);
     }

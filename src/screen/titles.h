@@ -10,7 +10,7 @@ class QAction;
 class QMenu;
 
 namespace store {
-struct ProgramValues;
+class EventSettings;
 }
 
 namespace screen {
@@ -26,22 +26,16 @@ public:
 };
 
 // The main title and the two sub-titles of the draw screen, applied from and saved to their sections of
-// prize.ini ("MainTitle", "ViceTitle1", "ViceTitle2").
+// prize.ini ("MainTitle", "ViceTitle1", "ViceTitle2"). Index 0 is the main title, 1 and 2 the sub-titles.
 class Titles : public QObject {
     Q_OBJECT
 
 public:
     static constexpr int kCount = 3;
 
-    Titles(QWidget* screenArea, const store::ProgramValues& values);
-
-    TitleLabel* LabeMainlTitle;
-    TitleLabel* LabelViceTitle1;
-    TitleLabel* LabelViceTitle2;
+    Titles(QWidget* screenArea, store::EventSettings& settings);
 
     TitleLabel* label(int index) const { return labels_.at(index); }
-    static QString section(int index);
-    static int defaultFontSize(int index);
 
     // Text, visibility, font and place of every title from the settings file, on a screen of this size.
     void applySettings(const QSize& screen);
@@ -51,22 +45,10 @@ public:
     void restoreTitleVisibility();
 
     // The window menu's "显示主标题", "显示副标题1", "显示副标题2": show the title and save it as visible.
-    void showMainTitle() { showTitle(0); }
-    void showSubTitle1() { showTitle(1); }
-    void showSubTitle2() { showTitle(2); }
     void showTitle(int index);
 
     // Each title's own menu: "设置字体", "修改内容", "不显示". Every change is saved at once.
     QMenu* menu(int index) const { return menus_.at(index); }
-    QAction* ActionSetMainTitleFont;
-    QAction* ActionSetViceTitle1Font;
-    QAction* ActionSetViceTitle2Font;
-    QAction* ActionEditMainTitle;
-    QAction* ActionEditViceTitle1;
-    QAction* ActionEditViceTitle2;
-    QAction* ActionHideMainTitle;
-    QAction* ActionHideViceTitle1;
-    QAction* ActionHideViceTitle2;
     // The font dialog; confirmed or not, the title's font name, size and colour are saved.
     void setTitleFont(int index);
     // The input box with the title's text; cancelling keeps (and saves) the text as it was.
@@ -83,16 +65,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QString read(int index, const QString& key, const QString& defaultValue) const;
-    void write(int index, const QString& key, const QString& value) const;
     void buildMenu(int index);
+    void placeTitle(int index, const QSize& screen);
 
-    const store::ProgramValues& values_;
+    store::EventSettings& settings_;
     std::array<TitleLabel*, kCount> labels_;
     std::array<QMenu*, kCount> menus_{};
-    // Where the pointer grabbed the title being dragged, shared by the three titles.
-    int xpos = 0;
-    int ypos = 0;
+    QPoint grabbed_;  // where the pointer grabbed the title being dragged
 };
 
 }  // namespace screen

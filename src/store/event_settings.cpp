@@ -27,11 +27,11 @@ SettingKey title(int index, TitleField field) {
             return {section, "Content", kTitleTexts.at(static_cast<std::size_t>(index))};
         case TitleField::Visible:
             return {section, "Visible", "True"};
-        case TitleField::fontName:
+        case TitleField::FontName:
             return {section, "FontName", "宋体"};
-        case TitleField::fontSize:
+        case TitleField::FontSize:
             return {section, "FontSize", kTitleFontSizes.at(static_cast<std::size_t>(index))};
-        case TitleField::fontColor:
+        case TitleField::FontColor:
             return {section, "FontColor", "0"};
         case TitleField::X:
             return {section, "X", "0"};

@@ -46,7 +46,7 @@ inline constexpr SettingKey congratulationMiddle{"prize", "CongratulationMiddle"
 inline constexpr SettingKey databasePassword{"Database", "Password", "bluefinharbork"};
 
 // The three titles: 0 the main title, 1 and 2 the sub-titles.
-enum class TitleField { Content, Visible, fontName, fontSize, fontColor, X, Y };
+enum class TitleField { Content, Visible, FontName, FontSize, FontColor, X, Y };
 SettingKey title(int index, TitleField field);
 // The spelling the options dialog writes the titles' text and visibility in.
 SettingKey titleAsWrittenByOptions(int index, TitleField field);

@@ -1,21 +1,17 @@
 #include "widgets/sound.h"
 
 #include <QFileInfo>
-#include <QWidget>
 
 #include "platform/messages.h"
 
 namespace widgets {
 
-namespace {
-const QString kPlayerName = QStringLiteral("MediaPlayer1");
-}
 
 Sound::Sound(QObject* parent) : Sound(platform::createMediaPlayer(), parent) {}
 
 Sound::Sound(std::unique_ptr<platform::MediaPlayer> player, QObject* parent)
     : QObject(parent), player_(std::move(player)) {
-    setObjectName(kPlayerName);
+    setObjectName(QStringLiteral("sound"));
     connect(player_.get(), &platform::MediaPlayer::errorOccurred, this,
             [](const QString& message) { platform::Messages::showPlain(message); });
     connect(player_.get(), &platform::MediaPlayer::stopped, this, &Sound::soundStopped);
@@ -48,21 +44,6 @@ void Sound::previewSound(const QString& file, bool notify) {
     player_->open(path);
     player_->setLooping(notify && re_);
     player_->play();
-}
-
-Sound& Sound::of(QWidget* widget) {
-    for (QObject* object = widget; object; object = object->parent()) {
-        if (auto* sound = object->findChild<Sound*>(kPlayerName, Qt::FindDirectChildrenOnly)) {
-            return *sound;
-        }
-    }
-    QObject* owner = widget ? static_cast<QObject*>(widget->window()) : nullptr;
-    auto* sound = new Sound(owner);
-    if (!owner) {
-        static std::unique_ptr<Sound> unowned;
-        unowned.reset(sound);
-    }
-    return *sound;
 }
 
 }  // namespace widgets

@@ -10,7 +10,7 @@ class QWidget;
 
 namespace widgets {
 
-// The main window's sound player `MediaPlayer1`: the looping roll sound, the result sound played once, and
+// The draw window's sound player: the looping roll sound, the result sound played once, and
 // the options dialog's preview. The congratulation watches whether it has stopped.
 class Sound : public QObject {
     Q_OBJECT
@@ -30,9 +30,6 @@ public:
     bool looping() const { return re_; }  // the loop flag of the last startSound
     platform::MediaPlayer& player() { return *player_; }
 
-    // The sound of the main window that holds the widget (made there when it has none, as in a dialog
-    // shown on its own).
-    static Sound& of(QWidget* widget);
 
 Q_SIGNALS:
     void soundStopped();

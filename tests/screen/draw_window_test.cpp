@@ -1,4 +1,7 @@
+#include <QAction>
 #include <QComboBox>
+#include <QFrame>
+#include <QToolButton>
 #include <QDir>
 #include <QLabel>
 #include <QPointer>
@@ -55,9 +58,29 @@ struct Event {
 
 testing::FakeMediaPlayer* lastPlayer = nullptr;
 
+template <typename T>
+T* part(QObject& window, const char* name) {
+    T* found = window.findChild<T*>(QString::fromLatin1(name));
+    Q_ASSERT(found);
+    return found;
+}
+
+// Enter, Space, one roll step: the draw stands rolling with the step's candidates on screen.
+void armAndRoll(DrawWindow& window) {
+    window.cycle().handleKey(QChar(13));
+    window.cycle().handleKey(QChar(32));
+    window.cycle().rollStep();
+}
+
+// A whole draw up to its stop.
+void drawOnce(DrawWindow& window) {
+    armAndRoll(window);
+    window.cycle().handleKey(QChar(32));
+}
+
 }  // namespace
 
-class MainWindowTest : public QObject {
+class DrawWindowTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -173,24 +196,24 @@ private Q_SLOTS:
         QFETCH(int, fontColour);
         Event e(ini);
         e.event.values.fontColor = 777;
-        DrawWindow window(e.event.values, e.event.data);
+        DrawWindow window(e.event.values, e.event.data, e.event.settings);
         QCOMPARE(e.event.values.drawMode, mode);
         QCOMPARE(e.event.values.photoNumber, photoNumber);
-        QCOMPARE(window.PhotoFullScreen, photoFullScreen);
+        QCOMPARE(window.tilesFilled(), photoFullScreen);
         QCOMPARE(e.event.values.showWinner, showWinner);
         QCOMPARE(e.event.values.skinFile,
                  e.event.path() + QStringLiteral("skins/") + skin + QStringLiteral("/skin.ini"));
         QCOMPARE(e.event.values.fontColor, fontColour);
-        QCOMPARE(window.BGS1, QStringLiteral("None"));
+        QCOMPARE(window.rollSound(), QStringLiteral("None"));
         QCOMPARE(window.tile(1)->fit(),
                  photoFullScreen ? screen::StagePicture::Fit::Fill : screen::StagePicture::Fit::Proportional);
-        QVERIFY(window.Image1->hasPicture());  // bg.jpg, as no background is set
+        QVERIFY(window.background().hasPicture());  // bg.jpg, as no background is set
         QVERIFY(Messages::recorded().isEmpty());
     }
 
     void unreadableFontSizeStopsReadingThere() {
         Event e("[prize]\nFontName=楷体\nFontSize=big\nmode=1\nPhotoNumber=3\n");
-        DrawWindow window(e.event.values, e.event.data);
+        DrawWindow window(e.event.values, e.event.data, e.event.settings);
         QCOMPARE(Messages::recordedTexts(), QStringList{QStringLiteral("'big' is not a valid integer value")});
         QCOMPARE(e.event.values.fontName, QStringLiteral("楷体"));
         QCOMPARE(e.event.values.drawMode, 0);
@@ -200,31 +223,31 @@ private Q_SLOTS:
 
     void withoutASettingsFileNothingChanges() {
         Event e(QByteArray{});
-        DrawWindow window(e.event.values, e.event.data);
+        DrawWindow window(e.event.values, e.event.data, e.event.settings);
         QVERIFY(e.event.values.skinFile.isEmpty());
-        QVERIFY(!window.Image1->hasPicture());
-        QCOMPARE(window.titles().LabeMainlTitle->text(), QStringLiteral("迎新春联欢会抽奖仪式"));
-        QCOMPARE(window.titles().LabeMainlTitle->pos(), QPoint(248, 40));
-        QCOMPARE(window.titles().LabelViceTitle2->pos(), QPoint(218, 343));
+        QVERIFY(!window.background().hasPicture());
+        QCOMPARE(window.titles().label(0)->text(), QStringLiteral("迎新春联欢会抽奖仪式"));
+        QCOMPARE(window.titles().label(0)->pos(), QPoint(248, 40));
+        QCOMPARE(window.titles().label(2)->pos(), QPoint(218, 343));
         QVERIFY(Messages::recorded().isEmpty());
     }
 
     void missingPicturesAreReported() {
         Event e("[prize]\nbackground=/no/such/picture.jpg\n");
         QFile::remove(e.event.file(QStringLiteral("bg.jpg")));
-        DrawWindow window(e.event.values, e.event.data);
+        DrawWindow window(e.event.values, e.event.data, e.event.settings);
         QCOMPARE(Messages::recorded().size(), 1);
         QVERIFY(Messages::recordedTexts().first().startsWith(e.event.file(QStringLiteral("bg.jpg"))));
-        QVERIFY(!window.Image1->hasPicture());
+        QVERIFY(!window.background().hasPicture());
     }
 
     void titlesWithoutTheirSections() {
         Event e;
-        DrawWindow window(e.event.values, e.event.data);
+        DrawWindow window(e.event.values, e.event.data, e.event.settings);
         window.show();
         const QSize screen = window.screenSize();
-        screen::TitleLabel* main = window.titles().LabeMainlTitle;
-        screen::TitleLabel* vice1 = window.titles().LabelViceTitle1;
+        screen::TitleLabel* main = window.titles().label(0);
+        screen::TitleLabel* vice1 = window.titles().label(1);
         QCOMPARE(main->font().family(), QStringLiteral("宋体"));
         QCOMPARE(main->font().pointSize(), 72);
         QCOMPARE(vice1->font().pointSize(), 20);
@@ -233,25 +256,25 @@ private Q_SLOTS:
         QCOMPARE(vice1->y(), static_cast<int>(0.7 * screen.height()));
         QVERIFY(main->isVisible());
         // At the photo draw's Enter the missing "Visible" key counts as false.
-        QTest::keyClick(window.bsSkinButton1, Qt::Key_Return);
+        QTest::keyClick(part<QPushButton>(window, "startButton"), Qt::Key_Return);
         QVERIFY(!main->isVisible());
         QVERIFY(!vice1->isVisible());
     }
 
     void screenLayout() {
         Event e("[prize]\nmode=0\nPhotoNumber=5\n");
-        DrawWindow window(e.event.values, e.event.data);
+        DrawWindow window(e.event.values, e.event.data, e.event.settings);
         window.show();
         const QSize screen = window.screenSize();
-        QCOMPARE(window.Image1->geometry(), QRect(QPoint(0, 0), screen));
-        QCOMPARE(window.LabelWZ->geometry(), QRect(0, 0, screen.width(), screen.height() - 87));
-        QCOMPARE(window.bsSkinPanel2->height(), 29);
-        QCOMPARE(window.bsSkinButton1->x(), screen.width() / 2 - window.bsSkinButton1->width() / 2);
-        QCOMPARE(window.bsSkinButton1->text(), QStringLiteral("开始&S"));
-        QCOMPARE(window.RxSpinEdit1->maximum(), 6);
-        QCOMPARE(window.RxSpinEdit1->value(), 5);
-        QCOMPARE(window.bsSkinComboBox1->count(), 3);
-        QCOMPARE(window.bsSkinComboBox1->currentText(), QStringLiteral("一等奖"));
+        QCOMPARE(window.background().geometry(), QRect(QPoint(0, 0), screen));
+        QCOMPARE(window.bigLabel().geometry(), QRect(0, 0, screen.width(), screen.height() - 87));
+        QCOMPARE(part<QFrame>(window, "bar")->height(), 29);
+        QCOMPARE(part<QPushButton>(window, "startButton")->x(), screen.width() / 2 - part<QPushButton>(window, "startButton")->width() / 2);
+        QCOMPARE(part<QPushButton>(window, "startButton")->text(), QStringLiteral("开始&S"));
+        QCOMPARE(part<QSpinBox>(window, "perDrawBox")->maximum(), 6);
+        QCOMPARE(part<QSpinBox>(window, "perDrawBox")->value(), 5);
+        QCOMPARE(part<QComboBox>(window, "levelBox")->count(), 3);
+        QCOMPARE(part<QComboBox>(window, "levelBox")->currentText(), QStringLiteral("一等奖"));
         QVERIFY(window.tile(5)->isVisibleTo(&window));
         QVERIFY(!window.tile(6)->isVisibleTo(&window));
         QCOMPARE(window.tile(5)->geometry(), screen::photoTileRects(5, screen).at(4));
@@ -260,17 +283,17 @@ private Q_SLOTS:
 
     void countBox() {
         Event e("[prize]\nmode=0\nPhotoNumber=2\n");
-        DrawWindow window(e.event.values, e.event.data);
+        DrawWindow window(e.event.values, e.event.data, e.event.settings);
         window.show();
-        window.RxSpinEdit1->setValue(8);  // above the box's 6
+        part<QSpinBox>(window, "perDrawBox")->setValue(8);  // above the box's 6
         QCOMPARE(e.event.values.photoNumber, 6);
         QVERIFY(window.tile(6)->isVisibleTo(&window));
 
         Event text("[prize]\nmode=1\nPhotoNumber=2\n");
-        DrawWindow textWindow(text.event.values, text.event.data);
+        DrawWindow textWindow(text.event.values, text.event.data, text.event.settings);
         textWindow.show();
-        QCOMPARE(textWindow.RxSpinEdit1->maximum(), 10);
-        textWindow.RxSpinEdit1->setValue(9);
+        QCOMPARE(part<QSpinBox>(textWindow, "perDrawBox")->maximum(), 10);
+        part<QSpinBox>(textWindow, "perDrawBox")->setValue(9);
         QCOMPARE(text.event.values.photoNumber, 2);
         QVERIFY(!textWindow.tile(3)->isVisibleTo(&textWindow));
     }
@@ -278,16 +301,16 @@ private Q_SLOTS:
     void levelHintCountsWinners() {
         Event e;
         e.event.exec(QStringLiteral("update photo set class='一等奖' where id<=2"));
-        DrawWindow window(e.event.values, e.event.data);
+        DrawWindow window(e.event.values, e.event.data, e.event.settings);
         window.show();
         QEvent enter(QEvent::Enter);
-        QApplication::sendEvent(window.bsSkinComboBox1, &enter);
-        QCOMPARE(window.bsSkinComboBox1->toolTip(), QStringLiteral("一等奖已中奖2人"));
+        QApplication::sendEvent(part<QComboBox>(window, "levelBox"), &enter);
+        QCOMPARE(part<QComboBox>(window, "levelBox")->toolTip(), QStringLiteral("一等奖已中奖2人"));
     }
 
     void showPhotoInTile() {
         Event e;
-        DrawWindow window(e.event.values, e.event.data);
+        DrawWindow window(e.event.values, e.event.data, e.event.settings);
         window.show();
         QVERIFY(window.showPhotoInTile(1, QStringLiteral("甲"), e.event.file(QStringLiteral("photos/p0.jpg"))));
         QCOMPARE(window.caption(), QStringLiteral("甲"));
@@ -304,45 +327,45 @@ private Q_SLOTS:
 
     void fullScreenKeepsTheLevelAndTakesTheKeys() {
         Event e;
-        DrawWindow window(e.event.values, e.event.data);
+        DrawWindow window(e.event.values, e.event.data, e.event.settings);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        window.bsSkinComboBox1->setCurrentIndex(2);
-        window.ActionFullScreen->trigger();
-        QVERIFY(window.FullScreen);
-        QVERIFY(!window.bsSkinPanel2->isVisible());
-        QCOMPARE(window.bsSkinComboBox1->currentIndex(), 2);
+        part<QComboBox>(window, "levelBox")->setCurrentIndex(2);
+        part<QAction>(window, "fullScreenAction")->trigger();
+        QVERIFY(window.isFullScreenMode());
+        QVERIFY(!part<QFrame>(window, "bar")->isVisible());
+        QCOMPARE(part<QComboBox>(window, "levelBox")->currentIndex(), 2);
         QTest::keyClick(&window, Qt::Key_Return);
         QCOMPARE(window.cycle().state(), DrawCycle::State::Armed);
         QTest::keyClick(&window, Qt::Key_Space);
         QCOMPARE(window.cycle().state(), DrawCycle::State::Rolling);
         QTest::keyClick(&window, Qt::Key_Return);  // Enter while rolling does nothing
         QCOMPARE(window.cycle().state(), DrawCycle::State::Rolling);
-        window.ActionFullScreen->trigger();  // choosing it again changes nothing
-        QVERIFY(window.FullScreen);
+        part<QAction>(window, "fullScreenAction")->trigger();  // choosing it again changes nothing
+        QVERIFY(window.isFullScreenMode());
 
-        window.ActionShowToolbar->trigger();
-        QVERIFY(!window.FullScreen);
-        QVERIFY(window.bsSkinPanel2->isVisible());
-        QCOMPARE(window.bsSkinComboBox1->currentIndex(), 2);
-        QCOMPARE(window.LabelWZ->height(), window.screenSize().height() - 87);
+        part<QAction>(window, "showToolbarAction")->trigger();
+        QVERIFY(!window.isFullScreenMode());
+        QVERIFY(part<QFrame>(window, "bar")->isVisible());
+        QCOMPARE(part<QComboBox>(window, "levelBox")->currentIndex(), 2);
+        QCOMPARE(window.bigLabel().height(), window.screenSize().height() - 87);
         window.cycle().rollTimer.stop();
     }
 
     void startButtonDrivesADraw() {
         Event e("[prize]\nmode=0\nPhotoNumber=2\nShowWinner=0\n");
-        DrawWindow window(e.event.values, e.event.data);
+        DrawWindow window(e.event.values, e.event.data, e.event.settings);
         window.show();
-        QTest::mouseClick(window.bsSkinButton1, Qt::LeftButton);
-        QCOMPARE(window.bsSkinButton1->text(), QStringLiteral("抽奖&D"));
-        QVERIFY(!window.bsSkinComboBox1->isEnabled());
+        QTest::mouseClick(part<QPushButton>(window, "startButton"), Qt::LeftButton);
+        QCOMPARE(part<QPushButton>(window, "startButton")->text(), QStringLiteral("抽奖&D"));
+        QVERIFY(!part<QComboBox>(window, "levelBox")->isEnabled());
         window.cycle().rollStep();
         const QStringList shown = window.caption().split(kCr);
         QCOMPARE(shown.size(), 2);
-        QTest::keyClick(window.bsSkinButton1, Qt::Key_Space);  // the focused button takes Space in toolbar mode
-        QCOMPARE(window.bsSkinButton1->text(), QStringLiteral("进入下一轮&C"));
+        QTest::keyClick(part<QPushButton>(window, "startButton"), Qt::Key_Space);  // the focused button takes Space in toolbar mode
+        QCOMPARE(part<QPushButton>(window, "startButton")->text(), QStringLiteral("进入下一轮&C"));
         QCOMPARE(e.event.scalar(QStringLiteral("select count(*) from photo where class='一等奖'")), 2);
-        QVERIFY(window.bsSkinComboBox1->isEnabled());
+        QVERIFY(part<QComboBox>(window, "levelBox")->isEnabled());
         QCOMPARE(window.caption(), shown.join(kCr));  // the winners stay on screen
     }
 
@@ -351,71 +374,64 @@ private Q_SLOTS:
         e.event.writeIni(QByteArray("[prize]\nmode=0\nPhotoNumber=1\nFontSize=30\nFontColor=16711680\n"
                                     "BackGroundSound2=") +
                          e.event.file(QStringLiteral("result.wav")).toUtf8() + "\n");
-        DrawWindow window(e.event.values, e.event.data);
+        DrawWindow window(e.event.values, e.event.data, e.event.settings);
         window.show();
-        window.cycle().FormKeyPress(QChar(13));
-        window.cycle().FormKeyPress(QChar(32));
-        window.cycle().rollStep();
+        armAndRoll(window);
         const QString name = window.caption();
-        int sizeDuring = 0;
-        QColor colourDuring;
-        QTimer::singleShot(300, &window, [&] {
-            sizeDuring = window.LabelWZ->font().pointSize();
-            colourDuring = window.LabelWZ->textColour();
-            QVERIFY(window.congratulating());
-            lastPlayer->reachEnd();
-        });
-        window.cycle().FormKeyPress(QChar(32));  // returns when the result sound has ended
-        QVERIFY(!window.congratulating());
-        QVERIFY(sizeDuring > 1 && sizeDuring <= 30);
+        window.cycle().handleKey(QChar(32));
+        // The stop returns at once; the text grows on the window's timer while the result sound plays.
+        QVERIFY(window.congratulating());
+        QCOMPARE(window.cycle().state(), DrawCycle::State::Congratulating);
+        QTRY_VERIFY(window.bigLabel().font().pointSize() > 3);
+        const int sizeDuring = window.bigLabel().font().pointSize();
+        const QColor colourDuring = window.bigLabel().textColour();
+        QVERIFY(sizeDuring <= 30);
         QVERIFY(screen::nextCaptionColour(colourDuring) != colourDuring);  // one of the cycle's colours
-        QCOMPARE(window.LabelWZ->font().pointSize(), 30);
-        QCOMPARE(window.LabelWZ->textColour(), QColor(0, 0, 255));
-        QCOMPARE(window.LabelWZ->rawText(), QStringLiteral("恭喜\r") + name + QStringLiteral("\r获得一等奖\r"));
-        QCOMPARE(window.LabelWZ->verticalAlignment(), Qt::AlignBottom);
+        lastPlayer->reachEnd();
+        QVERIFY(!window.congratulating());
+        QCOMPARE(window.cycle().state(), DrawCycle::State::Idle);
+        QCOMPARE(window.bigLabel().font().pointSize(), 30);
+        QCOMPARE(window.bigLabel().textColour(), QColor(0, 0, 255));
+        QCOMPARE(window.bigLabel().rawText(), QStringLiteral("恭喜\r") + name + QStringLiteral("\r获得一等奖\r"));
+        QCOMPARE(window.bigLabel().verticalAlignment(), Qt::AlignBottom);
     }
 
     void withoutAResultSoundTheTextComesAtOnce() {
         Event e("[prize]\nmode=0\nPhotoNumber=1\nFontSize=44\n");
-        DrawWindow window(e.event.values, e.event.data);
+        DrawWindow window(e.event.values, e.event.data, e.event.settings);
         window.show();
-        window.cycle().FormKeyPress(QChar(13));
-        window.cycle().FormKeyPress(QChar(32));
-        window.cycle().rollStep();
-        window.cycle().FormKeyPress(QChar(32));
-        QCOMPARE(window.LabelWZ->font().pointSize(), 44);
-        QVERIFY(window.LabelWZ->rawText().startsWith(QStringLiteral("恭喜\r")));
+        drawOnce(window);
+        QVERIFY(!window.congratulating());
+        QCOMPARE(window.cycle().state(), DrawCycle::State::Idle);
+        QCOMPARE(window.bigLabel().font().pointSize(), 44);
+        QVERIFY(window.bigLabel().rawText().startsWith(QStringLiteral("恭喜\r")));
     }
 
     void manyWinnersShrinkTheTextToFit() {
         Event e("[prize]\nmode=0\nPhotoNumber=6\nFontSize=200\n");
-        DrawWindow window(e.event.values, e.event.data);
+        DrawWindow window(e.event.values, e.event.data, e.event.settings);
         window.show();
-        window.cycle().FormKeyPress(QChar(13));
-        window.cycle().FormKeyPress(QChar(32));
-        window.cycle().rollStep();
-        window.cycle().FormKeyPress(QChar(32));
-        QCOMPARE(window.LabelWZ->rawText().count(kCr), 8);
-        const int size = window.LabelWZ->font().pointSize();
+        drawOnce(window);
+        QCOMPARE(window.bigLabel().rawText().count(kCr), 8);
+        const int size = window.bigLabel().font().pointSize();
         QVERIFY(size > 5 && size < 200);
-        QCOMPARE(window.LabelWZ->fittingPointSize(200), size);
+        QCOMPARE(window.bigLabel().fittingPointSize(200), size);
     }
 
     void enterDuringTheCongratulationArmsTheNextDraw() {
         Event e;
         e.event.writeIni(QByteArray("[prize]\nmode=0\nPhotoNumber=1\nBackGroundSound2=") +
                          e.event.file(QStringLiteral("result.wav")).toUtf8() + "\n");
-        DrawWindow window(e.event.values, e.event.data);
+        DrawWindow window(e.event.values, e.event.data, e.event.settings);
         window.show();
-        window.cycle().FormKeyPress(QChar(13));
-        window.cycle().FormKeyPress(QChar(32));
-        window.cycle().rollStep();
-        QTimer::singleShot(150, &window, [&window] { window.cycle().FormKeyPress(QChar(13)); });
-        window.cycle().FormKeyPress(QChar(32));
+        drawOnce(window);
+        QVERIFY(window.congratulating());
+        window.cycle().handleKey(QChar(13));
+        QVERIFY(!window.congratulating());
         QCOMPARE(window.cycle().state(), DrawCycle::State::Armed);
         QVERIFY(window.sound().stopped());
-        QVERIFY(window.LabelWZ->rawText().isEmpty());
-        QCOMPARE(window.LabelWZ->font().pointSize(), 60);
+        QVERIFY(window.bigLabel().rawText().isEmpty());
+        QCOMPARE(window.bigLabel().font().pointSize(), 60);
         QCOMPARE(e.event.scalar(QStringLiteral("select count(*) from photo where class is not null")), 1);
     }
 
@@ -423,25 +439,24 @@ private Q_SLOTS:
         Event e;
         e.event.writeIni(QByteArray("[prize]\nmode=0\nPhotoNumber=1\nBackGroundSound2=") +
                          e.event.file(QStringLiteral("result.wav")).toUtf8() + "\n");
-        QPointer<DrawWindow> window = new DrawWindow(e.event.values, e.event.data);
+        QPointer<DrawWindow> window = new DrawWindow(e.event.values, e.event.data, e.event.settings);
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->show();
-        window->cycle().FormKeyPress(QChar(13));
-        window->cycle().FormKeyPress(QChar(32));
-        window->cycle().rollStep();
-        QTimer::singleShot(100, window, [window] { window->ActionExit->trigger(); });
-        window->cycle().FormKeyPress(QChar(32));
+        drawOnce(*window);
+        QVERIFY(window->congratulating());
+        part<QAction>(*window, "exitAction")->trigger();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QTRY_VERIFY(window.isNull());
+        QTest::qWait(3 * screen::CongratulationAnimation::kPassMs);  // no pass may touch the deleted window
     }
 
     void helpAndAbout() {
         Event e;
-        DrawWindow window(e.event.values, e.event.data);
-        window.ActionHelp->trigger();
+        DrawWindow window(e.event.values, e.event.data, e.event.settings);
+        part<QAction>(window, "helpAction")->trigger();
         QCOMPARE(Messages::recordedTexts(), QStringList{QStringLiteral("没有发现帮助文档，您的软件不完整!")});
         testing::writeBytes(e.event.file(QStringLiteral("help.html")), "<html></html>");
-        window.ActionHelp->trigger();
+        part<QAction>(window, "helpAction")->trigger();
         QCOMPARE(platform::Shell::opened(), QStringList{e.event.file(QStringLiteral("help.html"))});
 
         screen::AboutBox about(e.event.values);
@@ -452,21 +467,35 @@ private Q_SLOTS:
 
     void optionsReapplyTheSettings() {
         Event e("[prize]\nmode=0\nPhotoNumber=2\n");
-        DrawWindow window(e.event.values, e.event.data);
+        DrawWindow window(e.event.values, e.event.data, e.event.settings);
         window.show();
-        window.bsSkinComboBox1->setCurrentIndex(2);
+        bool asked = false;
+        connect(&window, &DrawWindow::optionsRequested, this, [&asked] { asked = true; });
+        part<QAction>(window, "optionsAction")->trigger();
+        QVERIFY(asked);
+        part<QComboBox>(window, "levelBox")->setCurrentIndex(2);
         window.setCaption(QStringLiteral("甲"));
         e.event.writeIni("[prize]\nmode=0\nPhotoNumber=4\n");
         e.event.exec(QStringLiteral("insert into jxmc(name,amount) values('纪念奖',0)"));
-        window.ActionOption->trigger();
+        window.reloadAfterOptions();
         QCOMPARE(e.event.values.photoNumber, 4);
         QVERIFY(window.tile(4)->isVisibleTo(&window));
-        QCOMPARE(window.bsSkinComboBox1->count(), 4);
-        QCOMPARE(window.bsSkinComboBox1->currentIndex(), 0);
+        QCOMPARE(part<QComboBox>(window, "levelBox")->count(), 4);
+        QCOMPARE(part<QComboBox>(window, "levelBox")->currentIndex(), 0);
         QVERIFY(window.caption().isEmpty());
-        QCOMPARE(window.RxSpinEdit1->value(), 4);
+        QCOMPARE(part<QSpinBox>(window, "perDrawBox")->value(), 4);
+    }
+
+    void winnersAreAskedFor() {
+        Event e;
+        DrawWindow window(e.event.values, e.event.data, e.event.settings);
+        int asked = 0;
+        connect(&window, &DrawWindow::winnersRequested, this, [&asked] { ++asked; });
+        part<QToolButton>(window, "winnersButton")->click();
+        part<QAction>(window, "winnersAction")->trigger();
+        QCOMPARE(asked, 2);
     }
 };
 
-QTEST_MAIN(MainWindowTest)
-#include "main_window_test.moc"
+QTEST_MAIN(DrawWindowTest)
+#include "draw_window_test.moc"

@@ -20,9 +20,9 @@ const QStringList kSections{u"MainTitle"_s, u"ViceTitle1"_s, u"ViceTitle2"_s};
 
 // The draw screen's area with its titles, as one start of the program builds them.
 struct Start {
-    explicit Start(const testing::TempEvent& event, QSize screen = kScreen) {
+    explicit Start(testing::TempEvent& event, QSize screen = kScreen) {
         area.resize(screen);
-        titles = std::make_unique<Titles>(&area, event.values);
+        titles = std::make_unique<Titles>(&area, event.settings);
         titles->applySettings(screen);
     }
     screen::TitleLabel* label(int index) const { return titles->label(index); }
@@ -177,7 +177,7 @@ private Q_SLOTS:
             items.append(action->text());
         }
         QCOMPARE(items, (QStringList{u"设置字体"_s, u"修改内容"_s, u"不显示"_s}));
-        QCOMPARE(start.titles->ActionHideViceTitle2, menu->actions().at(2));
+        QCOMPARE(menu->actions().at(2)->objectName(), QStringLiteral("hideSubTitle2Action"));
     }
 
     void editedTextIsSavedEvenWhenEmpty_data() {
@@ -201,7 +201,7 @@ private Q_SLOTS:
             } else {
                 platform::InputBox::setNextText(typed);
             }
-            start.titles->ActionEditViceTitle1->trigger();
+            start.titles->menu(1)->actions().at(1)->trigger();
             QCOMPARE(start.label(1)->text(), expected);
             QCOMPARE(saved(event, 1, u"Content"_s), expected);
         }
@@ -217,7 +217,7 @@ private Q_SLOTS:
             QFont font(u"Noto Serif CJK SC"_s, 40);
             font.setBold(true);
             platform::FontDialogs::setNextFont(font, QColor(0, 128, 255));
-            start.titles->ActionSetMainTitleFont->trigger();
+            start.titles->menu(0)->actions().at(0)->trigger();
             QCOMPARE(start.label(0)->font().family(), u"Noto Serif CJK SC"_s);
             QVERIFY(start.label(0)->font().bold());
             QCOMPARE(saved(event, 0, u"FontName"_s), u"Noto Serif CJK SC"_s);
@@ -235,15 +235,15 @@ private Q_SLOTS:
     void cancelledFontDialogWritesTheCurrentFont() {
         testing::TempEvent event;
         Start start(event);
-        start.titles->ActionSetViceTitle2Font->trigger();
+        start.titles->menu(2)->actions().at(0)->trigger();
         QCOMPARE(saved(event, 2, u"FontName"_s), u"宋体"_s);
         QCOMPARE(saved(event, 2, u"FontSize"_s), u"20"_s);
         QCOMPARE(saved(event, 2, u"FontColor"_s), u"0"_s);
 
         // The design font is given in pixels; it is saved in points.
         QWidget area;
-        Titles design(&area, event.values);
-        design.ActionSetMainTitleFont->trigger();
+        Titles design(&area, event.settings);
+        design.menu(0)->actions().at(0)->trigger();
         QCOMPARE(saved(event, 0, u"FontName"_s), u"华文行楷"_s);
         QCOMPARE(saved(event, 0, u"FontSize"_s),
                  QString::number(std::lround(96 * 72.0 / design.label(0)->logicalDpiY())));
@@ -254,14 +254,14 @@ private Q_SLOTS:
         testing::TempEvent event;
         {
             Start start(event);
-            start.titles->ActionHideMainTitle->trigger();
+            start.titles->menu(0)->actions().at(2)->trigger();
             QVERIFY(!start.label(0)->isVisibleTo(&start.area));
             QCOMPARE(saved(event, 0, u"Visible"_s), u"False"_s);
         }
         {
             Start next(event);
             QVERIFY(!next.label(0)->isVisibleTo(&next.area));
-            next.titles->showMainTitle();
+            next.titles->showTitle(0);
             QCOMPARE(saved(event, 0, u"Visible"_s), u"True"_s);
         }
         Start last(event);

@@ -1,0 +1,33 @@
+#include "screen/stage_settings.h"
+
+#include <algorithm>
+
+#include "store/event_settings.h"
+
+namespace screen {
+
+StageSettings readStageSettings(const store::EventSettings& settings) {
+    namespace key = store::setting;
+    StageSettings stage;
+    stage.background = settings.value(key::background);
+    stage.rollSound = settings.value(key::rollSound);
+    stage.resultSound = settings.value(key::resultSound);
+    stage.fontColor = settings.number(key::fontColor);
+    stage.fontName = settings.value(key::fontName);
+    const std::optional<int> size = settings.requireNumber(key::fontSize);
+    if (!size) {
+        stage.complete = false;
+        return stage;
+    }
+    stage.fontSize = *size;
+    stage.skinIndex = settings.number(key::skin).value_or(0);
+    stage.drawMode = settings.number(key::drawMode).value_or(0);
+    stage.tilesFilled = settings.isOn(key::photoFullScreen);
+    stage.showWinner = settings.isOn(key::showWinner);
+    stage.showWinnerName = settings.isOn(key::showWinnerName);
+    stage.showWinnerClass = settings.isOn(key::showWinnerClass);
+    stage.photoNumber = std::clamp(settings.number(key::photoNumber).value_or(1), 1, 6);
+    return stage;
+}
+
+}  // namespace screen
