@@ -32,6 +32,7 @@
 #include "screen/stage_picture.h"
 #include "store/connection.h"
 #include "store/event_database.h"
+#include "store/event_settings.h"
 #include "store/program_values.h"
 #include "store/query.h"
 #include "store/query_runner.h"
@@ -187,9 +188,9 @@ Run runOurs(screen::DrawWindow& window, int seconds) {
     draw::DrawCycle& cycle = window.cycle();
     QObject::connect(&cycle, &draw::DrawCycle::rollStepDone, &window,
                      [&run](qint64 ns) { run.stepsMs.append(static_cast<double>(ns) / 1e6); });
-    window.bsSkinTrackBar1->setValue(kIntervalMs);
-    cycle.FormKeyPress(QChar(13));
-    cycle.FormKeyPress(QChar(32));
+    window.findChild<QSlider*>(QStringLiteral("speedSlider"))->setValue(kIntervalMs);
+    cycle.handleKey(QChar(13));
+    cycle.handleKey(QChar(32));
     QElapsedTimer clock;
     clock.start();
     QEventLoop loop;
@@ -297,7 +298,8 @@ int main(int argc, char* argv[]) {
     std::printf("photo files: %d distinct, mean KB: %.0f\n", kDistinctPhotos,
                 static_cast<double>(event.bytes) / kDistinctPhotos / 1024.0);
 
-    auto* window = new screen::DrawWindow(event.values, event.data);
+    store::EventSettings settings(event.values.appPath);
+    auto* window = new screen::DrawWindow(event.values, event.data, settings);
     window->show();
     QCoreApplication::processEvents();
 

@@ -36,7 +36,8 @@ public:
     void restoreTitleVisibility() override {}
     void startSound(const QString&, bool) override {}
     void stopSound() override {}
-    void showCongratulation() override {}
+    void showCongratulation(std::function<void()> finished) override { finished(); }
+    void endCongratulation() override {}
     void setStatus(const QString& text) override { status = text; }
     int perDrawNumber() const override { return 10; }
     QString selectedLevel() const override { return {}; }

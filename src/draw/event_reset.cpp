@@ -16,7 +16,7 @@ using platform::Messages;
 }  // namespace
 
 EventReset::EventReset(store::Connection& connection, const store::ProgramValues& values)
-    : values_(values), ADOQuery1(&connection), ADOQuery3(&connection), ADOQueryZB(&connection) {}
+    : values_(values), listQuery_(&connection), deleteQuery_(&connection), presetQuery_(&connection) {}
 
 bool EventReset::resetEvent() {
     const QString question = QStringLiteral("初始化将完全重新开始抽奖，已经中奖的人员将会再次参与抽奖，继续吗？");
@@ -40,27 +40,27 @@ bool EventReset::resetEvent() {
 }
 
 void EventReset::resetTexts() {
-    ADOQuery1.setStatement(st::resetTextWinners());
-    ADOQuery1.exec();
-    ADOQuery1.setStatement(st::presetTexts());
-    ADOQuery1.open();
-    for (ADOQuery1.first(); !ADOQuery1.eof(); ADOQuery1.next()) {
-        ADOQuery3.setStatement(st::deleteTextsByText(ADOQuery1.asText(0)));
-        ADOQuery3.exec();
+    listQuery_.setStatement(st::resetTextWinners());
+    listQuery_.exec();
+    listQuery_.setStatement(st::presetTexts());
+    listQuery_.open();
+    for (listQuery_.first(); !listQuery_.eof(); listQuery_.next()) {
+        deleteQuery_.setStatement(st::deleteTextsByText(listQuery_.asText(0)));
+        deleteQuery_.exec();
     }
-    ADOQuery1.setStatement(st::resetPresetTexts());
-    ADOQuery1.exec();
+    listQuery_.setStatement(st::resetPresetTexts());
+    listQuery_.exec();
 }
 
 void EventReset::resetPhotos() {
-    ADOQuery1.setStatement(st::resetPhotoWinners());
-    ADOQuery1.exec();
-    ADOQuery1.setStatement(st::resetPresetPhotos());
-    ADOQuery1.exec();
+    listQuery_.setStatement(st::resetPhotoWinners());
+    listQuery_.exec();
+    listQuery_.setStatement(st::resetPresetPhotos());
+    listQuery_.exec();
     // A failed list is shown by the runner; reading the closed query then ends the reset.
-    store::openSql(st::presetPhotoFiles(), ADOQuery1);
-    for (ADOQuery1.first(); !ADOQuery1.eof(); ADOQuery1.next()) {
-        store::execSql(st::deletePhotoByFile(ADOQuery1.asText(0)), ADOQueryZB);
+    store::openSqlOrThrow(st::presetPhotoFiles(), listQuery_);
+    for (listQuery_.first(); !listQuery_.eof(); listQuery_.next()) {
+        store::execSqlAndGoOn(st::deletePhotoByFile(listQuery_.asText(0)), presetQuery_);
     }
 }
 

@@ -24,9 +24,9 @@ private:
     void resetPhotos();  // throws store::DbError
 
     const store::ProgramValues& values_;
-    store::Query ADOQuery1;
-    store::Query ADOQuery3;
-    store::Query ADOQueryZB;
+    store::Query listQuery_;
+    store::Query deleteQuery_;
+    store::Query presetQuery_;
 };
 
 }  // namespace draw

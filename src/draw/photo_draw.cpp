@@ -42,12 +42,12 @@ PhotoDraw::PhotoDraw(store::Connection& connection, DrawScreen& screen, const st
       screen_(screen),
       values_(values),
       sampler_(connection, store::statements::unwonPhotoIds()),
-      ADOQuery1(&connection),
-      ADOQueryZB(&connection),
+      rowsQuery_(&connection),
+      presetQuery_(&connection),
       aheadQuery_(&connection) {}
 
 void PhotoDraw::arm() {
-    ShownCount_ = 0;
+    shownCount_ = 0;
     next_.clear();
     loadPool(true);
 }
@@ -70,7 +70,7 @@ bool PhotoDraw::readRows(const QList<qint64>& ids, bool report, QList<Row>* rows
     if (ids.isEmpty()) {
         return true;
     }
-    store::Query& query = report ? ADOQuery1 : aheadQuery_;
+    store::Query& query = report ? rowsQuery_ : aheadQuery_;
     const store::Statement statement = store::statements::photosByIds(ids);
     if (report) {
         if (store::openSql(statement, query) != store::kSuccess) {
@@ -173,30 +173,29 @@ void PhotoDraw::rollPhotos() {
         ids_[i] = row.id;
         names_[i] = row.name;
     }
-    ShownCount_ = static_cast<int>(rows.size());
+    shownCount_ = static_cast<int>(rows.size());
     lookAhead(count);
 }
 
 void PhotoDraw::applyPhotoPreset(const QString& level) {
-    store::openSql(store::statements::pendingPresetPhotos(level), ADOQueryZB);
-    // Reading a query whose statement failed raises, which ends the stop.
-    if (ADOQueryZB.eof()) {
-        ADOQueryZB.close();
+    store::openSqlOrThrow(store::statements::pendingPresetPhotos(level), presetQuery_);
+    if (presetQuery_.eof()) {
+        presetQuery_.close();
         return;
     }
-    const QString file = ADOQueryZB.asText(0);
-    ADOQueryZB.close();
+    const QString file = presetQuery_.asText(0);
+    presetQuery_.close();
     if (!QFileInfo(file).isFile()) {
         return;  // stays pending
     }
 
     qint64 id = 0;
     QString name;
-    if (store::openSql(store::statements::photoRowsByFile(file), ADOQuery1) != store::kSuccess) {
+    if (store::openSql(store::statements::photoRowsByFile(file), rowsQuery_) != store::kSuccess) {
         return;
     }
-    const QList<QVariantList> rows = ADOQuery1.rows();
-    ADOQuery1.close();
+    const QList<QVariantList> rows = rowsQuery_.rows();
+    rowsQuery_.close();
     if (!rows.isEmpty()) {
         // The same folder imported twice gives one person several rows: take the first unwon one.
         QVariantList chosen = rows.first();
@@ -208,30 +207,30 @@ void PhotoDraw::applyPhotoPreset(const QString& level) {
         }
         id = chosen.at(0).toLongLong();
         name = chosen.at(1).toString();
-        store::execSql(store::statements::recordPhotoWinnerByFile(level, file), ADOQuery1);
+        store::execSqlAndGoOn(store::statements::recordPhotoWinnerByFile(level, file), rowsQuery_);
     } else {
         name = nameFromFile(file);
-        store::execSql(store::statements::insertPresetPhoto(name, level, file), ADOQuery1);
-        if (store::openSql(store::statements::photoIdByFile(file), ADOQuery1) != store::kSuccess) {
+        store::execSqlAndGoOn(store::statements::insertPresetPhoto(name, level, file), rowsQuery_);
+        if (store::openSql(store::statements::photoIdByFile(file), rowsQuery_) != store::kSuccess) {
             return;
         }
-        const bool single = ADOQuery1.recordCount() == 1;
-        id = single ? ADOQuery1.value(0).toLongLong() : 0;
-        ADOQuery1.close();
+        const bool single = rowsQuery_.recordCount() == 1;
+        id = single ? rowsQuery_.value(0).toLongLong() : 0;
+        rowsQuery_.close();
         if (!single) {
             return;
         }
     }
-    store::execSql(store::statements::markPresetPhotoDone(file), ADOQueryZB);
+    store::execSqlAndGoOn(store::statements::markPresetPhotoDone(file), presetQuery_);
 
     screen_.showPhotoInTile(1, name, file);
     ids_[0] = id;
     names_[0] = name;
-    if (ShownCount_ == 0) {
-        ShownCount_ = 1;
+    if (shownCount_ == 0) {
+        shownCount_ = 1;
     }
     QStringList names;
-    for (int i = 0; i < ShownCount_; ++i) {
+    for (int i = 0; i < shownCount_; ++i) {
         names.append(names_.at(i));
     }
     screen_.setCaption(names.join(kCr));
@@ -239,17 +238,17 @@ void PhotoDraw::applyPhotoPreset(const QString& level) {
 
 void PhotoDraw::recordPhotoWinners(const QString& level) {
     next_.clear();
-    if (ShownCount_ == 0) {
+    if (shownCount_ == 0) {
         return;
     }
     QList<qint64> ids;
-    for (int i = 0; i < ShownCount_; ++i) {
+    for (int i = 0; i < shownCount_; ++i) {
         ids.append(ids_.at(i));
     }
     try {
-        ADOQuery1.close();
-        ADOQuery1.setStatement(store::statements::recordPhotoWinners(level, ids));
-        ADOQuery1.exec();
+        rowsQuery_.close();
+        rowsQuery_.setStatement(store::statements::recordPhotoWinners(level, ids));
+        rowsQuery_.exec();
     } catch (const store::DbError&) {
         platform::Messages::showPlain(QStringLiteral("写入中奖信息失败，请重新抽奖！"));
     }

@@ -36,7 +36,7 @@ public:
     void applyPhotoPreset(const QString& level);  // raises store::DbError when the presets cannot be read
     void recordPhotoWinners(const QString& level);
 
-    int shownCount() const { return ShownCount_; }
+    int shownCount() const { return shownCount_; }
     qint64 id(int entry) const { return ids_.at(entry); }  // entry 0..5 is tile 1..6
     QString name(int entry) const { return names_.at(entry); }
 
@@ -56,13 +56,13 @@ private:
     DrawScreen& screen_;
     const store::ProgramValues& values_;
     CandidateSampler sampler_;
-    store::Query ADOQuery1;
-    store::Query ADOQueryZB;
+    store::Query rowsQuery_;
+    store::Query presetQuery_;
     store::Query aheadQuery_;
 
     std::array<qint64, 6> ids_{};
     std::array<QString, 6> names_;
-    int ShownCount_ = 0;
+    int shownCount_ = 0;
     std::deque<QList<qint64>> next_;  // the next steps' picks, already handed to the screen to prepare
 };
 

@@ -13,28 +13,28 @@ const QString kSystemError = QStringLiteral("系统错误！");
 }
 
 PrizeLevels::PrizeLevels(store::Connection& connection, const store::ProgramValues& values)
-    : values_(values), ADOQuery1(&connection), ADOQuery3(&connection) {}
+    : values_(values), levelsQuery_(&connection), countQuery_(&connection) {}
 
 QStringList PrizeLevels::fillPrizeLevels() {
-    ADOQuery1.close();
-    ADOQuery1.setStatement(store::statements::prizeLevels());
-    ADOQuery1.open();
+    levelsQuery_.close();
+    levelsQuery_.setStatement(store::statements::prizeLevels());
+    levelsQuery_.open();
     QStringList names;
-    for (const QVariantList& row : ADOQuery1.rows()) {
+    for (const QVariantList& row : levelsQuery_.rows()) {
         names.append(row.at(0).toString());
     }
-    ADOQuery1.close();
+    levelsQuery_.close();
     return names;
 }
 
 bool PrizeLevels::countWinners(const QString& level, int* count) {
     const store::Statement statement = values_.drawMode != 0 ? store::statements::countTextWinners(level)
                                                              : store::statements::countPhotoWinners(level);
-    if (store::openSql(statement, ADOQuery3) != store::kSuccess) {
+    if (store::openSql(statement, countQuery_) != store::kSuccess) {
         return false;
     }
-    *count = ADOQuery3.asInt(0);
-    ADOQuery3.close();
+    *count = countQuery_.asInt(0);
+    countQuery_.close();
     return true;
 }
 
@@ -53,16 +53,16 @@ QString PrizeLevels::winnerCountText(const QString& level) {
 
 bool PrizeLevels::checkQuota(const QString& level, int perDraw) {
     const int won = winnerCount(level);
-    if (store::openSql(store::statements::prizeLevelAmount(level), ADOQuery1) != store::kSuccess) {
+    if (store::openSql(store::statements::prizeLevelAmount(level), levelsQuery_) != store::kSuccess) {
         platform::Messages::showPlain(kSystemError);
         return false;
     }
-    if (ADOQuery1.eof() || ADOQuery1.isNull(0)) {
-        ADOQuery1.close();
+    if (levelsQuery_.eof() || levelsQuery_.isNull(0)) {
+        levelsQuery_.close();
         return true;  // no limit
     }
-    const qint64 amount = ADOQuery1.value(0).toLongLong();
-    ADOQuery1.close();
+    const qint64 amount = levelsQuery_.value(0).toLongLong();
+    levelsQuery_.close();
     if (amount <= 0) {
         return true;
     }

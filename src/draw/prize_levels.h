@@ -31,8 +31,8 @@ private:
     bool countWinners(const QString& level, int* count);
 
     const store::ProgramValues& values_;
-    store::Query ADOQuery1;
-    store::Query ADOQuery3;
+    store::Query levelsQuery_;
+    store::Query countQuery_;
 };
 
 }  // namespace draw

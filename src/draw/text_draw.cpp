@@ -27,8 +27,8 @@ TextDraw::TextDraw(store::Connection& connection, DrawScreen& screen, const stor
     : connection_(connection),
       screen_(screen),
       values_(values),
-      ADOQueryWZ(&connection),
-      ADOQueryZB(&connection),
+      textsQuery_(&connection),
+      presetQuery_(&connection),
       sampler_(connection, st::unwonTextIds()) {}
 
 int TextDraw::fontSizeFor(int n, int fontSize) {
@@ -84,15 +84,15 @@ QStringList TextDraw::pickTexts(int count) {
         if (ids.isEmpty()) {
             return {};
         }
-        ADOQueryWZ.setStatement(st::textsByIds(ids));
-        ADOQueryWZ.open();
+        textsQuery_.setStatement(st::textsByIds(ids));
+        textsQuery_.open();
         QHash<qint64, QString> unwon;
-        for (const QVariantList& row : ADOQueryWZ.rows()) {
+        for (const QVariantList& row : textsQuery_.rows()) {
             if (row.at(2).isNull()) {
                 unwon.insert(row.at(0).toLongLong(), row.at(1).toString());
             }
         }
-        ADOQueryWZ.close();
+        textsQuery_.close();
         // A picked row that has won or gone since the load means the ids are out of date: load and pick
         // again. Should the second pick still miss rows, show what is left of it.
         if (unwon.size() < ids.size() && attempt == 0) {
@@ -137,23 +137,23 @@ void TextDraw::rollTexts(int n) {
 }
 
 void TextDraw::applyTextPreset(const QString& level) {
-    if (store::openSql(st::pendingPresetText(level), ADOQueryZB) == store::kSuccess && ADOQueryZB.recordCount() == 0) {
+    store::openSqlOrThrow(st::pendingPresetText(level), presetQuery_);
+    if (presetQuery_.recordCount() == 0) {
         return;
     }
-    // After a failed lookup the query is closed and reading it raises the error that ends the stop.
-    const QString text = ADOQueryZB.asText(0);
+    const QString text = presetQuery_.asText(0);
     if (text.trimmed().isEmpty()) {
         // A blank preset names nobody: it is used up without taking a rolled candidate's place.
-        store::execSql(st::markPresetTextRowDone(ADOQueryZB.value(1).toLongLong()), ADOQueryZB);
+        store::execSqlAndGoOn(st::markPresetTextRowDone(presetQuery_.value(1).toLongLong()), presetQuery_);
         return;
     }
-    store::openSql(st::countTexts(text), ADOQueryZB);
-    if (ADOQueryZB.asInt(0) > 0) {
-        store::execSql(st::recordTextWinner(level, text), ADOQueryZB);
+    store::openSqlOrThrow(st::countTexts(text), presetQuery_);
+    if (presetQuery_.asInt(0) > 0) {
+        store::execSqlAndGoOn(st::recordTextWinner(level, text), presetQuery_);
     } else {
-        store::execSql(st::insertTextWinner(text, level), ADOQueryZB);
+        store::execSqlAndGoOn(st::insertTextWinner(text, level), presetQuery_);
     }
-    store::execSql(st::markPresetTextDone(text), ADOQueryZB);
+    store::execSqlAndGoOn(st::markPresetTextDone(text), presetQuery_);
     if (!shown_.isEmpty()) {
         shown_.first() = text;
         screen_.setBigLabelText(labelText(shown_));
@@ -162,13 +162,13 @@ void TextDraw::applyTextPreset(const QString& level) {
 
 void TextDraw::recordTextWinners(const QString& level) {
     for (const QString& line : std::as_const(shown_)) {
-        store::openSql(st::countTexts(line), ADOQueryWZ);
-        // A failed count leaves the query closed; reading it ends the recording here.
-        const int count = ADOQueryWZ.asInt(0);
+        // A failed count ends the recording here: the lines before it are recorded, the rest not.
+        store::openSqlOrThrow(st::countTexts(line), textsQuery_);
+        const int count = textsQuery_.asInt(0);
         if (count == 0 && !line.trimmed().isEmpty()) {
-            store::execSql(st::insertTextWinner(line, level), ADOQueryWZ);
+            store::execSqlAndGoOn(st::insertTextWinner(line, level), textsQuery_);
         } else {
-            store::execSql(st::recordTextWinner(level, line), ADOQueryWZ);
+            store::execSqlAndGoOn(st::recordTextWinner(level, line), textsQuery_);
         }
     }
 }

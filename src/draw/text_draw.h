@@ -46,8 +46,8 @@ private:
     store::Connection& connection_;
     DrawScreen& screen_;
     const store::ProgramValues& values_;
-    store::Query ADOQueryWZ;
-    store::Query ADOQueryZB;
+    store::Query textsQuery_;
+    store::Query presetQuery_;
     CandidateSampler sampler_;
     QStringList shown_;
     bool statusShowsError_ = false;

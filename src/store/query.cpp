@@ -184,7 +184,7 @@ void Query::close() {
 
 void Query::requireOpen() const {
     if (!open_) {
-        throw DbError(QStringLiteral("数据集已关闭，无法读取。"));
+        throw DbError(closedMessage());
     }
 }
 
@@ -253,6 +253,10 @@ QVariant Query::value(const QString& name) const {
 const QList<QVariantList>& Query::rows() const {
     requireOpen();
     return rows_;
+}
+
+QString Query::closedMessage() {
+    return QStringLiteral("数据集已关闭，无法读取。");
 }
 
 }  // namespace store

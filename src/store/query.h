@@ -21,6 +21,9 @@ public:
     Query(const Query&) = delete;
     Query& operator=(const Query&) = delete;
 
+    // The error reading a closed query raises.
+    static QString closedMessage();
+
     void setConnection(Connection* connection);
     // Runs on a connection of its own, made from the given connection string.
     void setConnectionString(const QString& connectionString);

@@ -38,4 +38,14 @@ QString execSql(const Statement& statement, Query& query) {
     }
 }
 
+void openSqlOrThrow(const Statement& statement, Query& query) {
+    if (openSql(statement, query) != kSuccess) {
+        throw DbError(Query::closedMessage());
+    }
+}
+
+void execSqlAndGoOn(const Statement& statement, Query& query) {
+    static_cast<void>(execSql(statement, query));
+}
+
 }  // namespace store

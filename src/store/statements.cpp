@@ -5,9 +5,30 @@
 namespace store::statements {
 
 namespace {
+
 Statement sql(const char* text, QVariantList values = {}) {
     return Statement(QString::fromUtf8(text), values);
 }
+
+// "?,?,…,?" for a list of bound values.
+QString marks(qsizetype count) {
+    QString text;
+    text.reserve(count * 2);
+    for (qsizetype i = 0; i < count; ++i) {
+        text += i == 0 ? QStringLiteral("?") : QStringLiteral(",?");
+    }
+    return text;
+}
+
+QVariantList boundIds(const QList<qint64>& ids) {
+    QVariantList values;
+    values.reserve(ids.size());
+    for (qint64 id : ids) {
+        values.append(id);
+    }
+    return values;
+}
+
 }  // namespace
 
 Statement countUnwonPhotos() {
@@ -92,13 +113,9 @@ Statement unwonTextIds() {
 }
 
 Statement photosByIds(const QList<qint64>& ids) {
-    QString text = QStringLiteral("select id,filename,xm,class from photo where id in (");
-    QVariantList values;
-    for (qsizetype i = 0; i < ids.size(); ++i) {
-        text += i == 0 ? QStringLiteral("?") : QStringLiteral(",?");
-        values.append(ids.at(i));
-    }
-    return Statement(text + QStringLiteral(")"), values);
+    return Statement(QStringLiteral("select id,filename,xm,class from photo where id in (") + marks(ids.size()) +
+                         QLatin1Char(')'),
+                     boundIds(ids));
 }
 
 Statement photoRowsByFile(const QString& file) {
@@ -200,14 +217,8 @@ Statement textWinnersPrint() {
 }
 
 Statement textsByIds(const QList<qint64>& ids) {
-    QString text = QStringLiteral("select id,wz,prize from wzd where id in (");
-    QVariantList values;
-    for (qsizetype i = 0; i < ids.size(); ++i) {
-        text += i == 0 ? QStringLiteral("?") : QStringLiteral(",?");
-        values.append(ids.at(i));
-    }
-    text += QLatin1Char(')');
-    return Statement(text, values);
+    return Statement(QStringLiteral("select id,wz,prize from wzd where id in (") + marks(ids.size()) + QLatin1Char(')'),
+                     boundIds(ids));
 }
 
 Statement markPresetTextRowDone(qint64 rowid) {
@@ -285,15 +296,10 @@ Statement gridRow(GridTable table, qint64 rowId) {
 }
 
 Statement gridRowsByIds(GridTable table, const QList<qint64>& rowIds) {
-    QString text = QStringLiteral("select rowid,") + gridFields(table).join(QLatin1Char(',')) +
-                   QStringLiteral(" from ") + gridTableName(table) + QStringLiteral(" where rowid in (");
-    QVariantList values;
-    values.reserve(rowIds.size());
-    for (qint64 id : rowIds) {
-        text += values.isEmpty() ? QStringLiteral("?") : QStringLiteral(",?");
-        values.append(id);
-    }
-    return Statement(text + QLatin1Char(')'), values);
+    return Statement(QStringLiteral("select rowid,") + gridFields(table).join(QLatin1Char(',')) +
+                         QStringLiteral(" from ") + gridTableName(table) + QStringLiteral(" where rowid in (") +
+                         marks(rowIds.size()) + QLatin1Char(')'),
+                     boundIds(rowIds));
 }
 
 Statement gridInsert(GridTable table, const QStringList& fields, const QVariantList& values) {
@@ -301,12 +307,8 @@ Statement gridInsert(GridTable table, const QStringList& fields, const QVariantL
     if (fields.isEmpty()) {
         return Statement(QStringLiteral("insert into ") + gridTableName(table) + QStringLiteral(" default values"));
     }
-    QStringList marks;
-    for (qsizetype i = 0; i < fields.size(); ++i) {
-        marks.append(QStringLiteral("?"));
-    }
     return Statement(QStringLiteral("insert into ") + gridTableName(table) + QLatin1Char('(') +
-                         fields.join(QLatin1Char(',')) + QStringLiteral(") values(") + marks.join(QLatin1Char(',')) +
+                         fields.join(QLatin1Char(',')) + QStringLiteral(") values(") + marks(fields.size()) +
                          QLatin1Char(')'),
                      values);
 }

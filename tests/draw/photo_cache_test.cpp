@@ -1,4 +1,6 @@
 #include <QTemporaryDir>
+#include <QDateTime>
+#include <QFile>
 #include <QTest>
 
 #include "draw/photo_cache.h"
@@ -85,8 +87,10 @@ private Q_SLOTS:
         QCOMPARE(cache.hits(), 6);
         QCOMPARE(cache.misses(), 0);
 
-        QTest::qWait(20);  // a new modification time
         QVERIFY(testing::writePhoto(files.first(), Qt::green, QSize(160, 120)));
+        QFile rewritten(files.first());
+        QVERIFY(rewritten.open(QIODevice::ReadWrite));
+        QVERIFY(rewritten.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
         QCOMPARE(cache.image(files.first()).size(), QSize(60, 45));
         QCOMPARE(cache.misses(), 1);
 

@@ -141,14 +141,22 @@ private Q_SLOTS:
     }
 
     void unwritableFileIsReportedAndUntouched() {
+        // A folder that is a regular file cannot hold the settings, whoever runs the test.
         writeBytes("[a]\nk=v\n");
-        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
-        const bool written = IniFile(path()).write(QStringLiteral("a"), QStringLiteral("k"), QStringLiteral("w"));
-        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        if (written) {
-            QSKIP("running as a user who may write anywhere");
-        }
+        const IniFile ini(path() + QStringLiteral("/prize.ini"));
+        QVERIFY(!ini.write(QStringLiteral("a"), QStringLiteral("k"), QStringLiteral("w")));
+        QVERIFY(!ini.write({{QStringLiteral("a"), QStringLiteral("k"), QStringLiteral("w")},
+                            {QStringLiteral("b"), QStringLiteral("n"), QStringLiteral("x")}}));
         QCOMPARE(bytes(), QByteArray("[a]\nk=v\n"));
+    }
+
+    void severalEntriesInOneWrite() {
+        writeBytes("[a]\r\nk=v\r\n");
+        IniFile ini(path());
+        QVERIFY(ini.write({{QStringLiteral("A"), QStringLiteral("K"), QStringLiteral("new")},
+                           {QStringLiteral("b"), QStringLiteral("n"), QStringLiteral("1")},
+                           {QStringLiteral("a"), QStringLiteral("m"), QStringLiteral("2")}}));
+        QCOMPARE(bytes(), QByteArray("[a]\r\nk=new\r\nm=2\r\n[b]\r\nn=1\r\n"));
     }
 };
 
