@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QScopedValueRollback>
 #include <QStyledItemDelegate>
 #include <QTimer>
 
@@ -71,7 +72,7 @@ void DbGrid::setTableModel(TableModel* model) {
         connect(model_, &QAbstractItemModel::rowsRemoved, this, changed);
         connect(model_, &QAbstractItemModel::modelReset, this, changed);
         connect(model_, &TableModel::currentRowChanged, this, &DbGrid::followModel);
-        connect(model_, &TableModel::updateRecord, this, &DbGrid::commitEditor);
+        connect(model_, &TableModel::aboutToSave, this, &DbGrid::commitEditor);
     }
     applyColumnWidths();
     followModel();
@@ -127,10 +128,9 @@ void DbGrid::followModel() {
         return;
     }
     if (now.row() != row) {
-        syncing_ = true;
+        const QScopedValueRollback syncing(syncing_, true);
         const int column = now.isValid() ? now.column() : 0;
         setCurrentIndex(model_->index(row, std::max(column, 0)));
-        syncing_ = false;
     }
 }
 
@@ -139,9 +139,11 @@ void DbGrid::currentChanged(const QModelIndex& current, const QModelIndex& previ
     if (syncing_ || rowsChanging_ || !model_ || !current.isValid() || current.row() == model_->currentRow()) {
         return;
     }
-    syncing_ = true;
-    const bool moved = model_->setCurrentRow(current.row());
-    syncing_ = false;
+    bool moved = false;
+    {
+        const QScopedValueRollback syncing(syncing_, true);
+        moved = model_->setCurrentRow(current.row());
+    }
     // The model may have refused the move (a save failed) or dropped an untouched new row; the view is put
     // back in line once the selection model has finished its own work.
     if (!moved || model_->currentRow() != current.row()) {

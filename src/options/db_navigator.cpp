@@ -17,11 +17,11 @@ struct ButtonInfo {
 };
 
 constexpr ButtonInfo kButtons[] = {
-    {DbNavigator::First, "nbFirst", "第一条记录"}, {DbNavigator::Prior, "nbPrior", "上一条记录"},
-    {DbNavigator::Next, "nbNext", "下一条记录"},   {DbNavigator::Last, "nbLast", "最后一条记录"},
-    {DbNavigator::Insert, "nbInsert", "插入记录"}, {DbNavigator::Delete, "nbDelete", "删除记录"},
-    {DbNavigator::Edit, "nbEdit", "编辑记录"},     {DbNavigator::Post, "nbPost", "保存修改"},
-    {DbNavigator::Cancel, "nbCancel", "取消修改"}, {DbNavigator::Refresh, "nbRefresh", "刷新数据"},
+    {DbNavigator::First, "firstRecordButton", "第一条记录"}, {DbNavigator::Prior, "priorRecordButton", "上一条记录"},
+    {DbNavigator::Next, "nextRecordButton", "下一条记录"},   {DbNavigator::Last, "lastRecordButton", "最后一条记录"},
+    {DbNavigator::Insert, "insertRecordButton", "插入记录"}, {DbNavigator::Delete, "deleteRecordButton", "删除记录"},
+    {DbNavigator::Edit, "editRecordButton", "编辑记录"},     {DbNavigator::Post, "postRecordButton", "保存修改"},
+    {DbNavigator::Cancel, "cancelEditButton", "取消修改"},   {DbNavigator::Refresh, "refreshRecordsButton", "刷新数据"},
 };
 
 widgets::NavigatorGlyph glyphOf(DbNavigator::Button button) {
@@ -65,7 +65,7 @@ DbNavigator::DbNavigator(QWidget* parent) : QWidget(parent) {
         button->setFixedSize(30, 24);
         button->setFocusPolicy(Qt::NoFocus);
         const Button which = info.button;
-        connect(button, &QToolButton::clicked, this, [this, which] { clicked(which); });
+        connect(button, &QToolButton::clicked, this, [this, which] { perform(which); });
         layout->addWidget(button);
         buttons_.append(button);
     }
@@ -104,7 +104,7 @@ void DbNavigator::setModel(TableModel* model) {
     updateButtons();
 }
 
-void DbNavigator::clicked(Button which) {
+void DbNavigator::perform(Button which) {
     if (!model_) {
         return;
     }

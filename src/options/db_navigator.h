@@ -39,7 +39,7 @@ public:
     QToolButton* button(Button which) const;
 
 private:
-    void clicked(Button which);
+    void perform(Button which);  // what a button does
     void updateButtons();
 
     QPointer<TableModel> model_;

@@ -30,11 +30,11 @@ void RadioGroup::addFooter(QWidget* widget) {
     layout->addWidget(widget, layout->rowCount(), 0, 1, columns_);
 }
 
-int RadioGroup::itemIndex() const {
+int RadioGroup::currentIndex() const {
     return group_->checkedId();
 }
 
-void RadioGroup::setItemIndex(int index) {
+void RadioGroup::setCurrentIndex(int index) {
     if (buttons_.isEmpty()) {
         return;
     }

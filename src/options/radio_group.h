@@ -16,9 +16,9 @@ class RadioGroup : public QGroupBox {
 public:
     RadioGroup(const QString& title, const QStringList& items, int columns, QWidget* parent = nullptr);
 
-    int itemIndex() const;
+    int currentIndex() const;
     // Beyond the last entry chooses the last one; a negative index chooses none.
-    void setItemIndex(int index);
+    void setCurrentIndex(int index);
     int count() const { return static_cast<int>(buttons_.size()); }
     QRadioButton* button(int index) const { return buttons_.at(index); }
     // A widget across the whole group under the choices (such as the path box of a custom entry).

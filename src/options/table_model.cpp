@@ -1,6 +1,7 @@
 #include "options/table_model.h"
 
 #include <QHash>
+#include <QScopedValueRollback>
 #include <stdexcept>
 
 #include "platform/messages.h"
@@ -93,34 +94,38 @@ bool TableModel::open() {
     if (isOpen()) {
         return true;
     }
+    bool ok = false;
+    resetRows([this, &ok] {
+        ok = readRows();
+        current_ = ok && !rows_.isEmpty() ? 0 : -1;
+        state_ = ok ? State::Browse : State::Inactive;
+    });
+    return ok;
+}
+
+void TableModel::resetRows(const std::function<void()>& change) {
     beginResetModel();
-    ++changing_;
-    const bool ok = readRows();
-    current_ = ok && !rows_.isEmpty() ? 0 : -1;
-    state_ = ok ? State::Browse : State::Inactive;
-    --changing_;
+    {
+        const QScopedValueRollback busy(changing_, changing_ + 1);
+        change();
+    }
     endResetModel();
     Q_EMIT stateChanged();
     Q_EMIT currentRowChanged(current_);
-    return ok;
 }
 
 void TableModel::close() {
     if (!isOpen()) {
         return;
     }
-    beginResetModel();
-    ++changing_;
-    rows_.clear();
-    buffer_.clear();
-    changed_.clear();
-    modified_ = false;
-    current_ = -1;
-    state_ = State::Inactive;
-    --changing_;
-    endResetModel();
-    Q_EMIT stateChanged();
-    Q_EMIT currentRowChanged(current_);
+    resetRows([this] {
+        rows_.clear();
+        buffer_.clear();
+        changed_.clear();
+        modified_ = false;
+        current_ = -1;
+        state_ = State::Inactive;
+    });
 }
 
 void TableModel::setState(State state) {
@@ -146,11 +151,11 @@ void TableModel::setCurrent(int row) {
     }
 }
 
-bool TableModel::checkBrowseMode() {
+bool TableModel::savePendingChange() {
     if (!isEditing()) {
         return true;
     }
-    Q_EMIT updateRecord();
+    Q_EMIT aboutToSave();
     if (!modified_) {
         cancel();
         return true;
@@ -167,7 +172,7 @@ bool TableModel::setCurrentRow(int row) {
         return true;
     }
     if (state_ == State::Insert) {
-        Q_EMIT updateRecord();
+        Q_EMIT aboutToSave();
         if (!modified_) {
             // The untouched new row goes away; rows after it move up by one.
             const int dropped = current_;
@@ -179,7 +184,7 @@ bool TableModel::setCurrentRow(int row) {
             return !rows_.isEmpty();
         }
     }
-    if (!checkBrowseMode()) {
+    if (!savePendingChange()) {
         return false;
     }
     setCurrent(row);
@@ -187,15 +192,16 @@ bool TableModel::setCurrentRow(int row) {
 }
 
 bool TableModel::startNew(int position) {
-    if (!isOpen() || changing_ > 0 || !checkBrowseMode()) {
+    if (!isOpen() || changing_ > 0 || !savePendingChange()) {
         return false;
     }
     position = std::clamp(position, 0, recordCount());
     rowBeforeInsert_ = current_;
     beginInsertRows(QModelIndex(), position, position);
-    ++changing_;
-    rows_.insert(position, Row{0, QVariantList(fields_.size())});
-    --changing_;
+    {
+        const QScopedValueRollback busy(changing_, changing_ + 1);
+        rows_.insert(position, Row{0, QVariantList(fields_.size())});
+    }
     endInsertRows();
     buffer_ = QVariantList(fields_.size());
     changed_ = QList<bool>(fields_.size(), false);
@@ -236,15 +242,16 @@ bool TableModel::edit() {
 void TableModel::removeCurrentRow() {
     const int row = current_;
     beginRemoveRows(QModelIndex(), row, row);
-    ++changing_;
-    // The pending values must not show in the row that moves into this place.
-    buffer_.clear();
-    changed_.clear();
-    modified_ = false;
-    state_ = State::Browse;
-    current_ = -2;  // the caller sets the new current row, which announces it
-    rows_.removeAt(row);
-    --changing_;
+    {
+        const QScopedValueRollback busy(changing_, changing_ + 1);
+        // The pending values must not show in the row that moves into this place.
+        buffer_.clear();
+        changed_.clear();
+        modified_ = false;
+        state_ = State::Browse;
+        current_ = -2;  // the caller sets the new current row, which announces it
+        rows_.removeAt(row);
+    }
     endRemoveRows();
 }
 
@@ -275,7 +282,7 @@ bool TableModel::post() {
     if (changing_ > 0) {
         return false;
     }
-    Q_EMIT updateRecord();
+    Q_EMIT aboutToSave();
     QStringList fields;
     QVariantList values;
     for (int i = 0; i < fields_.size(); ++i) {
@@ -363,33 +370,30 @@ bool TableModel::deleteCurrent(bool ask) {
 }
 
 bool TableModel::refresh() {
-    if (!isOpen() || changing_ > 0 || !checkBrowseMode()) {
+    if (!isOpen() || changing_ > 0 || !savePendingChange()) {
         return false;
     }
     const qint64 id = current_ >= 0 ? rows_.at(current_).rowId : 0;
-    beginResetModel();
-    ++changing_;
-    const bool ok = readRows();
-    int row = -1;
-    for (int i = 0; i < recordCount(); ++i) {
-        if (rows_.at(i).rowId == id) {
-            row = i;
-            break;
+    bool ok = false;
+    resetRows([this, id, &ok] {
+        ok = readRows();
+        int row = -1;
+        for (int i = 0; i < recordCount(); ++i) {
+            if (rows_.at(i).rowId == id) {
+                row = i;
+                break;
+            }
         }
-    }
-    if (row < 0 && !rows_.isEmpty()) {
-        row = std::clamp(current_, 0, recordCount() - 1);
-    }
-    current_ = row;
-    if (!ok) {
-        rows_.clear();
-        current_ = -1;
-        state_ = State::Inactive;
-    }
-    --changing_;
-    endResetModel();
-    Q_EMIT stateChanged();
-    Q_EMIT currentRowChanged(current_);
+        if (row < 0 && !rows_.isEmpty()) {
+            row = std::clamp(current_, 0, recordCount() - 1);
+        }
+        current_ = row;
+        if (!ok) {
+            rows_.clear();
+            current_ = -1;
+            state_ = State::Inactive;
+        }
+    });
     return ok;
 }
 

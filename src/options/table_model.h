@@ -4,6 +4,7 @@
 #include <QList>
 #include <QStringList>
 #include <QVariantList>
+#include <functional>
 
 #include "store/query.h"
 #include "store/statements.h"
@@ -68,8 +69,8 @@ public:
     void cancel();
     // Asks first when ask is true; deleting a row that is still being inserted just drops it.
     bool deleteCurrent(bool ask = true);
-    bool refresh();          // posts first, then reads the table again and keeps the current row
-    bool checkBrowseMode();  // posts a pending change, or drops an untouched new row
+    bool refresh();            // posts first, then reads the table again and keeps the current row
+    bool savePendingChange();  // posts a pending change, or drops an untouched new row
 
     // Values by field name (any field of the table, shown or not); the pending change where there is one.
     QVariant fieldValue(int row, const QString& field) const;
@@ -95,7 +96,7 @@ Q_SIGNALS:
     void stateChanged();
     void currentRowChanged(int row);  // also after the rows were read again
     // Emitted before a pending change is saved, so that a grid can hand over what is still in its editor.
-    void updateRecord();
+    void aboutToSave();
     void posted(int row);
     void aboutToDelete(int row);
     void deleted();
@@ -111,6 +112,8 @@ private:
     bool startNew(int position);
     bool setField(int row, int fieldIndex, const QVariant& value);
     bool readRows();
+    // Replaces the rows wholesale: views reset around change, and the state and position are announced after.
+    void resetRows(const std::function<void()>& change);
     bool reloadRow(int row, qint64 rowId);
     void setState(State state);
     void setCurrent(int row);

@@ -278,31 +278,33 @@ bool TextLineReader::readMore() {
     return true;
 }
 
+bool TextLineReader::dropLineFeedAfterReturn() {
+    while (skipLineFeed_) {
+        if (start_ < buffer_.size()) {
+            if (buffer_.at(start_) == QLatin1Char('\n')) {
+                ++start_;
+            }
+            skipLineFeed_ = false;
+        } else if (atEnd_) {
+            skipLineFeed_ = false;
+        } else if (!readMore()) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool TextLineReader::next(QString* line) {
     if (failed_ || !file_.isOpen()) {
+        return false;
+    }
+    if (!dropLineFeedAfterReturn()) {
         return false;
     }
     QString cut;  // the kept head of an over-long line
     bool isCut = false;
     qsizetype scanned = start_;
     for (;;) {
-        if (skipLineFeed_) {
-            if (start_ < buffer_.size()) {
-                if (buffer_.at(start_) == QLatin1Char('\n')) {
-                    ++start_;
-                }
-                skipLineFeed_ = false;
-                scanned = start_;
-            } else if (!atEnd_) {
-                if (!readMore()) {
-                    return false;
-                }
-                scanned = start_;
-                continue;
-            } else {
-                skipLineFeed_ = false;
-            }
-        }
         const QChar* data = buffer_.constData();
         const qsizetype size = buffer_.size();
         qsizetype end = -1;

@@ -3,7 +3,8 @@
 #include <QFile>
 #include <QString>
 #include <QStringDecoder>
-#include <functional>
+
+#include "options/long_work.h"
 
 namespace store {
 class Connection;
@@ -13,9 +14,6 @@ namespace options {
 
 // The generator makes at most this span + 1 entries in one run.
 inline constexpr qint64 kMaxGenerateSpan = 10000;
-
-// Long work reports how far it got: done out of total (entries or bytes).
-using ProgressFunction = std::function<void(qint64 done, qint64 total)>;
 
 struct TextPoolResult {
     qint64 inserted = 0;
@@ -63,6 +61,8 @@ public:
 
 private:
     bool readMore();
+    // The previous line ended in CR: an LF right after it belongs to that line. False when reading failed.
+    bool dropLineFeedAfterReturn();
     bool detectEncoding();
 
     QFile file_;

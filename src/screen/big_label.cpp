@@ -8,7 +8,7 @@
 namespace screen {
 
 BigLabel::BigLabel(QWidget* parent) : QLabel(parent) {
-    setObjectName(QStringLiteral("LabelWZ"));
+    setObjectName(QStringLiteral("bigLabel"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setWordWrap(true);
     setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);

@@ -8,7 +8,7 @@
 
 namespace screen {
 
-// The big text label `LabelWZ`: the text draw's candidates and the congratulation. Its text holds lines
+// The big text label: the text draw's candidates and the congratulation. Its text holds lines
 // joined by "\r"; each line is centred and word-wrapped, the block aligned to the top, middle or bottom.
 // The text carries a soft shadow so it stays readable over photos and bright backgrounds.
 class BigLabel : public QLabel {

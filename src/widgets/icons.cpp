@@ -111,95 +111,100 @@ QIcon drawnIcon(qreal designSize, const std::function<void(QPainter&)>& draw, st
     return icon;
 }
 
+namespace {
+
+// One glyph per navigator button, drawn in a 16-unit square: a table of drawings.
+void paintNavigatorGlyph(QPainter& p, NavigatorGlyph glyph) {
+    const QColor dark(0x30, 0x3a, 0x4a);
+    const QColor green(0x1f, 0x8f, 0x3a);
+    const QColor red(0xc6, 0x28, 0x28);
+    const QColor blue(0x1e, 0x63, 0xb5);
+    auto triangle = [&](qreal x, bool left, const QColor& color) {
+        QPainterPath path;
+        if (left) {
+            path.moveTo(x + 5, 3);
+            path.lineTo(x, 8);
+            path.lineTo(x + 5, 13);
+        } else {
+            path.moveTo(x, 3);
+            path.lineTo(x + 5, 8);
+            path.lineTo(x, 13);
+        }
+        path.closeSubpath();
+        p.fillPath(path, color);
+    };
+    auto stroke = [&](const QColor& color, qreal width) {
+        p.setPen(QPen(color, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    };
+    switch (glyph) {
+        case NavigatorGlyph::First:
+            p.fillRect(QRectF(3.5, 3, 1.8, 10), dark);
+            triangle(6.5, true, dark);
+            break;
+        case NavigatorGlyph::Prior:
+            triangle(5.5, true, dark);
+            break;
+        case NavigatorGlyph::Next:
+            triangle(5.5, false, dark);
+            break;
+        case NavigatorGlyph::Last:
+            triangle(4, false, dark);
+            p.fillRect(QRectF(10.7, 3, 1.8, 10), dark);
+            break;
+        case NavigatorGlyph::Insert:
+            stroke(green, 2.4);
+            p.drawLine(QPointF(8, 3), QPointF(8, 13));
+            p.drawLine(QPointF(3, 8), QPointF(13, 8));
+            break;
+        case NavigatorGlyph::Delete:
+            stroke(red, 2.4);
+            p.drawLine(QPointF(3, 8), QPointF(13, 8));
+            break;
+        case NavigatorGlyph::Edit: {
+            QPainterPath path;
+            path.moveTo(3, 11.5);
+            path.lineTo(8, 4.5);
+            path.lineTo(13, 11.5);
+            path.closeSubpath();
+            p.fillPath(path, blue);
+            break;
+        }
+        case NavigatorGlyph::Post: {
+            stroke(green, 2.4);
+            QPainterPath path;
+            path.moveTo(3, 8.5);
+            path.lineTo(6.5, 12);
+            path.lineTo(13, 4);
+            p.drawPath(path);
+            break;
+        }
+        case NavigatorGlyph::Cancel:
+            stroke(red, 2.2);
+            p.drawLine(QPointF(4, 4), QPointF(12, 12));
+            p.drawLine(QPointF(12, 4), QPointF(4, 12));
+            break;
+        case NavigatorGlyph::Refresh: {
+            stroke(blue, 1.8);
+            const QRectF circle(3, 3, 10, 10);
+            p.drawArc(circle, 60 * 16, 280 * 16);
+            QPainterPath head;
+            const qreal a = 60 * std::numbers::pi / 180;
+            const QPointF tip(8 + 5 * std::cos(a), 8 - 5 * std::sin(a));
+            head.moveTo(tip + QPointF(-3.2, -1.2));
+            head.lineTo(tip + QPointF(0.6, 0.4));
+            head.lineTo(tip + QPointF(-1.6, 3.2));
+            head.closeSubpath();
+            p.setPen(Qt::NoPen);
+            p.fillPath(head, blue);
+            break;
+        }
+    }
+}
+
+}  // namespace
+
 QIcon navigatorIcon(NavigatorGlyph glyph) {
-    return drawnIcon(16,
-                     [glyph](QPainter& p) {
-                         const QColor dark(0x30, 0x3a, 0x4a);
-                         const QColor green(0x1f, 0x8f, 0x3a);
-                         const QColor red(0xc6, 0x28, 0x28);
-                         const QColor blue(0x1e, 0x63, 0xb5);
-                         auto triangle = [&](qreal x, bool left, const QColor& color) {
-                             QPainterPath path;
-                             if (left) {
-                                 path.moveTo(x + 5, 3);
-                                 path.lineTo(x, 8);
-                                 path.lineTo(x + 5, 13);
-                             } else {
-                                 path.moveTo(x, 3);
-                                 path.lineTo(x + 5, 8);
-                                 path.lineTo(x, 13);
-                             }
-                             path.closeSubpath();
-                             p.fillPath(path, color);
-                         };
-                         auto stroke = [&](const QColor& color, qreal width) {
-                             p.setPen(QPen(color, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-                         };
-                         switch (glyph) {
-                             case NavigatorGlyph::First:
-                                 p.fillRect(QRectF(3.5, 3, 1.8, 10), dark);
-                                 triangle(6.5, true, dark);
-                                 break;
-                             case NavigatorGlyph::Prior:
-                                 triangle(5.5, true, dark);
-                                 break;
-                             case NavigatorGlyph::Next:
-                                 triangle(5.5, false, dark);
-                                 break;
-                             case NavigatorGlyph::Last:
-                                 triangle(4, false, dark);
-                                 p.fillRect(QRectF(10.7, 3, 1.8, 10), dark);
-                                 break;
-                             case NavigatorGlyph::Insert:
-                                 stroke(green, 2.4);
-                                 p.drawLine(QPointF(8, 3), QPointF(8, 13));
-                                 p.drawLine(QPointF(3, 8), QPointF(13, 8));
-                                 break;
-                             case NavigatorGlyph::Delete:
-                                 stroke(red, 2.4);
-                                 p.drawLine(QPointF(3, 8), QPointF(13, 8));
-                                 break;
-                             case NavigatorGlyph::Edit: {
-                                 QPainterPath path;
-                                 path.moveTo(3, 11.5);
-                                 path.lineTo(8, 4.5);
-                                 path.lineTo(13, 11.5);
-                                 path.closeSubpath();
-                                 p.fillPath(path, blue);
-                                 break;
-                             }
-                             case NavigatorGlyph::Post: {
-                                 stroke(green, 2.4);
-                                 QPainterPath path;
-                                 path.moveTo(3, 8.5);
-                                 path.lineTo(6.5, 12);
-                                 path.lineTo(13, 4);
-                                 p.drawPath(path);
-                                 break;
-                             }
-                             case NavigatorGlyph::Cancel:
-                                 stroke(red, 2.2);
-                                 p.drawLine(QPointF(4, 4), QPointF(12, 12));
-                                 p.drawLine(QPointF(12, 4), QPointF(4, 12));
-                                 break;
-                             case NavigatorGlyph::Refresh: {
-                                 stroke(blue, 1.8);
-                                 const QRectF circle(3, 3, 10, 10);
-                                 p.drawArc(circle, 60 * 16, 280 * 16);
-                                 QPainterPath head;
-                                 const qreal a = 60 * std::numbers::pi / 180;
-                                 const QPointF tip(8 + 5 * std::cos(a), 8 - 5 * std::sin(a));
-                                 head.moveTo(tip + QPointF(-3.2, -1.2));
-                                 head.lineTo(tip + QPointF(0.6, 0.4));
-                                 head.lineTo(tip + QPointF(-1.6, 3.2));
-                                 head.closeSubpath();
-                                 p.setPen(Qt::NoPen);
-                                 p.fillPath(head, blue);
-                                 break;
-                             }
-                         }
-                     },
-                     {16, 32, 64});
+    return drawnIcon(16, [glyph](QPainter& p) { paintNavigatorGlyph(p, glyph); }, {16, 32, 64});
 }
 
 }  // namespace widgets

@@ -12,7 +12,6 @@ constexpr int kMaxDecodedSide = 2048;
 
 PictureBox::PictureBox(QWidget* parent) : QFrame(parent) {
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-    setObjectName(QStringLiteral("Image1"));
     setMinimumSize(40, 40);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }

@@ -5,37 +5,71 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
-#include <QToolButton>
+#include <memory>
 
 #include "options/db_grid.h"
+#include "options/font_page.h"
+#include "options/general_page.h"
+#include "options/levels_page.h"
 #include "options/options_dialog.h"
+#include "options/photo_page.h"
 #include "options/radio_group.h"
 #include "options/table_model.h"
+#include "options/text_page.h"
 #include "platform/dialogs.h"
-#include "platform/media_player.h"
 #include "platform/messages.h"
-#include "screen/draw_window.h"
 #include "store/settings.h"
 #include "support/fake_media_player.h"
 #include "support/temp_event.h"
+#include "widgets/sound.h"
 
 using namespace options;
 using platform::Messages;
 
 namespace {
 
-// Every player the program makes is a fake; the last one made is the one in use.
-testing::FakeMediaPlayer* lastPlayer = nullptr;
+std::unique_ptr<platform::MediaPlayer> fakePlayer(testing::FakeMediaPlayer** made) {
+    auto player = std::make_unique<testing::FakeMediaPlayer>();
+    *made = player.get();
+    return player;
+}
 
-void useFakePlayers() {
-    platform::setMediaPlayerFactory([] {
-        auto player = std::make_unique<testing::FakeMediaPlayer>();
-        lastPlayer = player.get();
-        return std::unique_ptr<platform::MediaPlayer>(std::move(player));
-    });
+// An event folder with the sound player the dialog previews through, whose fake can be looked into.
+struct Event : testing::TempEvent {
+    testing::FakeMediaPlayer* player = nullptr;
+    widgets::Sound sound{fakePlayer(&player), nullptr};
+
+    std::unique_ptr<OptionsDialog> dialog() { return std::make_unique<OptionsDialog>(values, data, settings, sound); }
+};
+
+// A control of the dialog by its object name; a missing one ends the test run at once.
+template <typename T>
+T* child(const QObject* parent, const char* name) {
+    T* found = parent->findChild<T*>(QString::fromLatin1(name));
+    if (!found) {
+        qFatal("no control named %s", name);
+    }
+    return found;
+}
+
+QLineEdit* edit(const QObject* parent, const char* name) {
+    return child<QLineEdit>(parent, name);
+}
+
+QCheckBox* check(const QObject* parent, const char* name) {
+    return child<QCheckBox>(parent, name);
+}
+
+QPushButton* button(const QObject* parent, const char* name) {
+    return child<QPushButton>(parent, name);
+}
+
+RadioGroup* choice(const QObject* parent, const char* name) {
+    return child<RadioGroup>(parent, name);
 }
 
 QStringList opened(const testing::FakeMediaPlayer* player) {
@@ -76,44 +110,49 @@ class OptionsDialogTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { useFakePlayers(); }
     void init() { testing::resetDialogs(); }
 
     void frame() {
-        testing::TempEvent event;
-        OptionsDialog dialog(event.values, event.data);
-        QVERIFY(dialog.created());
-        QCOMPARE(dialog.windowTitle(), QStringLiteral("选项(提示：您的选择只有点\u201C确定\u201D按钮才会生效！)"));
-        QCOMPARE(dialog.size(), QSize(708, 582));
-        QCOMPARE(dialog.bsSkinXFormButton1->text(), QStringLiteral("确定&S"));
-        QCOMPARE(dialog.bsSkinXFormButton2->toolTip(), QStringLiteral("没有点应用直接退出，您所做的设置将不生效。"));
+        Event event;
+        const auto dialog = event.dialog();
+        QVERIFY(dialog->created());
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("选项(提示：您的选择只有点\u201C确定\u201D按钮才会生效！)"));
+        QCOMPARE(dialog->size(), QSize(708, 582));
+        QCOMPARE(button(dialog.get(), "okButton")->text(), QStringLiteral("确定&S"));
+        QCOMPARE(button(dialog.get(), "okButton")->toolTip(), QStringLiteral("点此按钮，您所做的设置将生效。"));
+        QCOMPARE(button(dialog.get(), "cancelButton")->text(), QStringLiteral("取消&C"));
+        QCOMPARE(button(dialog.get(), "cancelButton")->toolTip(),
+                 QStringLiteral("没有点应用直接退出，您所做的设置将不生效。"));
         const QStringList pages{QStringLiteral("一般选项"), QStringLiteral("照片抽奖选项"),
                                 QStringLiteral("文字抽奖选项"), QStringLiteral("抽奖文字字体设置"),
                                 QStringLiteral("奖项级别设置")};
-        QCOMPARE(dialog.bsSkinPageControl1->count(), pages.size());
+        QCOMPARE(dialog->pages()->count(), pages.size());
         for (int i = 0; i < pages.size(); ++i) {
-            QCOMPARE(dialog.bsSkinPageControl1->tabText(i), pages.at(i));
+            QCOMPARE(dialog->pages()->tabText(i), pages.at(i));
         }
-        QCOMPARE(dialog.bsSkinPageControl1->currentIndex(), 0);
-        QCOMPARE(dialog.bsSkinRadioGroup4->count(), 23);
-        QCOMPARE(dialog.bsSkinRadioGroup3->count(), 13);
-        QCOMPARE(dialog.bsSkinRadioGroup5->count(), 25);
+        QCOMPARE(dialog->pages()->currentIndex(), 0);
+        QCOMPARE(choice(dialog.get(), "backgroundChoice")->count(), 23);
+        QCOMPARE(choice(dialog.get(), "rollSoundChoice")->count(), 13);
+        QCOMPARE(choice(dialog.get(), "resultSoundChoice")->count(), 25);
+        // The photo page keeps its lower part for the photo list.
+        QVERIFY(dialog->photoPage()->photoListArea()->layout());
+        QVERIFY(dialog->photoPage()->isAncestorOf(dialog->photoPage()->photoListArea()));
     }
 
     // Without a settings file the controls keep their design values, and OK writes every key.
     void noFileThenOkWritesEveryKey() {
-        testing::TempEvent event;
-        OptionsDialog dialog(event.values, event.data);
-        QCOMPARE(dialog.bsSkinRadioGroup4->itemIndex(), 0);
-        QCOMPARE(dialog.bsSkinRadioGroup1->itemIndex(), 0);
-        QVERIFY(!dialog.bsSkinCheckRadioBox1->isChecked());
-        QVERIFY(!dialog.bsSkinCheckRadioBoxShowWinner->isChecked());
-        QVERIFY(dialog.bsSkinCheckRadioBoxAutoCompress->isChecked());
-        QVERIFY(dialog.bsSkinEdit1->text().isEmpty());
-        QVERIFY(dialog.bsSkinEditPhotoPath->text().isEmpty());
+        Event event;
+        const auto dialog = event.dialog();
+        QCOMPARE(choice(dialog.get(), "backgroundChoice")->currentIndex(), 0);
+        QCOMPARE(choice(dialog.get(), "drawModeChoice")->currentIndex(), 0);
+        QVERIFY(!check(dialog.get(), "mainTitleCheck")->isChecked());
+        QVERIFY(!check(dialog.get(), "showWinnerCheck")->isChecked());
+        QVERIFY(check(dialog.get(), "autoCompressCheck")->isChecked());
+        QVERIFY(edit(dialog.get(), "mainTitleEdit")->text().isEmpty());
+        QVERIFY(edit(dialog.get(), "photoFolderEdit")->text().isEmpty());
 
-        dialog.saveOptions();
-        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        button(dialog.get(), "okButton")->click();
+        QCOMPARE(dialog->result(), int(QDialog::Accepted));
         const char* prizeKeys[] = {"background",
                                    "PhotoPath",
                                    "Skin",
@@ -145,41 +184,46 @@ private Q_SLOTS:
         QCOMPARE(read(event, "prize", "FontName"), QStringLiteral("Arial"));
         QCOMPARE(read(event, "prize", "FontSize"), QStringLiteral("60"));
         QCOMPARE(read(event, "prize", "PhotoNumber"), QStringLiteral("1"));
-        // The sections and keys are written as the dialog spells them.
+        // The sections and keys are written as the dialog spells them, in the order it writes them.
         const QByteArray bytes = fileBytes(event.iniPath());
-        QVERIFY(bytes.contains("[Maintitle]"));
-        QVERIFY(bytes.contains("[Vicetitle1]"));
-        QVERIFY(bytes.contains("content="));
-        QVERIFY(bytes.contains("Mode="));
+        QCOMPARE(bytes, QByteArray("[Maintitle]\ncontent=\nVisible=False\n[Vicetitle1]\ncontent=\nVisible=False\n"
+                                   "[Vicetitle2]\ncontent=\nVisible=False\n[prize]\nbackground=") +
+                            event.path().toUtf8() +
+                            "background/spring.png\nPhotoPath=\nSkin=0\nMode=0\nBackGroundSound1=" +
+                            event.path().toUtf8() + "sound/鼓声1.wav\nBackGroundSound2=" + event.path().toUtf8() +
+                            "sound/result.wav\nbgs1=0\nbgs2=0\nbg=0\nFontColor=0\nFontSize=60\nFontName=Arial\n"
+                            "PhotoFullScreen=0\nShowWinner=0\nShowWinnerName=0\nShowWinnerClass=0\nCongratulationPre=\n"
+                            "CongratulationMiddle=\nPhotoNumber=1\n");
     }
 
     // What OK writes, the next opening shows again.
     void roundTrip() {
-        testing::TempEvent event;
+        Event event;
         event.writeIni(kDelivered);
         {
-            OptionsDialog dialog(event.values, event.data);
-            dialog.bsSkinEdit1->setText(QStringLiteral("年会抽奖"));
-            dialog.bsSkinEdit2->setText(QStringLiteral("O'Neil"));
-            dialog.bsSkinEdit3->setText(QString());
-            dialog.bsSkinCheckRadioBox1->setChecked(true);
-            dialog.bsSkinCheckRadioBox3->setChecked(true);
-            dialog.bsSkinRadioGroup1->setItemIndex(1);
-            dialog.bsSkinRadioGroup2->setItemIndex(2);
-            dialog.bsSkinRadioGroup4->setItemIndex(22);
-            dialog.bsSkinEditPicture->setText(QStringLiteral("/pics/my bg.jpg"));
-            dialog.bsSkinRadioGroup3->setItemIndex(11);
-            dialog.bsSkinEditSound1->setText(QStringLiteral("/snd/roll.wav"));
-            dialog.bsSkinRadioGroup5->setItemIndex(5);
-            dialog.bsSkinEditPhotoPath->setText(QStringLiteral("./photos"));
-            dialog.bsSkinCheckRadioBoxFullScreen->setChecked(true);
-            dialog.bsSkinCheckRadioBoxShowWinner->setChecked(true);
-            dialog.bsSkinCheckRadioBoxShowName->setChecked(false);
-            dialog.bsSkinCheckRadioBoxShowClass->setChecked(true);
-            dialog.bsSkinEditPre->setText(QStringLiteral("热烈祝贺"));
-            dialog.bsSkinEditMiddle->setText(QStringLiteral("荣获"));
-            dialog.bsSkinSpinEditPhotoNumber->setValue(3);
-            dialog.saveOptions();
+            const auto dialog = event.dialog();
+            const QObject* d = dialog.get();
+            edit(d, "mainTitleEdit")->setText(QStringLiteral("年会抽奖"));
+            edit(d, "subTitle1Edit")->setText(QStringLiteral("O'Neil"));
+            edit(d, "subTitle2Edit")->setText(QString());
+            check(d, "mainTitleCheck")->setChecked(true);
+            check(d, "subTitle2Check")->setChecked(true);
+            choice(d, "drawModeChoice")->setCurrentIndex(1);
+            choice(d, "skinChoice")->setCurrentIndex(2);
+            choice(d, "backgroundChoice")->setCurrentIndex(22);
+            edit(d, "customBackgroundEdit")->setText(QStringLiteral("/pics/my bg.jpg"));
+            choice(d, "rollSoundChoice")->setCurrentIndex(11);
+            edit(d, "customRollSoundEdit")->setText(QStringLiteral("/snd/roll.wav"));
+            choice(d, "resultSoundChoice")->setCurrentIndex(5);
+            edit(d, "photoFolderEdit")->setText(QStringLiteral("./photos"));
+            check(d, "photosFilledCheck")->setChecked(true);
+            check(d, "showWinnerCheck")->setChecked(true);
+            check(d, "showWinnerNameCheck")->setChecked(false);
+            check(d, "showWinnerClassCheck")->setChecked(true);
+            edit(d, "congratulationOpeningEdit")->setText(QStringLiteral("热烈祝贺"));
+            edit(d, "congratulationMiddleEdit")->setText(QStringLiteral("荣获"));
+            child<QSpinBox>(d, "photoNumberSpin")->setValue(3);
+            dialog->saveOptions();
         }
         QCOMPARE(read(event, "MainTitle", "Content"), QStringLiteral("年会抽奖"));
         QCOMPARE(read(event, "ViceTitle1", "Visible"), QStringLiteral("False"));
@@ -199,26 +243,27 @@ private Q_SLOTS:
         QVERIFY(!event.values.showWinnerName);
         QCOMPARE(event.values.skinFile, event.path() + QStringLiteral("skins/Clouds/skin.ini"));
 
-        OptionsDialog again(event.values, event.data);
-        QVERIFY(again.created());
-        QCOMPARE(again.bsSkinEdit1->text(), QStringLiteral("年会抽奖"));
-        QCOMPARE(again.bsSkinEdit2->text(), QStringLiteral("O'Neil"));
-        QCOMPARE(again.bsSkinEdit3->text(), QString());  // present but empty: not the default
-        QVERIFY(again.bsSkinCheckRadioBox1->isChecked());
-        QVERIFY(!again.bsSkinCheckRadioBox2->isChecked());
-        QCOMPARE(again.bsSkinRadioGroup1->itemIndex(), 1);
-        QCOMPARE(again.bsSkinRadioGroup2->itemIndex(), 2);
-        QCOMPARE(again.bsSkinRadioGroup4->itemIndex(), 22);
-        QCOMPARE(again.bsSkinEditPicture->text(), QStringLiteral("/pics/my bg.jpg"));
-        QCOMPARE(again.bsSkinEditSound1->text(), QStringLiteral("/snd/roll.wav"));
-        QCOMPARE(again.bsSkinRadioGroup5->itemIndex(), 5);
-        QCOMPARE(again.bsSkinEditSound2->text(), QString());  // only the custom entry fills its box
-        QCOMPARE(again.bsSkinEditPhotoPath->text(), QStringLiteral("./photos"));
-        QVERIFY(again.bsSkinCheckRadioBoxFullScreen->isChecked());
-        QVERIFY(!again.bsSkinCheckRadioBoxShowName->isChecked());
-        QCOMPARE(again.bsSkinEditPre->text(), QStringLiteral("热烈祝贺"));
-        QCOMPARE(again.bsSkinEditMiddle->text(), QStringLiteral("荣获"));
-        QCOMPARE(again.bsSkinSpinEditPhotoNumber->value(), 3);
+        const auto again = event.dialog();
+        const QObject* d = again.get();
+        QVERIFY(again->created());
+        QCOMPARE(edit(d, "mainTitleEdit")->text(), QStringLiteral("年会抽奖"));
+        QCOMPARE(edit(d, "subTitle1Edit")->text(), QStringLiteral("O'Neil"));
+        QCOMPARE(edit(d, "subTitle2Edit")->text(), QString());  // present but empty: not the default
+        QVERIFY(check(d, "mainTitleCheck")->isChecked());
+        QVERIFY(!check(d, "subTitle1Check")->isChecked());
+        QCOMPARE(choice(d, "drawModeChoice")->currentIndex(), 1);
+        QCOMPARE(choice(d, "skinChoice")->currentIndex(), 2);
+        QCOMPARE(choice(d, "backgroundChoice")->currentIndex(), 22);
+        QCOMPARE(edit(d, "customBackgroundEdit")->text(), QStringLiteral("/pics/my bg.jpg"));
+        QCOMPARE(edit(d, "customRollSoundEdit")->text(), QStringLiteral("/snd/roll.wav"));
+        QCOMPARE(choice(d, "resultSoundChoice")->currentIndex(), 5);
+        QCOMPARE(edit(d, "customResultSoundEdit")->text(), QString());  // only the custom entry fills its box
+        QCOMPARE(edit(d, "photoFolderEdit")->text(), QStringLiteral("./photos"));
+        QVERIFY(check(d, "photosFilledCheck")->isChecked());
+        QVERIFY(!check(d, "showWinnerNameCheck")->isChecked());
+        QCOMPARE(edit(d, "congratulationOpeningEdit")->text(), QStringLiteral("热烈祝贺"));
+        QCOMPARE(edit(d, "congratulationMiddleEdit")->text(), QStringLiteral("荣获"));
+        QCOMPARE(child<QSpinBox>(d, "photoNumberSpin")->value(), 3);
     }
 
     void loadRules_data() {
@@ -271,7 +316,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, extra);
         QFETCH(QString, control);
         QFETCH(QString, expected);
-        testing::TempEvent event;
+        Event event;
         // The case's own "prize" keys, completed by the three that a delivered file always has.
         QByteArray content = extra;
         QByteArray prize;
@@ -287,24 +332,25 @@ private Q_SLOTS:
         }
         content = "[prize]\n" + prize + content;
         event.writeIni(content);
-        OptionsDialog dialog(event.values, event.data);
-        QVERIFY(dialog.created());
+        const auto dialog = event.dialog();
+        const QObject* d = dialog.get();
+        QVERIFY(dialog->created());
         const QHash<QString, QString> shown{
-            {QStringLiteral("title1"), QString::number(dialog.bsSkinCheckRadioBox1->isChecked())},
-            {QStringLiteral("text2"), dialog.bsSkinEdit2->text()},
-            {QStringLiteral("photoPath"), dialog.bsSkinEditPhotoPath->text()},
-            {QStringLiteral("bg"), QString::number(dialog.bsSkinRadioGroup4->itemIndex())},
-            {QStringLiteral("bgs2"), QString::number(dialog.bsSkinRadioGroup5->itemIndex())},
-            {QStringLiteral("picture"), dialog.bsSkinEditPicture->text()},
-            {QStringLiteral("sound1"), dialog.bsSkinEditSound1->text()},
-            {QStringLiteral("sound2"), dialog.bsSkinEditSound2->text()},
-            {QStringLiteral("skin"), QString::number(dialog.bsSkinRadioGroup2->itemIndex())},
-            {QStringLiteral("mode"), QString::number(dialog.bsSkinRadioGroup1->itemIndex())},
-            {QStringLiteral("fullScreen"), QString::number(dialog.bsSkinCheckRadioBoxFullScreen->isChecked())},
-            {QStringLiteral("showWinner"), QString::number(dialog.bsSkinCheckRadioBoxShowWinner->isChecked())},
-            {QStringLiteral("showClass"), QString::number(dialog.bsSkinCheckRadioBoxShowClass->isChecked())},
-            {QStringLiteral("pre"), dialog.bsSkinEditPre->text()},
-            {QStringLiteral("photoNumber"), QString::number(dialog.bsSkinSpinEditPhotoNumber->value())},
+            {QStringLiteral("title1"), QString::number(check(d, "mainTitleCheck")->isChecked())},
+            {QStringLiteral("text2"), edit(d, "subTitle1Edit")->text()},
+            {QStringLiteral("photoPath"), edit(d, "photoFolderEdit")->text()},
+            {QStringLiteral("bg"), QString::number(choice(d, "backgroundChoice")->currentIndex())},
+            {QStringLiteral("bgs2"), QString::number(choice(d, "resultSoundChoice")->currentIndex())},
+            {QStringLiteral("picture"), edit(d, "customBackgroundEdit")->text()},
+            {QStringLiteral("sound1"), edit(d, "customRollSoundEdit")->text()},
+            {QStringLiteral("sound2"), edit(d, "customResultSoundEdit")->text()},
+            {QStringLiteral("skin"), QString::number(choice(d, "skinChoice")->currentIndex())},
+            {QStringLiteral("mode"), QString::number(choice(d, "drawModeChoice")->currentIndex())},
+            {QStringLiteral("fullScreen"), QString::number(check(d, "photosFilledCheck")->isChecked())},
+            {QStringLiteral("showWinner"), QString::number(check(d, "showWinnerCheck")->isChecked())},
+            {QStringLiteral("showClass"), QString::number(check(d, "showWinnerClassCheck")->isChecked())},
+            {QStringLiteral("pre"), edit(d, "congratulationOpeningEdit")->text()},
+            {QStringLiteral("photoNumber"), QString::number(child<QSpinBox>(d, "photoNumberSpin")->value())},
         };
         QVERIFY(shown.contains(control));
         QCOMPARE(shown.value(control), expected);
@@ -327,26 +373,26 @@ private Q_SLOTS:
     void unreadableNumbersStopTheDialog() {
         QFETCH(QByteArray, content);
         QFETCH(QString, message);
-        testing::TempEvent event;
+        Event event;
         event.exec(QStringLiteral("insert into jxmc values('一等奖', 1)"));
         event.writeIni(content);
-        OptionsDialog dialog(event.values, event.data);
-        QVERIFY(!dialog.created());
+        const auto dialog = event.dialog();
+        QVERIFY(!dialog->created());
         QCOMPARE(Messages::recordedTexts(), QStringList{message});
-        QCOMPARE(dialog.exec(), int(QDialog::Rejected));
-        QVERIFY(!dialog.isVisible());
-        QCOMPARE(OptionsDialog::run(event.values, event.data), int(QDialog::Rejected));
+        QCOMPARE(dialog->exec(), int(QDialog::Rejected));
+        QVERIFY(!dialog->isVisible());
+        QCOMPARE(OptionsDialog::run(event.values, event.data, event.settings, event.sound), int(QDialog::Rejected));
         QCOMPARE(fileBytes(event.iniPath()), content);
     }
 
     void saveChoices() {
-        testing::TempEvent event;
+        Event event;
         event.writeIni(kDelivered);
-        OptionsDialog dialog(event.values, event.data);
-        dialog.bsSkinRadioGroup4->setItemIndex(22);  // custom with an empty box
-        dialog.bsSkinRadioGroup3->setItemIndex(12);  // none
-        dialog.bsSkinRadioGroup5->setItemIndex(24);  // none
-        dialog.saveOptions();
+        const auto dialog = event.dialog();
+        choice(dialog.get(), "backgroundChoice")->setCurrentIndex(22);   // custom with an empty box
+        choice(dialog.get(), "rollSoundChoice")->setCurrentIndex(12);    // none
+        choice(dialog.get(), "resultSoundChoice")->setCurrentIndex(24);  // none
+        dialog->saveOptions();
         QCOMPARE(read(event, "prize", "background"), QString());
         QCOMPARE(read(event, "prize", "BackGroundSound1"), QString());
         QCOMPARE(read(event, "prize", "bgs1"), QStringLiteral("12"));
@@ -355,153 +401,198 @@ private Q_SLOTS:
     }
 
     void cancelWritesNothing() {
-        testing::TempEvent event;
+        Event event;
         event.writeIni(kDelivered);
-        OptionsDialog dialog(event.values, event.data);
-        dialog.bsSkinEdit1->setText(QStringLiteral("changed"));
-        dialog.bsSkinRadioGroup4->setItemIndex(5);
-        dialog.bsSkinCheckRadioBox2->setChecked(true);
-        dialog.bsSkinXFormButton2->click();
-        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        const auto dialog = event.dialog();
+        edit(dialog.get(), "mainTitleEdit")->setText(QStringLiteral("changed"));
+        choice(dialog.get(), "backgroundChoice")->setCurrentIndex(5);
+        check(dialog.get(), "subTitle1Check")->setChecked(true);
+        button(dialog.get(), "cancelButton")->click();
+        QCOMPARE(dialog->result(), int(QDialog::Rejected));
         QCOMPARE(fileBytes(event.iniPath()), kDelivered);
     }
 
-    void photoFolder() {
-        testing::TempEvent event;
-        QVERIFY(QDir(event.path()).mkdir(QStringLiteral("photos")));
-        OptionsDialog dialog(event.values, event.data);
+    // OK writes the file in one go: when it cannot be written that one failure is shown, nothing is applied
+    // and the dialog stays open; once it can, the same OK goes through.
+    void okWritesTheFileOnce() {
+        Event event;
+        // A folder in the file's place cannot be replaced by a file, whoever runs the test.
+        QVERIFY(QDir().mkdir(event.iniPath()));
+        const auto dialog = event.dialog();
+        QVERIFY(dialog->created());  // no file: the design values
+        QSignalSpy tiles(dialog.get(), &OptionsDialog::tilesFilledChosen);
+        child<QSpinBox>(dialog.get(), "photoNumberSpin")->setValue(4);
+        dialog->setResult(-1);
+        button(dialog.get(), "okButton")->click();
+        QCOMPARE(Messages::recordedTexts(),
+                 QStringList{QStringLiteral("无法写入设置文件：") + QDir::toNativeSeparators(event.iniPath())});
+        QCOMPARE(dialog->result(), -1);
+        QCOMPARE(event.values.photoNumber, 1);
+        QCOMPARE(tiles.count(), 0);
+        QVERIFY(QDir(event.iniPath()).isEmpty());
+        QCOMPARE(QDir(event.path()).entryList({QStringLiteral("prize*")}, QDir::Files), QStringList());  // no half file
 
-        dialog.bsSkinEditPhotoPath->setText(QStringLiteral(".\\photos"));
-        platform::FileDialogs::setNextFileName(QString());  // the folder dialog is cancelled
-        dialog.bsSkinSpeedButton5->click();
+        QVERIFY(QDir().rmdir(event.iniPath()));
+        Messages::clearRecorded();
+        button(dialog.get(), "okButton")->click();
         QVERIFY(Messages::recorded().isEmpty());
-        QCOMPARE(dialog.bsSkinEditPhotoPath->text(), QStringLiteral(".\\photos"));
+        QCOMPARE(dialog->result(), int(QDialog::Accepted));
+        QCOMPARE(read(event, "prize", "PhotoNumber"), QStringLiteral("4"));
+        QCOMPARE(event.values.photoNumber, 4);
+        QCOMPARE(tiles.count(), 1);
+    }
+
+    void photoFolder() {
+        Event event;
+        QVERIFY(QDir(event.path()).mkdir(QStringLiteral("photos")));
+        const auto dialog = event.dialog();
+        QLineEdit* folder = edit(dialog.get(), "photoFolderEdit");
+        QPushButton* choose = button(dialog.get(), "choosePhotoFolderButton");
+
+        folder->setText(QStringLiteral(".\\photos"));
+        platform::FileDialogs::setNextFileName(QString());  // the folder dialog is cancelled
+        choose->click();
+        QVERIFY(Messages::recorded().isEmpty());
+        QCOMPARE(folder->text(), QStringLiteral(".\\photos"));
 
         platform::FileDialogs::setNextFileName(event.path() + QStringLiteral("photos"));
-        dialog.bsSkinSpeedButton5->click();
+        choose->click();
         QVERIFY(Messages::recorded().isEmpty());
-        QCOMPARE(dialog.bsSkinEditPhotoPath->text(), QDir::toNativeSeparators(event.path() + QStringLiteral("photos")));
+        QCOMPARE(folder->text(), QDir::toNativeSeparators(event.path() + QStringLiteral("photos")));
 
-        dialog.bsSkinEditPhotoPath->setText(QStringLiteral("./nowhere"));
+        folder->setText(QStringLiteral("./nowhere"));
         platform::FileDialogs::setNextFileName(QString());
-        dialog.bsSkinSpeedButton5->click();
+        choose->click();
         QCOMPARE(Messages::recordedTexts(), QStringList{QStringLiteral("文件夹不存在!")});
-        dialog.saveOptions();  // saved as typed all the same
+        dialog->saveOptions();  // saved as typed all the same
         QCOMPARE(read(event, "prize", "PhotoPath"), QStringLiteral("./nowhere"));
     }
 
     void pickersAndPreviews() {
-        testing::TempEvent event;
+        Event event;
         const QString own = event.file(QStringLiteral("own.wav"));
         touch(own);
         touch(event.file(QStringLiteral("sound/滚动声.wav")));
-        screen::DrawWindow main(event.values, event.data);
-        OptionsDialog dialog(event.values, event.data, &main);
-        testing::FakeMediaPlayer* player = lastPlayer;  // the main window's
+        const auto dialog = event.dialog();
+        const QObject* d = dialog.get();
+        testing::FakeMediaPlayer* player = event.player;
 
         platform::FileDialogs::setNextFileName(own);
-        dialog.bsSkinSpeedButton2->click();
-        QCOMPARE(dialog.bsSkinEditSound1->text(), own);
+        button(d, "chooseRollSoundButton")->click();
+        QCOMPARE(edit(d, "customRollSoundEdit")->text(), own);
         platform::FileDialogs::setNextFileName(QString());
-        dialog.bsSkinSpeedButton4->click();
-        QCOMPARE(dialog.bsSkinEditSound2->text(), QString());  // cancelled: unchanged
+        button(d, "chooseResultSoundButton")->click();
+        QCOMPARE(edit(d, "customResultSoundEdit")->text(), QString());  // cancelled: unchanged
         platform::FileDialogs::setNextFileName(QStringLiteral("/pics/a.jpg"));
-        dialog.bsSkinSpeedButton1->click();
-        QCOMPARE(dialog.bsSkinEditPicture->text(), QStringLiteral("/pics/a.jpg"));
+        button(d, "chooseBackgroundButton")->click();
+        QCOMPARE(edit(d, "customBackgroundEdit")->text(), QStringLiteral("/pics/a.jpg"));
 
-        // Picking an entry previews it through the main window's player: a catalog file, the custom box,
-        // none; a catalog file that is missing can still be chosen and plays nothing.
-        dialog.bsSkinRadioGroup3->button(3)->click();
-        dialog.bsSkinRadioGroup3->button(11)->click();
-        dialog.bsSkinRadioGroup3->button(12)->click();
-        dialog.bsSkinRadioGroup5->button(16)->click();
-        QCOMPARE(dialog.bsSkinRadioGroup5->itemIndex(), 16);
-        dialog.bsSkinSpeedButtonPlay1->click();
-        dialog.bsSkinSpeedButtonPlay2->click();  // an empty box plays nothing
+        // Picking an entry previews it through the given player: a catalog file, the custom box, none; a
+        // catalog file that is missing can still be chosen and plays nothing.
+        RadioGroup* roll = choice(d, "rollSoundChoice");
+        RadioGroup* result = choice(d, "resultSoundChoice");
+        roll->button(3)->click();
+        roll->button(11)->click();
+        roll->button(12)->click();
+        result->button(16)->click();
+        QCOMPARE(result->currentIndex(), 16);
+        button(d, "playRollSoundButton")->click();
+        button(d, "playResultSoundButton")->click();  // an empty box plays nothing
         QCOMPARE(opened(player), (QStringList{event.path() + QStringLiteral("sound/滚动声.wav"), own, own}));
         QVERIFY(player->isPlaying());
 
         // Filling the choices from the settings previews nothing; showing stops the sound.
+        event.writeIni(kDelivered);
         player->log.clear();
-        dialog.loadOptions(store::kSettingsFileName);
+        QVERIFY(dialog->loadOptions());
         QVERIFY(player->log.isEmpty());
-        dialog.show();
+        dialog->show();
         QVERIFY(!player->isPlaying());
-        dialog.reject();
+        dialog->reject();
 
-        // OK makes the main window's photos follow the full-screen choice at once.
-        dialog.bsSkinCheckRadioBoxFullScreen->setChecked(true);
-        dialog.saveOptions();
-        QVERIFY(main.PhotoFullScreen);
+        // OK tells whether the draw screen's photos are to fill their tiles.
+        QSignalSpy tiles(dialog.get(), &OptionsDialog::tilesFilledChosen);
+        check(d, "photosFilledCheck")->setChecked(true);
+        dialog->saveOptions();
+        QCOMPARE(tiles.count(), 1);
+        QCOMPARE(tiles.first().first().toBool(), true);
+        check(d, "photosFilledCheck")->setChecked(false);
+        dialog->saveOptions();
+        QCOMPARE(tiles.count(), 2);
+        QCOMPARE(tiles.last().first().toBool(), false);
     }
 
     void fontPage() {
-        testing::TempEvent event;
+        Event event;
         event.writeIni(kDelivered + "FontName=Noto Sans\nFontSize=48\nFontColor=255\n");
-        OptionsDialog dialog(event.values, event.data);
-        QCOMPARE(dialog.fontName, QStringLiteral("Noto Sans"));
-        QCOMPARE(dialog.fontSize, 48);
-        QCOMPARE(dialog.fontColor, 255);
-        QCOMPARE(dialog.bsSkinStdLabelFont->text(), QStringLiteral("抽奖文字"));
-        QCOMPARE(dialog.bsSkinStdLabelFont->font().pointSize(), 48);
+        const auto dialog = event.dialog();
+        const FontPage* page = dialog->fontPage();
+        QLabel* sample = child<QLabel>(dialog.get(), "fontSample");
+        QCOMPARE(page->fontName(), QStringLiteral("Noto Sans"));
+        QCOMPARE(page->fontSize(), 48);
+        QCOMPARE(page->fontColor(), 255);
+        QCOMPARE(sample->text(), QStringLiteral("抽奖文字"));
+        QCOMPARE(sample->font().pointSize(), 48);
 
         QFont font(QStringLiteral("DejaVu Serif"));
         font.setPointSize(72);
         platform::FontDialogs::setNextFont(font, QColor(0, 0, 255));
-        dialog.bsSkinButton6->click();
-        QCOMPARE(dialog.bsSkinStdLabelFont->font().pointSize(), 72);
-        dialog.saveOptions();
+        button(dialog.get(), "chooseFontButton")->click();
+        QCOMPARE(sample->font().pointSize(), 72);
+        dialog->saveOptions();
         QCOMPARE(read(event, "prize", "FontName"), QStringLiteral("DejaVu Serif"));
         QCOMPARE(read(event, "prize", "FontSize"), QStringLiteral("72"));
         QCOMPARE(read(event, "prize", "FontColor"), QStringLiteral("16711680"));
 
         // A colour that is not a whole number leaves the colour as it was.
-        testing::TempEvent other;
+        Event other;
         other.writeIni(kDelivered + "FontColor=red\n");
-        OptionsDialog second(other.values, other.data);
-        QVERIFY(second.created());
-        QCOMPARE(second.fontColor, other.values.fontColor);
+        const auto second = other.dialog();
+        QVERIFY(second->created());
+        QCOMPARE(second->fontPage()->fontColor(), other.values.fontColor);
     }
 
     void textPage() {
-        testing::TempEvent event;
-        OptionsDialog dialog(event.values, event.data);
-        QVERIFY(!dialog.ADOTableWz->isOpen());
-        dialog.bsSkinPageControl1->setCurrentWidget(dialog.bsSkinTabSheet3);
-        QVERIFY(dialog.ADOTableWz->isOpen());
+        Event event;
+        const auto dialog = event.dialog();
+        const QObject* d = dialog.get();
+        TableModel* pool = dialog->textPage()->textPoolModel();
+        QVERIFY(!pool->isOpen());
+        dialog->pages()->setCurrentWidget(dialog->textPage());
+        QVERIFY(pool->isOpen());
 
-        dialog.bsSkinEditQz->setText(QStringLiteral("A"));
-        dialog.bsSkinNumericEdit1->setText(QStringLiteral("1"));
-        dialog.bsSkinNumericEdit2->setText(QStringLiteral("10002"));
-        dialog.bsSkinButton2->click();
+        edit(d, "prefixEdit")->setText(QStringLiteral("A"));
+        edit(d, "firstNumberEdit")->setText(QStringLiteral("1"));
+        edit(d, "lastNumberEdit")->setText(QStringLiteral("10002"));
+        button(d, "generateButton")->click();
         QCOMPARE(Messages::recordedTexts(),
                  QStringList{QStringLiteral("起止号间的跨度太大，将耗费太多时间，请减小每次生成的跨度！")});
         QCOMPARE(event.scalar(QStringLiteral("select count(*) from wz")), 0);
 
         Messages::clearRecorded();
-        dialog.bsSkinNumericEdit2->setText(QStringLiteral("10001"));
-        dialog.bsSkinButton2->click();
+        edit(d, "lastNumberEdit")->setText(QStringLiteral("10001"));
+        button(d, "generateButton")->click();
         QCOMPARE(Messages::recordedTexts(), QStringList{QStringLiteral("完毕!")});
         QCOMPARE(event.scalar(QStringLiteral("select count(*) from wz")), 10001);
-        QCOMPARE(dialog.ADOTableWz->rowCount(), 10001);  // the grid shows the new entries
+        QCOMPARE(pool->rowCount(), 10001);  // the grid shows the new entries
 
         Messages::clearRecorded();
-        dialog.bsSkinNumericEdit1->setText(QStringLiteral("5"));
-        dialog.bsSkinNumericEdit2->setText(QStringLiteral("4"));
-        dialog.bsSkinButton2->click();
+        edit(d, "firstNumberEdit")->setText(QStringLiteral("5"));
+        edit(d, "lastNumberEdit")->setText(QStringLiteral("4"));
+        button(d, "generateButton")->click();
         QCOMPARE(Messages::recordedTexts(), QStringList{QStringLiteral("完毕!")});
 
         // Emptying removes winners too, without asking.
         event.exec(QStringLiteral("update wz set prize='一等奖' where id=1"));
         Messages::clearRecorded();
-        dialog.bsSkinButton4->click();
+        button(d, "emptyTextPoolButton")->click();
         QCOMPARE(Messages::recordedTexts(), QStringList{QStringLiteral("清空完毕!")});
         QCOMPARE(event.scalar(QStringLiteral("select count(*) from wz")), 0);
-        QCOMPARE(dialog.ADOTableWz->rowCount(), 0);
+        QCOMPARE(pool->rowCount(), 0);
 
         Messages::clearRecorded();
-        dialog.bsSkinEditMd->setText(event.file(QStringLiteral("none.txt")));
-        dialog.bsSkinButton3->click();
+        edit(d, "textFileEdit")->setText(event.file(QStringLiteral("none.txt")));
+        button(d, "importButton")->click();
         QCOMPARE(Messages::recordedTexts(), QStringList{QStringLiteral("文件不存在!")});
 
         const QString list = event.file(QStringLiteral("names.txt"));
@@ -510,36 +601,36 @@ private Q_SLOTS:
         file.write("O'Neil\r\n\r\n  spaced  \r\n");
         file.close();
         platform::FileDialogs::setNextFileName(list);
-        dialog.bsSkinSpeedButton3->click();
-        QCOMPARE(dialog.bsSkinEditMd->text(), list);
+        button(d, "chooseTextFileButton")->click();
+        QCOMPARE(edit(d, "textFileEdit")->text(), list);
         Messages::clearRecorded();
-        dialog.bsSkinButton3->click();
+        button(d, "importButton")->click();
         QCOMPARE(Messages::recordedTexts(), QStringList{QStringLiteral("导入完毕!")});
-        QCOMPARE(dialog.ADOTableWz->rowCount(), 3);
-        QCOMPARE(dialog.ADOTableWz->fieldValue(0, QStringLiteral("wz")).toString(), QStringLiteral("O'Neil"));
-        QCOMPARE(dialog.ADOTableWz->fieldValue(2, QStringLiteral("wz")).toString(), QStringLiteral("  spaced  "));
+        QCOMPARE(pool->rowCount(), 3);
+        QCOMPARE(pool->fieldValue(0, QStringLiteral("wz")).toString(), QStringLiteral("O'Neil"));
+        QCOMPARE(pool->fieldValue(2, QStringLiteral("wz")).toString(), QStringLiteral("  spaced  "));
 
         // Leaving the page closes the table and saves a row being typed.
-        QVERIFY(dialog.ADOTableWz->setData(dialog.ADOTableWz->index(1, 0), QStringLiteral("B7")));
-        dialog.bsSkinPageControl1->setCurrentWidget(dialog.bsSkinTabSheet5);
-        QVERIFY(!dialog.ADOTableWz->isOpen());
+        QVERIFY(pool->setData(pool->index(1, 0), QStringLiteral("B7")));
+        dialog->pages()->setCurrentWidget(dialog->levelsPage());
+        QVERIFY(!pool->isOpen());
         QCOMPARE(event.scalar(QStringLiteral("select count(*) from wz where wz='B7'")), 1);
     }
 
     // A database that cannot be opened: every action reports it and none claims to have finished.
     void textPageWithoutDatabase() {
-        testing::TempEvent event;
+        Event event;
         QFile bad(event.file(QStringLiteral("db.mdb")));
         QVERIFY(bad.open(QIODevice::WriteOnly));
         bad.write("not a database\n");
         bad.close();
-        OptionsDialog dialog(event.values, event.data);
-        QVERIFY(dialog.created());
-        dialog.bsSkinPageControl1->setCurrentWidget(dialog.bsSkinTabSheet3);
+        const auto dialog = event.dialog();
+        QVERIFY(dialog->created());
+        dialog->pages()->setCurrentWidget(dialog->textPage());
         Messages::clearRecorded();
-        dialog.bsSkinNumericEdit2->setText(QStringLiteral("3"));
-        dialog.bsSkinButton2->click();
-        dialog.bsSkinButton4->click();
+        edit(dialog.get(), "lastNumberEdit")->setText(QStringLiteral("3"));
+        button(dialog.get(), "generateButton")->click();
+        button(dialog.get(), "emptyTextPoolButton")->click();
         QVERIFY(!Messages::recordedTexts().isEmpty());
         for (const QString& text : Messages::recordedTexts()) {
             QVERIFY2(text != QStringLiteral("完毕!") && text != QStringLiteral("清空完毕!"), qPrintable(text));
@@ -550,51 +641,71 @@ private Q_SLOTS:
 
     // A row the database refuses keeps the text page in front.
     void textPageKeepsARefusedRow() {
-        testing::TempEvent event;
+        Event event;
         event.exec(QStringLiteral("insert into wz(wz) values('A1')"));
-        OptionsDialog dialog(event.values, event.data);
-        dialog.bsSkinPageControl1->setCurrentWidget(dialog.bsSkinTabSheet3);
-        QVERIFY(dialog.ADOTableWz->setData(dialog.ADOTableWz->index(0, 0), QString(51, QLatin1Char('x'))));
-        dialog.bsSkinPageControl1->setCurrentWidget(dialog.bsSkinTabSheet1);
-        QCOMPARE(dialog.bsSkinPageControl1->currentWidget(), dialog.bsSkinTabSheet3);
-        QVERIFY(dialog.ADOTableWz->isEditing());
+        const auto dialog = event.dialog();
+        TableModel* pool = dialog->textPage()->textPoolModel();
+        dialog->pages()->setCurrentWidget(dialog->textPage());
+        QVERIFY(pool->setData(pool->index(0, 0), QString(51, QLatin1Char('x'))));
+        dialog->pages()->setCurrentWidget(dialog->generalPage());
+        QCOMPARE(dialog->pages()->currentWidget(), dialog->textPage());
+        QVERIFY(pool->isEditing());
         QCOMPARE(Messages::recorded().size(), 1);
     }
 
     void levelsPage() {
-        testing::TempEvent event;
+        Event event;
         event.writeIni(kDelivered);
         event.exec(QStringLiteral("insert into jxmc values('一等奖', 1)"));
-        OptionsDialog dialog(event.values, event.data);
-        QVERIFY(dialog.ADOTable1->isOpen());  // open from the start
-        QCOMPARE(dialog.ADOTable1->headerData(0, Qt::Horizontal).toString(), QStringLiteral("名称"));
-        QCOMPARE(dialog.ADOTable1->headerData(1, Qt::Horizontal).toString(),
-                 QStringLiteral("最大抽奖数量(如果为0表示不限制)"));
-        QCOMPARE(dialog.bsSkinDBGrid2->toolTip(),
+        const auto dialog = event.dialog();
+        TableModel* levels = dialog->levelsPage()->levelsModel();
+        QVERIFY(levels->isOpen());  // open from the start
+        QCOMPARE(levels->headerData(0, Qt::Horizontal).toString(), QStringLiteral("名称"));
+        QCOMPARE(levels->headerData(1, Qt::Horizontal).toString(), QStringLiteral("最大抽奖数量(如果为0表示不限制)"));
+        QCOMPARE(child<DbGrid>(dialog.get(), "levelsGrid")->toolTip(),
                  QStringLiteral("在这里自定义奖项级别,可以用上面的工具栏操作，加号表示增加,减号表示删除,"
                                 "对号表示保存，叉号表示取消修改。"));
 
         // OK saves a level still being typed.
-        QVERIFY(dialog.ADOTable1->append());
-        QVERIFY(dialog.ADOTable1->setData(dialog.ADOTable1->index(1, 0), QStringLiteral("二等奖")));
-        QVERIFY(dialog.ADOTable1->setData(dialog.ADOTable1->index(1, 1), QStringLiteral("0")));
-        dialog.saveOptions();
-        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QVERIFY(levels->append());
+        QVERIFY(levels->setData(levels->index(1, 0), QStringLiteral("二等奖")));
+        QVERIFY(levels->setData(levels->index(1, 1), QStringLiteral("0")));
+        dialog->saveOptions();
+        QCOMPARE(dialog->result(), int(QDialog::Accepted));
         QCOMPARE(event.rows(QStringLiteral("select name, amount from jxmc order by rowid")).last(),
                  (QVariantList{QStringLiteral("二等奖"), qlonglong{0}}));
     }
 
-    void okKeepsTheDialogWhenALevelIsRefused() {
-        testing::TempEvent event;
+    // A row that either grid cannot save keeps the dialog open, and the settings file stays as it was.
+    void okKeepsTheDialogAndFileWhenAGridRowIsRefused_data() {
+        QTest::addColumn<bool>("textPool");
+        QTest::newRow("prize level") << false;
+        QTest::newRow("text pool entry") << true;
+    }
+
+    void okKeepsTheDialogAndFileWhenAGridRowIsRefused() {
+        QFETCH(bool, textPool);
+        Event event;
         event.writeIni(kDelivered);
         event.exec(QStringLiteral("insert into jxmc values('一等奖', 1)"));
-        OptionsDialog dialog(event.values, event.data);
-        dialog.setResult(-1);
-        QVERIFY(dialog.ADOTable1->setData(dialog.ADOTable1->index(0, 0), QString(51, QChar(0x5956))));
-        dialog.saveOptions();
-        QCOMPARE(dialog.result(), -1);  // not closed
-        QVERIFY(dialog.ADOTable1->isEditing());
+        event.exec(QStringLiteral("insert into wz(wz) values('A1')"));
+        const auto dialog = event.dialog();
+        QSignalSpy tiles(dialog.get(), &OptionsDialog::tilesFilledChosen);
+        TableModel* model = textPool ? dialog->textPage()->textPoolModel() : dialog->levelsPage()->levelsModel();
+        if (textPool) {
+            dialog->pages()->setCurrentWidget(dialog->textPage());
+        }
+        edit(dialog.get(), "mainTitleEdit")->setText(QStringLiteral("changed"));
+        child<QSpinBox>(dialog.get(), "photoNumberSpin")->setValue(5);
+        dialog->setResult(-1);
+        QVERIFY(model->setData(model->index(0, 0), QString(51, QChar(0x5956))));
+        button(dialog.get(), "okButton")->click();
+        QCOMPARE(dialog->result(), -1);  // not closed
+        QVERIFY(model->isEditing());
         QCOMPARE(Messages::recorded().size(), 1);
+        QCOMPARE(fileBytes(event.iniPath()), kDelivered);
+        QCOMPARE(event.values.photoNumber, 1);
+        QCOMPARE(tiles.count(), 0);
     }
 };
 

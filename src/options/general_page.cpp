@@ -1,0 +1,248 @@
+#include "options/general_page.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "options/option_controls.h"
+#include "options/radio_group.h"
+#include "platform/dialogs.h"
+#include "store/catalogs.h"
+#include "store/desktop_folder.h"
+#include "store/event_settings.h"
+#include "widgets/sound.h"
+
+namespace options {
+
+namespace {
+
+namespace setting = store::setting;
+using setting::TitleField;
+
+QStringList entryTexts(const QList<store::CatalogEntry>& catalog) {
+    QStringList texts;
+    for (const store::CatalogEntry& entry : catalog) {
+        texts.append(entry.text);
+    }
+    return texts;
+}
+
+RadioGroup* radioGroup(QWidget* parent, const QString& name, const QString& title, const QStringList& items,
+                       int columns) {
+    auto* group = new RadioGroup(title, items, columns, parent);
+    group->setObjectName(name);
+    group->setCurrentIndex(0);  // the design value: the first entry
+    return group;
+}
+
+}  // namespace
+
+GeneralPage::GeneralPage(const QString& appPath, widgets::Sound& sound, QWidget* parent)
+    : QWidget(parent), appPath_(appPath), sound_(sound) {
+    setObjectName(QStringLiteral("generalPage"));
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(6, 6, 6, 6);
+    page->setSpacing(4);
+
+    auto* top = new QHBoxLayout;
+    top->setSpacing(6);
+    drawModeChoice_ = radioGroup(this, QStringLiteral("drawModeChoice"), QStringLiteral("抽奖模式"),
+                                 {QStringLiteral("照片"), QStringLiteral("文字")}, 2);
+    skinChoice_ = radioGroup(this, QStringLiteral("skinChoice"), QStringLiteral("界面显示风格"),
+                             {QStringLiteral("桔色霓裳"), QStringLiteral("秋日私语"), QStringLiteral("蓝天白云")}, 3);
+    top->addWidget(drawModeChoice_, 2);
+    top->addWidget(skinChoice_, 3);
+    page->addLayout(top);
+
+    buildTitles(page);
+    buildBackground(page);
+    buildSounds(page);
+    page->addStretch(1);
+}
+
+void GeneralPage::buildTitles(QVBoxLayout* page) {
+    // The three titles of the draw screen, each shown or not and with its text, on one line.
+    auto* titles = new QHBoxLayout;
+    titles->setContentsMargins(4, 2, 4, 2);
+    titles->setSpacing(4);
+    const QString names[] = {QStringLiteral("mainTitle"), QStringLiteral("subTitle1"), QStringLiteral("subTitle2")};
+    const QString captions[] = {QStringLiteral("主标题"), QStringLiteral("副标题1"), QStringLiteral("副标题2")};
+    for (std::size_t i = 0; i < titleEdits_.size(); ++i) {
+        titleVisibleChecks_[i] = checkBox(this, names[i] + QStringLiteral("Check"), captions[i]);
+        titleEdits_[i] = lineEdit(this, names[i] + QStringLiteral("Edit"));
+        titleEdits_[i]->setToolTip(
+            QStringLiteral("提示：在抽奖主窗口按住鼠标左键拖动可以调整位置；点鼠标右键可以弹出字体等设置菜单；"));
+        if (i > 0) {
+            titles->addSpacing(8);
+        }
+        titles->addWidget(titleVisibleChecks_[i]);
+        titles->addWidget(titleEdits_[i], 1);
+    }
+    page->addLayout(titles);
+}
+
+void GeneralPage::buildBackground(QVBoxLayout* page) {
+    backgroundChoice_ = radioGroup(this, QStringLiteral("backgroundChoice"), QStringLiteral("抽奖背景图片"),
+                                   entryTexts(store::backgroundCatalog()), 6);
+    customBackgroundEdit_ = lineEdit(backgroundChoice_, QStringLiteral("customBackgroundEdit"));
+    chooseBackgroundButton_ =
+        dotsButton(backgroundChoice_, QStringLiteral("chooseBackgroundButton"), QStringLiteral("选择背景图"));
+    backgroundChoice_->addFooter(
+        pathRow(backgroundChoice_, QStringLiteral("自定义背景图片"), customBackgroundEdit_, chooseBackgroundButton_));
+    page->addWidget(backgroundChoice_);
+    connect(chooseBackgroundButton_, &QPushButton::clicked, this, &GeneralPage::chooseBackgroundPicture);
+}
+
+void GeneralPage::buildSounds(QVBoxLayout* page) {
+    rollSoundChoice_ = radioGroup(this, QStringLiteral("rollSoundChoice"), QStringLiteral("抽奖过程中背景音"),
+                                  entryTexts(store::rollSoundCatalog()), 6);
+    customRollSoundEdit_ = lineEdit(rollSoundChoice_, QStringLiteral("customRollSoundEdit"));
+    chooseRollSoundButton_ = dotsButton(rollSoundChoice_, QStringLiteral("chooseRollSoundButton"), QString());
+    playRollSoundButton_ = playButton(rollSoundChoice_, QStringLiteral("playRollSoundButton"));
+    rollSoundChoice_->addFooter(pathRow(rollSoundChoice_, QStringLiteral("自定义背景音"), customRollSoundEdit_,
+                                        chooseRollSoundButton_, playRollSoundButton_));
+    page->addWidget(rollSoundChoice_);
+
+    resultSoundChoice_ = radioGroup(this, QStringLiteral("resultSoundChoice"), QStringLiteral("抽奖结果出现时背景音"),
+                                    entryTexts(store::resultSoundCatalog()), 7);
+    customResultSoundEdit_ = lineEdit(resultSoundChoice_, QStringLiteral("customResultSoundEdit"));
+    chooseResultSoundButton_ = dotsButton(resultSoundChoice_, QStringLiteral("chooseResultSoundButton"), QString());
+    playResultSoundButton_ = playButton(resultSoundChoice_, QStringLiteral("playResultSoundButton"));
+    resultSoundChoice_->addFooter(pathRow(resultSoundChoice_, QStringLiteral("自定义背景音"), customResultSoundEdit_,
+                                          chooseResultSoundButton_, playResultSoundButton_));
+    page->addWidget(resultSoundChoice_);
+
+    connect(rollSoundChoice_, &RadioGroup::clicked, this, &GeneralPage::previewRollSound);
+    connect(resultSoundChoice_, &RadioGroup::clicked, this, &GeneralPage::previewResultSound);
+    connect(chooseRollSoundButton_, &QPushButton::clicked, this, &GeneralPage::chooseRollSound);
+    connect(chooseResultSoundButton_, &QPushButton::clicked, this, &GeneralPage::chooseResultSound);
+    connect(playRollSoundButton_, &QPushButton::clicked, this, &GeneralPage::playCustomRollSound);
+    connect(playResultSoundButton_, &QPushButton::clicked, this, &GeneralPage::playCustomResultSound);
+}
+
+void GeneralPage::loadTitles(const store::EventSettings& settings) {
+    for (std::size_t i = 0; i < titleEdits_.size(); ++i) {
+        titleEdits_[i]->setText(settings.value(setting::title(static_cast<int>(i), TitleField::Content)));
+    }
+    for (std::size_t i = 0; i < titleVisibleChecks_.size(); ++i) {
+        const store::SettingKey visible = setting::title(static_cast<int>(i), TitleField::Visible);
+        titleVisibleChecks_[i]->setChecked(settings.value(visible, QStringLiteral("False")) == QStringLiteral("True"));
+    }
+}
+
+bool GeneralPage::loadChoices(const store::EventSettings& settings) {
+    // The catalog choices have no fallback: a value that is no whole number ends the reading.
+    const std::pair<store::SettingKey, RadioGroup*> choices[] = {{setting::rollSoundIndex, rollSoundChoice_},
+                                                                 {setting::resultSoundIndex, resultSoundChoice_},
+                                                                 {setting::backgroundIndex, backgroundChoice_}};
+    for (const auto& [key, group] : choices) {
+        const std::optional<int> index = settings.requireNumber(key);
+        if (!index) {
+            return false;
+        }
+        group->setCurrentIndex(*index);
+    }
+
+    // Only the exact index of the custom entry fills its path box.
+    if (settings.value(setting::backgroundIndex) == QString::number(store::kCustomBackground)) {
+        customBackgroundEdit_->setText(settings.value(setting::background));
+    }
+    if (settings.value(setting::resultSoundIndex) == QString::number(store::kCustomResultSound)) {
+        customResultSoundEdit_->setText(settings.value(setting::resultSound));
+    }
+    if (settings.value(setting::rollSoundIndex) == QString::number(store::kCustomRollSound)) {
+        customRollSoundEdit_->setText(settings.value(setting::rollSound));
+    }
+
+    skinChoice_->setCurrentIndex(settings.number(setting::skin).value_or(0));
+    drawModeChoice_->setCurrentIndex(settings.number(setting::drawMode).value_or(0));
+    return true;
+}
+
+int GeneralPage::drawMode() const {
+    return drawModeChoice_->currentIndex();
+}
+
+int GeneralPage::skinIndex() const {
+    return skinChoice_->currentIndex();
+}
+
+QString GeneralPage::titleText(int title) const {
+    return titleEdits_.at(static_cast<std::size_t>(title))->text();
+}
+
+bool GeneralPage::titleVisible(int title) const {
+    return titleVisibleChecks_.at(static_cast<std::size_t>(title))->isChecked();
+}
+
+int GeneralPage::backgroundIndex() const {
+    return backgroundChoice_->currentIndex();
+}
+
+int GeneralPage::rollSoundIndex() const {
+    return rollSoundChoice_->currentIndex();
+}
+
+int GeneralPage::resultSoundIndex() const {
+    return resultSoundChoice_->currentIndex();
+}
+
+QString GeneralPage::backgroundFile() const {
+    return store::backgroundFile(appPath_, backgroundIndex(), customBackgroundEdit_->text());
+}
+
+QString GeneralPage::rollSoundFile() const {
+    return store::rollSoundFile(appPath_, rollSoundIndex(), customRollSoundEdit_->text());
+}
+
+QString GeneralPage::resultSoundFile() const {
+    return store::resultSoundFile(appPath_, resultSoundIndex(), customResultSoundEdit_->text());
+}
+
+void GeneralPage::chooseBackgroundPicture() {
+    const QString file = platform::FileDialogs::getOpenFileName(
+        QStringLiteral("Open picture"), store::desktopFolder(),
+        QStringLiteral("All (*.jpg *.jpeg *.png *.bmp *.emf *.wmf);;JPG (*.jpg *.jpeg);;PNG (*.png);;"
+                       "Bitmaps (*.bmp);;Enhanced Metafiles (*.emf);;Metafiles (*.wmf)"));
+    if (!file.isEmpty()) {
+        customBackgroundEdit_->setText(QDir::toNativeSeparators(file));
+    }
+}
+
+void GeneralPage::chooseSoundFile(QLineEdit* edit) {
+    const QString file = platform::FileDialogs::getOpenFileName(QStringLiteral("Open file"), store::desktopFolder(),
+                                                                QStringLiteral("All files (*)"));
+    if (!file.isEmpty()) {
+        edit->setText(QDir::toNativeSeparators(file));
+    }
+}
+
+void GeneralPage::chooseRollSound() {
+    chooseSoundFile(customRollSoundEdit_);
+}
+
+void GeneralPage::chooseResultSound() {
+    chooseSoundFile(customResultSoundEdit_);
+}
+
+// Previews play through the main window's player; a file that is missing plays nothing.
+void GeneralPage::previewRollSound() {
+    sound_.previewSound(rollSoundFile());
+}
+
+void GeneralPage::previewResultSound() {
+    sound_.previewSound(resultSoundFile());
+}
+
+void GeneralPage::playCustomRollSound() {
+    sound_.previewSound(customRollSoundEdit_->text());
+}
+
+void GeneralPage::playCustomResultSound() {
+    sound_.previewSound(customResultSoundEdit_->text());
+}
+
+}  // namespace options

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QWidget>
+#include <array>
+
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+class QVBoxLayout;
+
+namespace store {
+class EventSettings;
+}
+
+namespace widgets {
+class Sound;
+}
+
+namespace options {
+
+class RadioGroup;
+
+// The page "一般选项": draw mode, skin, the three titles, the background picture and the two sounds.
+class GeneralPage : public QWidget {
+    Q_OBJECT
+
+public:
+    GeneralPage(const QString& appPath, widgets::Sound& sound, QWidget* parent = nullptr);
+
+    // The titles' texts, and whether they show (here a title without a "Visible" key counts as hidden).
+    void loadTitles(const store::EventSettings& settings);
+    // The catalog choices with their custom paths, the skin and the draw mode. False when a catalog index is
+    // no whole number (reported); the controls after it keep their design values.
+    bool loadChoices(const store::EventSettings& settings);
+
+    int drawMode() const;
+    int skinIndex() const;
+    QString titleText(int title) const;  // 0 the main title, 1 and 2 the sub-titles
+    bool titleVisible(int title) const;
+    int backgroundIndex() const;
+    int rollSoundIndex() const;
+    int resultSoundIndex() const;
+    // The full paths of the chosen entries: a catalog file, the custom path box, or "" for none.
+    QString backgroundFile() const;
+    QString rollSoundFile() const;
+    QString resultSoundFile() const;
+
+    // Handlers.
+    void chooseBackgroundPicture();
+    void chooseRollSound();
+    void chooseResultSound();
+    void previewRollSound();  // the chosen entry, when the operator picks one
+    void previewResultSound();
+    void playCustomRollSound();  // the play buttons: the text of the custom path box
+    void playCustomResultSound();
+
+    RadioGroup* drawModeChoice() const { return drawModeChoice_; }
+    RadioGroup* skinChoice() const { return skinChoice_; }
+    RadioGroup* backgroundChoice() const { return backgroundChoice_; }
+    RadioGroup* rollSoundChoice() const { return rollSoundChoice_; }
+    RadioGroup* resultSoundChoice() const { return resultSoundChoice_; }
+
+private:
+    void buildTitles(QVBoxLayout* page);
+    void buildBackground(QVBoxLayout* page);
+    void buildSounds(QVBoxLayout* page);
+    void chooseSoundFile(QLineEdit* edit);
+
+    QString appPath_;
+    widgets::Sound& sound_;
+
+    RadioGroup* drawModeChoice_;
+    RadioGroup* skinChoice_;
+    std::array<QCheckBox*, 3> titleVisibleChecks_{};
+    std::array<QLineEdit*, 3> titleEdits_{};
+    RadioGroup* backgroundChoice_ = nullptr;
+    QLineEdit* customBackgroundEdit_ = nullptr;
+    QPushButton* chooseBackgroundButton_ = nullptr;
+    RadioGroup* rollSoundChoice_ = nullptr;
+    QLineEdit* customRollSoundEdit_ = nullptr;
+    QPushButton* chooseRollSoundButton_ = nullptr;
+    QPushButton* playRollSoundButton_ = nullptr;
+    RadioGroup* resultSoundChoice_ = nullptr;
+    QLineEdit* customResultSoundEdit_ = nullptr;
+    QPushButton* chooseResultSoundButton_ = nullptr;
+    QPushButton* playResultSoundButton_ = nullptr;
+};
+
+}  // namespace options

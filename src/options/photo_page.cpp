@@ -1,0 +1,158 @@
+#include "options/photo_page.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include "options/option_controls.h"
+#include "platform/dialogs.h"
+#include "platform/messages.h"
+#include "store/desktop_folder.h"
+#include "store/event_settings.h"
+
+namespace options {
+
+namespace setting = store::setting;
+
+PhotoPage::PhotoPage(const QString& appPath, QWidget* parent) : QWidget(parent), appPath_(appPath) {
+    setObjectName(QStringLiteral("photoPage"));
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(8, 8, 8, 8);
+    page->setSpacing(6);
+
+    photoFolderEdit_ = lineEdit(this, QStringLiteral("photoFolderEdit"));
+    photoFolderEdit_->setToolTip(QStringLiteral("点导入按钮可以将此文件夹中的jpg格式照片导入到本软件中用于抽奖。"));
+    choosePhotoFolderButton_ =
+        dotsButton(this, QStringLiteral("choosePhotoFolderButton"), QStringLiteral("选择照片文件夹位置"));
+    page->addWidget(pathRow(this, QStringLiteral("照片文件夹"), photoFolderEdit_, choosePhotoFolderButton_));
+
+    autoCompressCheck_ = checkBox(this, QStringLiteral("autoCompressCheck"), QStringLiteral("导入时自动压缩图片"),
+                                  QStringLiteral("如果不选择此项，则要自行压缩照片，否则照片滚动速度可能会很慢。"));
+    autoCompressCheck_->setChecked(true);
+    page->addWidget(autoCompressCheck_);
+
+    photosFilledCheck_ =
+        checkBox(this, QStringLiteral("photosFilledCheck"),
+                 QStringLiteral("全屏显示抽奖照片(注意:选择此项将全屏显示抽奖照片,但此时照片可能会变形。)"));
+    page->addWidget(photosFilledCheck_);
+
+    auto* countRow = new QHBoxLayout;
+    countRow->addWidget(new QLabel(QStringLiteral("同时显示照片数"), this));
+    photoNumberSpin_ = new QSpinBox(this);
+    photoNumberSpin_->setObjectName(QStringLiteral("photoNumberSpin"));
+    photoNumberSpin_->setRange(1, 6);
+    photoNumberSpin_->setMinimumWidth(64);
+    countRow->addWidget(photoNumberSpin_);
+    countRow->addStretch(1);
+    page->addLayout(countRow);
+
+    buildCongratulation();
+
+    photoListArea_ = new QWidget(this);
+    photoListArea_->setObjectName(QStringLiteral("photoListArea"));
+    auto* areaLayout = new QVBoxLayout(photoListArea_);
+    areaLayout->setContentsMargins(0, 0, 0, 0);
+    page->addWidget(photoListArea_, 1);
+
+    connect(choosePhotoFolderButton_, &QPushButton::clicked, this, &PhotoPage::choosePhotoFolder);
+}
+
+void PhotoPage::buildCongratulation() {
+    // The congratulation reads as a sentence: [words] [opening] [+name+] [middle] [+level].
+    const QString hint = QStringLiteral("只有当显示一张照片时有效");
+    showWinnerCheck_ = checkBox(this, QStringLiteral("showWinnerCheck"), QStringLiteral("中奖时显示祝贺词:"), hint);
+    congratulationOpeningEdit_ = lineEdit(this, QStringLiteral("congratulationOpeningEdit"));
+    showWinnerNameCheck_ = checkBox(this, QStringLiteral("showWinnerNameCheck"), QStringLiteral("+中奖人姓名+"), hint);
+    congratulationMiddleEdit_ = lineEdit(this, QStringLiteral("congratulationMiddleEdit"));
+    showWinnerClassCheck_ = checkBox(this, QStringLiteral("showWinnerClassCheck"), QStringLiteral("+奖级"), hint);
+    for (QLineEdit* edit : {congratulationOpeningEdit_, congratulationMiddleEdit_}) {
+        edit->setMaximumWidth(110);
+    }
+    auto* sentence = new QHBoxLayout;
+    sentence->setSpacing(4);
+    sentence->addWidget(showWinnerCheck_);
+    sentence->addWidget(congratulationOpeningEdit_);
+    sentence->addWidget(showWinnerNameCheck_);
+    sentence->addWidget(congratulationMiddleEdit_);
+    sentence->addWidget(showWinnerClassCheck_);
+    sentence->addStretch(1);
+    static_cast<QVBoxLayout*>(layout())->addLayout(sentence);
+}
+
+void PhotoPage::loadFolder(const store::EventSettings& settings) {
+    photoFolderEdit_->setText(settings.value(setting::photoPath));
+}
+
+void PhotoPage::loadOptions(const store::EventSettings& settings) {
+    photosFilledCheck_->setChecked(settings.isOn(setting::photoFullScreen));
+    showWinnerCheck_->setChecked(settings.isOn(setting::showWinner));
+    showWinnerNameCheck_->setChecked(settings.isOn(setting::showWinnerName));
+    showWinnerClassCheck_->setChecked(settings.isOn(setting::showWinnerClass));
+    congratulationOpeningEdit_->setText(settings.value(setting::congratulationOpening));
+    congratulationMiddleEdit_->setText(settings.value(setting::congratulationMiddle));
+    photoNumberSpin_->setValue(settings.number(setting::photoNumber).value_or(1));
+}
+
+QString PhotoPage::photoFolder() const {
+    return photoFolderEdit_->text();
+}
+
+bool PhotoPage::autoCompress() const {
+    return autoCompressCheck_->isChecked();
+}
+
+bool PhotoPage::photosFilled() const {
+    return photosFilledCheck_->isChecked();
+}
+
+int PhotoPage::photoNumber() const {
+    return photoNumberSpin_->value();
+}
+
+bool PhotoPage::showWinner() const {
+    return showWinnerCheck_->isChecked();
+}
+
+bool PhotoPage::showWinnerName() const {
+    return showWinnerNameCheck_->isChecked();
+}
+
+bool PhotoPage::showWinnerClass() const {
+    return showWinnerClassCheck_->isChecked();
+}
+
+QString PhotoPage::congratulationOpening() const {
+    return congratulationOpeningEdit_->text();
+}
+
+QString PhotoPage::congratulationMiddle() const {
+    return congratulationMiddleEdit_->text();
+}
+
+void PhotoPage::choosePhotoFolder() {
+    const QString folder =
+        platform::FileDialogs::getExistingDirectory(QStringLiteral("Select folder"), store::desktopFolder());
+    if (!folder.isEmpty()) {
+        photoFolderEdit_->setText(QDir::toNativeSeparators(folder));
+    }
+    validatePhotoFolder();
+}
+
+void PhotoPage::validatePhotoFolder() {
+    const QString text = photoFolderEdit_->text();
+    // A text starting with "." names a folder beside the program: ".\photos" or "./photos".
+    QString folder = text.startsWith(QLatin1Char('.')) ? appPath_ + text.mid(2) : text;
+    folder.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+        platform::Messages::showSkinned(platform::MessageKind::Warning, QStringLiteral("文件夹不存在!"));
+        photoFolderEdit_->setFocus();
+    }
+}
+
+}  // namespace options
