@@ -156,7 +156,7 @@ int main(int argc, char* argv[]) {
     line("print to PDF (ms)", ms(timer));
     std::printf("pages: %d\n", pages);
 
-    auto* grid = show.findChild<QTableView*>(QStringLiteral("DBGridEh1"));
+    const QTableView* grid = show.grid();
     timer.restart();
     const QString file =
         reports::exportGridAsSpreadsheet(*grid, QStringLiteral("中奖名单"), dir.filePath(QStringLiteral("x")));

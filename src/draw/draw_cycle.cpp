@@ -98,8 +98,8 @@ void DrawCycle::arm() {
         return;
     }
     const bool text = textMode();
-    const QString result =
-        store::openSql(text ? store::statements::countUnwonTexts() : store::statements::countUnwonPhotos(), countQuery_);
+    const QString result = store::openSql(
+        text ? store::statements::countUnwonTexts() : store::statements::countUnwonPhotos(), countQuery_);
     if (result != store::kSuccess) {
         if (text) {
             Messages::showSkinned(platform::MessageKind::Warning, kSystemError);

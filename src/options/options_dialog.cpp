@@ -12,13 +12,13 @@
 #include "options/option_controls.h"
 #include "options/photo_page.h"
 #include "options/text_page.h"
-#include "options/window_placement.h"
 #include "platform/dialogs.h"
 #include "store/event_database.h"
 #include "store/event_settings.h"
 #include "store/program_values.h"
 #include "widgets/skins.h"
 #include "widgets/sound.h"
+#include "widgets/window_placement.h"
 
 namespace options {
 
@@ -132,7 +132,7 @@ bool OptionsDialog::loadOptions() {
 
 void OptionsDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    centreOnScreen(*this);
+    widgets::centreOnScreen(this);
     // Filling the choices may have started a preview.
     sound_.stopSound();
 }

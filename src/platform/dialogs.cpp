@@ -1,7 +1,7 @@
 #include "platform/dialogs.h"
 
-#include <QDesktopServices>
 #include <QCursor>
+#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QQueue>
 #include <QUrl>

@@ -1,14 +1,12 @@
 #include "reports/grid_print_window.h"
 
 #include <QAction>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
-#include <QScreen>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolBar>
@@ -21,10 +19,11 @@
 #include "reports/multi_level_header.h"
 #include "reports/row_filter_model.h"
 #include "reports/snapshot_model.h"
-#include "widgets/icons.h"
-#include "store/event_database.h"
 #include "store/db_error.h"
+#include "store/event_database.h"
 #include "store/query.h"
+#include "widgets/icons.h"
+#include "widgets/window_placement.h"
 
 namespace reports {
 
@@ -77,14 +76,14 @@ protected:
 // Data cells: the window's row colours, raised edges in the 3D look, and a frame on the focused cell.
 class CellDelegate : public QStyledItemDelegate {
 public:
-    CellDelegate(const GridPrintWindow* form, QObject* parent) : QStyledItemDelegate(parent), form_(form) {}
+    CellDelegate(const GridPrintWindow* window, QObject* parent) : QStyledItemDelegate(parent), window_(window) {}
 
     bool raised = false;
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
         QStyledItemDelegate::initStyleOption(option, index);
-        option->backgroundBrush = form_->rowColour(index.row() + 1);
+        option->backgroundBrush = window_->rowColour(index.row() + 1);
         option->state &= ~QStyle::State_HasFocus;
     }
 
@@ -110,7 +109,7 @@ protected:
     }
 
 private:
-    const GridPrintWindow* form_;
+    const GridPrintWindow* window_;
 };
 
 QIcon printerIcon() {
@@ -144,137 +143,141 @@ QIcon gridIcon() {
     });
 }
 
-QWidget* mainWindowOf(QWidget* widget) {
-    QWidget* top = widget ? widget->window() : nullptr;
-    while (top && top->parentWidget()) {
-        top = top->parentWidget()->window();
-    }
-    return top;
-}
-
 }  // namespace
 
 GridPrintWindow::GridPrintWindow(store::Query& query, QWidget* parent) : QDialog(parent), query_(query) {
-    setObjectName(QStringLiteral("FormShow"));
+    setObjectName(QStringLiteral("gridPrintWindow"));
     setAttribute(Qt::WA_DeleteOnClose, false);
-
-    DataSource1 = new SnapshotModel(this);
-    DataSource1->setObjectName(QStringLiteral("DataSource1"));
-    DataSource1->load(query_);
+    model_ = new SnapshotModel(query_, {}, this);
     filter_ = new RowFilterModel(this);
-    filter_->setSourceModel(DataSource1);
+    filter_->setSourceModel(model_);
 
+    makeActions();
+    makeLookMenu();
+    makeToolBar();
+    makeGrid();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    layout->addWidget(toolBar_);
+    layout->addWidget(grid_, 1);
+    applyStartingLook();
 
-    ActionPrint = new QAction(printerIcon(), QStringLiteral("打印&P"), this);
-    ActionPrint->setObjectName(QStringLiteral("ActionPrint"));
-    ActionPrint->setIconText(QStringLiteral("打印"));
-    ActionPrint->setShortcut(QKeySequence(Qt::ALT | Qt::Key_P));
-    connect(ActionPrint, &QAction::triggered, this, &GridPrintWindow::print);
+    resize(832, 602);
+    widgets::centreOverParent(this);
+}
 
-    auto makeAction = [this](const char* name, const QString& text, void (GridPrintWindow::*handler)()) {
+void GridPrintWindow::makeActions() {
+    printAction_ = new QAction(printerIcon(), QStringLiteral("打印&P"), this);
+    printAction_->setObjectName(QStringLiteral("printAction"));
+    printAction_->setIconText(QStringLiteral("打印"));
+    printAction_->setShortcut(QKeySequence(Qt::ALT | Qt::Key_P));
+    connect(printAction_, &QAction::triggered, this, &GridPrintWindow::print);
+
+    auto makeAction = [this](const char* name, const QString& text, void (GridPrintWindow::*command)()) {
         auto* action = new QAction(text, this);
         action->setObjectName(QString::fromLatin1(name));
         action->setCheckable(true);
-        connect(action, &QAction::triggered, this, handler);
+        connect(action, &QAction::triggered, this, command);
         return action;
     };
-    Action3D = makeAction("Action3D", QStringLiteral("3D显示风格"), &GridPrintWindow::use3dLook);
-    ActionFlat = makeAction("ActionFlat", QStringLiteral("平面显示风格"), &GridPrintWindow::useFlatLook);
-    ActionAutoFitCol =
-        makeAction("ActionAutoFitCol", QStringLiteral("自适应列宽"), &GridPrintWindow::toggleFitColumnsToWindow);
-    ActionShowPage = makeAction("ActionShowPage", QStringLiteral("整页显示"), &GridPrintWindow::showPrintPreview);
-    ActionAlColor = makeAction("ActionAlColor", QStringLiteral("交叉颜色"), &GridPrintWindow::toggleAlternateColours);
-    ActionShowActiveRow =
-        makeAction("ActionShowActiveRow", QStringLiteral("显示活动行"), &GridPrintWindow::toggleActiveRowMarker);
-    ActionFilter = makeAction("ActionFilter", QStringLiteral("自动过虑"), &GridPrintWindow::toggleFilterRow);
+    look3dAction_ = makeAction("look3dAction", QStringLiteral("3D显示风格"), &GridPrintWindow::use3dLook);
+    flatLookAction_ = makeAction("flatLookAction", QStringLiteral("平面显示风格"), &GridPrintWindow::useFlatLook);
+    contentWidthsAction_ =
+        makeAction("contentWidthsAction", QStringLiteral("自适应列宽"), &GridPrintWindow::fitColumnsToContent);
+    windowWidthAction_ =
+        makeAction("windowWidthAction", QStringLiteral("整页显示"), &GridPrintWindow::fitColumnsToWindow);
+    alternateColoursAction_ =
+        makeAction("alternateColoursAction", QStringLiteral("交叉颜色"), &GridPrintWindow::toggleAlternateColours);
+    wholeRowAction_ =
+        makeAction("wholeRowAction", QStringLiteral("显示活动行"), &GridPrintWindow::toggleWholeRowSelection);
+    filterRowAction_ = makeAction("filterRowAction", QStringLiteral("自动过虑"), &GridPrintWindow::toggleFilterRow);
+}
 
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    PopupMenu1->setSeparatorsCollapsible(false);
-    PopupMenu1->addAction(Action3D);
-    PopupMenu1->addAction(ActionFlat);
-    PopupMenu1->addSeparator();
-    PopupMenu1->addAction(ActionAutoFitCol);
-    PopupMenu1->addAction(ActionShowPage);
-    PopupMenu1->addSeparator();
-    PopupMenu1->addAction(ActionAlColor);
-    PopupMenu1->addAction(ActionShowActiveRow);
-    PopupMenu1->addAction(ActionFilter);
-    PopupMenu1->addSeparator();
+void GridPrintWindow::makeLookMenu() {
+    lookMenu_ = new QMenu(this);
+    lookMenu_->setObjectName(QStringLiteral("lookMenu"));
+    lookMenu_->setSeparatorsCollapsible(false);
+    lookMenu_->addAction(look3dAction_);
+    lookMenu_->addAction(flatLookAction_);
+    lookMenu_->addSeparator();
+    lookMenu_->addAction(contentWidthsAction_);
+    lookMenu_->addAction(windowWidthAction_);
+    lookMenu_->addSeparator();
+    lookMenu_->addAction(alternateColoursAction_);
+    lookMenu_->addAction(wholeRowAction_);
+    lookMenu_->addAction(filterRowAction_);
+    lookMenu_->addSeparator();
+}
 
-    ToolBar1 = new QToolBar(this);
-    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    ToolBar1->setIconSize(QSize(24, 24));
-    ToolBar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    ToolBar1->setMovable(false);
-    ToolBar1->addAction(ActionPrint);
-    ToolBar1->addSeparator();
-    auto* menuButton = new QToolButton(ToolBar1);
-    menuButton->setObjectName(QStringLiteral("ToolButtonMenu"));
+void GridPrintWindow::makeToolBar() {
+    toolBar_ = new QToolBar(this);
+    toolBar_->setObjectName(QStringLiteral("toolBar"));
+    toolBar_->setIconSize(QSize(24, 24));
+    toolBar_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    toolBar_->setMovable(false);
+    toolBar_->addAction(printAction_);
+    toolBar_->addSeparator();
+    auto* menuButton = new QToolButton(toolBar_);
+    menuButton->setObjectName(QStringLiteral("menuButton"));
     menuButton->setIcon(gridIcon());
     menuButton->setIconSize(QSize(24, 24));
-    menuButton->setMenu(PopupMenu1);
+    menuButton->setMenu(lookMenu_);
     menuButton->setPopupMode(QToolButton::InstantPopup);
     menuButton->setAutoRaise(true);
-    ToolBar1->addWidget(menuButton);
-    layout->addWidget(ToolBar1);
+    toolBar_->addWidget(menuButton);
+}
 
-    DBGridEh1 = new QTableView(this);
-    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
-    titles_ = new MultiLevelHeader(DBGridEh1);
-    titles_->setObjectName(QStringLiteral("DBGridEh1Titles"));
-    DBGridEh1->setHorizontalHeader(titles_);
-    auto* indicator = new RowIndicator(DBGridEh1);
-    DBGridEh1->setVerticalHeader(indicator);
-    DBGridEh1->setModel(filter_);
-    DBGridEh1->setItemDelegate(new CellDelegate(this, DBGridEh1));
-    DBGridEh1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGridEh1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGridEh1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGridEh1->setShowGrid(true);
-    DBGridEh1->setGridStyle(Qt::SolidLine);
-    DBGridEh1->setWordWrap(false);
-    DBGridEh1->setContextMenuPolicy(Qt::CustomContextMenu);
-    const int rowHeight = DBGridEh1->fontMetrics().height() + 8;
-    indicator->setDefaultSectionSize(rowHeight);
-    indicator->setMinimumSectionSize(rowHeight);
+void GridPrintWindow::makeGrid() {
+    grid_ = new QTableView(this);
+    grid_->setObjectName(QStringLiteral("grid"));
+    titles_ = new MultiLevelHeader(grid_);
+    titles_->setObjectName(QStringLiteral("titles"));
     titles_->setStretchLastSection(false);
     titles_->setResizeContentsPrecision(-1);
+    grid_->setHorizontalHeader(titles_);
+    auto* indicator = new RowIndicator(grid_);
+    indicator->setObjectName(QStringLiteral("rowIndicator"));
+    grid_->setVerticalHeader(indicator);
+    grid_->setModel(filter_);
+    grid_->setItemDelegate(new CellDelegate(this, grid_));
+    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid_->setShowGrid(true);
+    grid_->setGridStyle(Qt::SolidLine);
+    grid_->setWordWrap(false);
+    grid_->setContextMenuPolicy(Qt::CustomContextMenu);
+    const int rowHeight = grid_->fontMetrics().height() + 8;
+    indicator->setDefaultSectionSize(rowHeight);
+    indicator->setMinimumSectionSize(rowHeight);
     // The selection stays visible while the menu or another window has the focus.
-    QPalette pal = DBGridEh1->palette();
+    QPalette pal = grid_->palette();
     pal.setColor(QPalette::Inactive, QPalette::Highlight, pal.color(QPalette::Active, QPalette::Highlight));
     pal.setColor(QPalette::Inactive, QPalette::HighlightedText, pal.color(QPalette::Active, QPalette::HighlightedText));
-    DBGridEh1->setPalette(pal);
-    layout->addWidget(DBGridEh1, 1);
+    grid_->setPalette(pal);
 
-    connect(DBGridEh1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& pos) { PopupMenu1->popup(DBGridEh1->viewport()->mapToGlobal(pos)); });
-    connect(DBGridEh1->selectionModel(), &QItemSelectionModel::currentChanged, indicator,
+    connect(grid_, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { lookMenu_->popup(grid_->viewport()->mapToGlobal(pos)); });
+    connect(grid_->selectionModel(), &QItemSelectionModel::currentChanged, indicator,
             [indicator] { indicator->viewport()->update(); });
     connect(titles_, &MultiLevelHeader::filterChanged, filter_, &RowFilterModel::setColumnFilter);
     if (filter_->rowCount() > 0) {
-        DBGridEh1->setCurrentIndex(filter_->index(0, 0));
+        grid_->setCurrentIndex(filter_->index(0, 0));
     }
+}
 
+// Every opening starts flat, columns fitted to their content, one colour, whole rows, no filter row.
+void GridPrintWindow::applyStartingLook() {
     setFlat(true);
-    AlColor = false;
-    Action3D->setChecked(!flat_);
-    ActionFlat->setChecked(flat_);
-    ActionAutoFitCol->setChecked(!autoFitColWidths_);
-    ActionShowPage->setChecked(autoFitColWidths_);
-    ActionAlColor->setChecked(false);
-    ActionShowActiveRow->setChecked(true);
-    ActionFilter->setChecked(false);
-
-    resize(832, 602);
-    if (QWidget* main = mainWindowOf(parent)) {
-        move(main->frameGeometry().center() - QPoint(width() / 2, height() / 2));
-    } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
-    }
+    alternateColours_ = false;
+    look3dAction_->setChecked(!flat_);
+    flatLookAction_->setChecked(flat_);
+    contentWidthsAction_->setChecked(!fitsToWindow_);
+    windowWidthAction_->setChecked(fitsToWindow_);
+    alternateColoursAction_->setChecked(false);
+    wholeRowAction_->setChecked(true);
+    filterRowAction_->setChecked(false);
 }
 
 void GridPrintWindow::showEvent(QShowEvent* event) {
@@ -290,12 +293,12 @@ void GridPrintWindow::prepareColumns() {
         return;
     }
     // A column named with underscores gets a title of several levels.
-    for (int c = 0; c < DataSource1->columnCount(); ++c) {
-        QString title = DataSource1->headerData(c, Qt::Horizontal).toString();
-        DataSource1->setHeaderData(c, Qt::Horizontal, title.replace(QLatin1Char('_'), QLatin1Char('|')));
+    for (int c = 0; c < model_->columnCount(); ++c) {
+        QString title = model_->headerData(c, Qt::Horizontal).toString();
+        model_->setHeaderData(c, Qt::Horizontal, title.replace(QLatin1Char('_'), QLatin1Char('|')));
     }
     titles_->refresh();
-    fitColumnsToContent();
+    resizeColumnsToContent();
 }
 
 void GridPrintWindow::fillFilterLists() {
@@ -304,14 +307,14 @@ void GridPrintWindow::fillFilterLists() {
     }
     filterListsFilled_ = true;
     // Each filter cell offers the values of its own column.
-    for (int c = 0; c < DataSource1->columnCount(); ++c) {
-        titles_->setFilterValues(c, DataSource1->distinctTexts(c));
+    for (int c = 0; c < model_->columnCount(); ++c) {
+        titles_->setFilterValues(c, model_->distinctTexts(c));
     }
 }
 
-void GridPrintWindow::fitColumnsToContent() {
+void GridPrintWindow::resizeColumnsToContent() {
     titles_->setSectionResizeMode(QHeaderView::Interactive);
-    DBGridEh1->resizeColumnsToContents();
+    grid_->resizeColumnsToContents();
     for (int c = 0; c < titles_->count(); ++c) {
         // Room for the filter cell's drop-down button too.
         titles_->resizeSection(c, std::max(titles_->sectionSize(c) + 12, 60));
@@ -319,7 +322,7 @@ void GridPrintWindow::fitColumnsToContent() {
 }
 
 QColor GridPrintWindow::rowColour(int recNo) const {
-    if (AlColor && recNo % 2 == 0) {
+    if (alternateColours_ && recNo % 2 == 0) {
         return kPaleGreen;
     }
     return kWhite;
@@ -328,59 +331,59 @@ QColor GridPrintWindow::rowColour(int recNo) const {
 void GridPrintWindow::setFlat(bool flat) {
     flat_ = flat;
     titles_->setFlat(flat);
-    static_cast<RowIndicator*>(DBGridEh1->verticalHeader())->flat = flat;
-    static_cast<CellDelegate*>(DBGridEh1->itemDelegate())->raised = !flat;
-    DBGridEh1->setFrameShadow(flat ? QFrame::Plain : QFrame::Sunken);
-    DBGridEh1->setFrameShape(flat ? QFrame::Box : QFrame::Panel);
-    DBGridEh1->setLineWidth(1);
-    DBGridEh1->viewport()->update();
-    DBGridEh1->verticalHeader()->viewport()->update();
+    static_cast<RowIndicator*>(grid_->verticalHeader())->flat = flat;
+    static_cast<CellDelegate*>(grid_->itemDelegate())->raised = !flat;
+    grid_->setFrameShadow(flat ? QFrame::Plain : QFrame::Sunken);
+    grid_->setFrameShape(flat ? QFrame::Box : QFrame::Panel);
+    grid_->setLineWidth(1);
+    grid_->viewport()->update();
+    grid_->verticalHeader()->viewport()->update();
 }
 
 void GridPrintWindow::use3dLook() {
     setFlat(false);
-    Action3D->setChecked(true);
-    ActionFlat->setChecked(false);
+    look3dAction_->setChecked(true);
+    flatLookAction_->setChecked(false);
 }
 
 void GridPrintWindow::useFlatLook() {
     setFlat(true);
-    Action3D->setChecked(false);
-    ActionFlat->setChecked(true);
+    look3dAction_->setChecked(false);
+    flatLookAction_->setChecked(true);
 }
 
-void GridPrintWindow::toggleFitColumnsToWindow() {
-    autoFitColWidths_ = false;
-    fitColumnsToContent();
-    ActionAutoFitCol->setChecked(true);
-    ActionShowPage->setChecked(false);
+void GridPrintWindow::fitColumnsToContent() {
+    fitsToWindow_ = false;
+    resizeColumnsToContent();
+    contentWidthsAction_->setChecked(true);
+    windowWidthAction_->setChecked(false);
 }
 
-void GridPrintWindow::showPrintPreview() {
-    autoFitColWidths_ = true;
+void GridPrintWindow::fitColumnsToWindow() {
+    fitsToWindow_ = true;
     titles_->setSectionResizeMode(QHeaderView::Stretch);
-    ActionAutoFitCol->setChecked(false);
-    ActionShowPage->setChecked(true);
+    contentWidthsAction_->setChecked(false);
+    windowWidthAction_->setChecked(true);
 }
 
 void GridPrintWindow::toggleAlternateColours() {
-    AlColor = !AlColor;
-    DBGridEh1->viewport()->update();
-    ActionAlColor->setChecked(AlColor);
+    alternateColours_ = !alternateColours_;
+    grid_->viewport()->update();
+    alternateColoursAction_->setChecked(alternateColours_);
 }
 
-void GridPrintWindow::toggleActiveRowMarker() {
+void GridPrintWindow::toggleWholeRowSelection() {
     // The action has already flipped its own mark when triggered from the menu; decide from the grid.
-    const bool wholeRow = DBGridEh1->selectionBehavior() == QAbstractItemView::SelectRows;
-    DBGridEh1->setSelectionBehavior(wholeRow ? QAbstractItemView::SelectItems : QAbstractItemView::SelectRows);
-    const QModelIndex current = DBGridEh1->currentIndex();
-    DBGridEh1->clearSelection();
+    const bool wholeRow = grid_->selectionBehavior() == QAbstractItemView::SelectRows;
+    grid_->setSelectionBehavior(wholeRow ? QAbstractItemView::SelectItems : QAbstractItemView::SelectRows);
+    const QModelIndex current = grid_->currentIndex();
+    grid_->clearSelection();
     if (current.isValid()) {
-        DBGridEh1->selectionModel()->setCurrentIndex(
+        grid_->selectionModel()->setCurrentIndex(
             current, QItemSelectionModel::ClearAndSelect |
                          (wholeRow ? QItemSelectionModel::NoUpdate : QItemSelectionModel::Rows));
     }
-    ActionShowActiveRow->setChecked(!wholeRow);
+    wholeRowAction_->setChecked(!wholeRow);
 }
 
 void GridPrintWindow::toggleFilterRow() {
@@ -389,11 +392,11 @@ void GridPrintWindow::toggleFilterRow() {
         fillFilterLists();
     }
     titles_->setFilterRowVisible(show);
-    ActionFilter->setChecked(show);
+    filterRowAction_->setChecked(show);
 }
 
 int GridPrintWindow::printGrid(QPrinter* printer) const {
-    return GridPrinter(*DBGridEh1).print(printer);
+    return GridPrinter(*grid_).print(printer);
 }
 
 void GridPrintWindow::print() {
@@ -413,14 +416,14 @@ void GridPrintWindow::print() {
     preview.exec();
 }
 
-bool showGridPrintWindow(store::EventDatabase& data, const QString& connectionString, const store::Statement& statement,
-                         const QString& caption, QWidget* parent) {
-    store::Query& query = data.reportQuery;
+bool showGridPrintWindow(store::EventDatabase& database, const QString& connectionString,
+                         const store::Statement& statement, const QString& caption, QWidget* parent) {
+    store::Query& query = database.reportQuery;
     try {
         {
             platform::BusyCursor busy;
             try {
-                data.connection.open();
+                database.connection.open();
             } catch (const store::DbError&) {
                 platform::Messages::showPlain(QStringLiteral("无法连接数据库!"));
                 return false;

@@ -29,61 +29,74 @@ class GridPrintWindow : public QDialog {
 
 public:
     // `query` is the open report query; the grid shows the rows it holds.
-    GridPrintWindow(store::Query& query, QWidget* parent = nullptr);
+    explicit GridPrintWindow(store::Query& query, QWidget* parent = nullptr);
 
-    // Row colours: with AlColor on, odd record numbers (1 = first row) white, even ones pale green.
+    // Row colours: with alternating colours on, odd record numbers (1 = first row) white, even ones pale
+    // green; otherwise every row white.
     QColor rowColour(int recNo) const;
 
+    // The menu's commands.
     void use3dLook();
     void useFlatLook();
-    void toggleFitColumnsToWindow();
-    void showPrintPreview();
+    void fitColumnsToContent();
+    void fitColumnsToWindow();
     void toggleAlternateColours();
-    void toggleActiveRowMarker();
+    void toggleWholeRowSelection();
     void toggleFilterRow();
+    // Opens the print preview of the grid.
     void print();
 
     // Prints the grid as shown; the preview draws its pages through this. Returns the number of pages.
     int printGrid(QPrinter* printer) const;
 
-    bool AlColor = false;
+    bool alternateColours() const { return alternateColours_; }
     bool isFlat() const { return flat_; }
-    bool fitsToWindow() const { return autoFitColWidths_; }
+    bool fitsToWindow() const { return fitsToWindow_; }
+    QTableView* grid() const { return grid_; }
+    MultiLevelHeader* titles() const { return titles_; }
+    QMenu* lookMenu() const { return lookMenu_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void makeActions();
+    void makeLookMenu();
+    void makeToolBar();
+    void makeGrid();
+    void applyStartingLook();
+
     void prepareColumns();
     void fillFilterLists();
-    void fitColumnsToContent();
+    void resizeColumnsToContent();
     void setFlat(bool flat);
 
     store::Query& query_;
-    SnapshotModel* DataSource1 = nullptr;
+    SnapshotModel* model_ = nullptr;
     RowFilterModel* filter_ = nullptr;
-    QTableView* DBGridEh1 = nullptr;
+    QTableView* grid_ = nullptr;
     MultiLevelHeader* titles_ = nullptr;
-    QToolBar* ToolBar1 = nullptr;
-    QMenu* PopupMenu1 = nullptr;
-    QAction* ActionPrint = nullptr;
-    QAction* Action3D = nullptr;
-    QAction* ActionFlat = nullptr;
-    QAction* ActionAutoFitCol = nullptr;
-    QAction* ActionShowPage = nullptr;
-    QAction* ActionAlColor = nullptr;
-    QAction* ActionShowActiveRow = nullptr;
-    QAction* ActionFilter = nullptr;
+    QToolBar* toolBar_ = nullptr;
+    QMenu* lookMenu_ = nullptr;
+    QAction* printAction_ = nullptr;
+    QAction* look3dAction_ = nullptr;
+    QAction* flatLookAction_ = nullptr;
+    QAction* contentWidthsAction_ = nullptr;
+    QAction* windowWidthAction_ = nullptr;
+    QAction* alternateColoursAction_ = nullptr;
+    QAction* wholeRowAction_ = nullptr;
+    QAction* filterRowAction_ = nullptr;
+    bool alternateColours_ = false;
     bool flat_ = true;
-    bool autoFitColWidths_ = false;
+    bool fitsToWindow_ = false;
     bool prepared_ = false;
     bool filterListsFilled_ = false;
 };
 
 // Runs the statement on the report query (on a connection of its own, made from the connection string)
-// and shows its rows in the grid print window, modally, centred over the main window. Returns true when
-// the window was shown; on failure the reason is shown and the result is false.
-bool showGridPrintWindow(store::EventDatabase& data, const QString& connectionString, const store::Statement& statement,
-                         const QString& caption, QWidget* parent);
+// and shows its rows in the grid print window, modally, centred over the parent's window. Returns true
+// when the window was shown; on failure the reason is shown and the result is false.
+bool showGridPrintWindow(store::EventDatabase& database, const QString& connectionString,
+                         const store::Statement& statement, const QString& caption, QWidget* parent);
 
 }  // namespace reports

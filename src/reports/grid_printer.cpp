@@ -73,6 +73,13 @@ GridPrinter::GridPrinter(const QTableView& grid) : grid_(grid) {
 }
 
 void GridPrinter::layout(QPrinter* printer) {
+    measurePage(printer);
+    scaleColumnsToPaper();
+    measureRows(printer);
+    paginate();
+}
+
+void GridPrinter::measurePage(QPrinter* printer) {
     dotsPerMm_ = printer->resolution() / 25.4;
     const QRectF paper = printer->pageLayout().paintRectPixels(printer->resolution());
     pageWidth_ = paper.width();
@@ -87,7 +94,9 @@ void GridPrinter::layout(QPrinter* printer) {
     titleLineHeight_ = titleMetrics.height();
     titleHeight_ = levels_ * (titleLineHeight_ + 2 * padding_);
     footerHeight_ = metrics.height() + kFooterGapMm * dotsPerMm_;
+}
 
+void GridPrinter::scaleColumnsToPaper() {
     double total = 0;
     widths_.clear();
     for (double mm : std::as_const(widthsMm_)) {
@@ -100,12 +109,14 @@ void GridPrinter::layout(QPrinter* printer) {
             w *= scale;
         }
     }
+}
 
-    // Row heights: one line unless a text needs wrapping within its column.
+// Row heights: one line unless a text needs wrapping within its column; never more than a page.
+void GridPrinter::measureRows(QPrinter* printer) {
+    const QFontMetricsF metrics(font_, printer);
     const QAbstractItemModel* model = grid_.model();
     const int rows = model ? model->rowCount() : 0;
-    const double bodyHeight = pageHeight_ - footerHeight_ - titleHeight_;
-    const double maxRowHeight = std::max(lineHeight_ + 2 * padding_, bodyHeight);
+    const double maxRowHeight = std::max(lineHeight_ + 2 * padding_, bodyHeight());
     rowHeights_.resize(rows);
     for (int r = 0; r < rows; ++r) {
         double height = lineHeight_;
@@ -118,12 +129,15 @@ void GridPrinter::layout(QPrinter* printer) {
         }
         rowHeights_[r] = std::min(height + 2 * padding_, maxRowHeight);
     }
+}
 
+void GridPrinter::paginate() {
+    const int rows = static_cast<int>(rowHeights_.size());
     pages_.clear();
     int first = 0;
     double used = 0;
     for (int r = 0; r < rows; ++r) {
-        if (r > first && used + rowHeights_.at(r) > bodyHeight) {
+        if (r > first && used + rowHeights_.at(r) > bodyHeight()) {
             pages_.append({first, r});
             first = r;
             used = 0;
@@ -131,6 +145,10 @@ void GridPrinter::layout(QPrinter* printer) {
         used += rowHeights_.at(r);
     }
     pages_.append({first, rows});
+}
+
+double GridPrinter::bodyHeight() const {
+    return pageHeight_ - footerHeight_ - titleHeight_;
 }
 
 void GridPrinter::paintTitles(QPainter& painter, double top) const {

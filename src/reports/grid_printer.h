@@ -32,6 +32,11 @@ private:
     };
 
     void layout(QPrinter* printer);
+    void measurePage(QPrinter* printer);
+    void scaleColumnsToPaper();
+    void measureRows(QPrinter* printer);
+    void paginate();
+    double bodyHeight() const;  // the page's height between the titles and the footer
     void paintPage(QPainter& painter, const Page& page, int number, int pageCount) const;
     void paintTitles(QPainter& painter, double top) const;
 

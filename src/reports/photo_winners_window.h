@@ -1,51 +1,39 @@
 #pragma once
 
-#include <QDialog>
+#include "reports/winners_window.h"
 
-#include "store/event_database.h"
-#include "store/program_values.h"
-#include "store/query.h"
-
-class QAction;
-class QPushButton;
 class QSplitter;
-class QTableView;
+
+namespace widgets {
+class PictureBox;
+}  // namespace widgets
 
 namespace reports {
 
-class PictureBox;
-class RecordNavigator;
-class SnapshotModel;
-
 // The photo winners window: everybody who has won in the photo draw, grouped by prize level, with the
 // selected winner's picture and the number of winners per level. It only reads.
-class PhotoWinnersWindow : public QDialog {
+class PhotoWinnersWindow : public WinnersWindow {
     Q_OBJECT
 
 public:
-    PhotoWinnersWindow(store::ProgramValues& values, store::EventDatabase& dataModule, QWidget* parent = nullptr);
+    PhotoWinnersWindow(store::ProgramValues& values, store::EventDatabase& database, QWidget* parent = nullptr);
 
     // Shows the current winner's picture; a missing file keeps the picture shown before.
     void showWinnerPhoto();
+    // Exports the winners into a workbook made from the template beside the program.
     void exportWorkbook();
-    void print();
+
+    widgets::PictureBox* photoBox() const { return photoBox_; }
 
 private:
-    store::ProgramValues& values_;
-    store::EventDatabase& data_;
-    store::Query ADOQuery1;  // winners list
-    store::Query ADOQuery2;  // counts per level
-    SnapshotModel* DataSource1 = nullptr;
-    SnapshotModel* DataSource2 = nullptr;
-    QSplitter* Splitter1 = nullptr;
-    QPushButton* bsSkinButton1 = nullptr;
-    QPushButton* bsSkinButton2 = nullptr;
-    RecordNavigator* DBNavigator1 = nullptr;
-    QTableView* DBGrid1 = nullptr;
-    PictureBox* Image1 = nullptr;
-    QTableView* DBGrid2 = nullptr;
-    QAction* ActionExport = nullptr;
-    QAction* ActionPrint = nullptr;
+    QWidget* makeListPane();
+    QWidget* makePhotoPane();
+
+    QAction* exportAction_ = nullptr;
+    QPushButton* exportButton_ = nullptr;
+    QPushButton* printButton_ = nullptr;
+    QSplitter* splitter_ = nullptr;
+    widgets::PictureBox* photoBox_ = nullptr;
 };
 
 }  // namespace reports

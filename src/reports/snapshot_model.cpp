@@ -8,6 +8,12 @@ namespace reports {
 
 SnapshotModel::SnapshotModel(QObject* parent) : QAbstractTableModel(parent) {}
 
+SnapshotModel::SnapshotModel(const store::Query& query, const QList<ColumnSpec>& columns, QObject* parent)
+    : QAbstractTableModel(parent) {
+    specs_ = columns;
+    load(query);
+}
+
 void SnapshotModel::load(const store::Query& query) {
     if (query.isOpen()) {
         setRows(query.fieldNames(), query.rows());
@@ -17,31 +23,30 @@ void SnapshotModel::load(const store::Query& query) {
 }
 
 void SnapshotModel::setRows(const QStringList& fieldNames, const QList<QVariantList>& rows) {
-    beginResetModel();
-    fieldNames_ = fieldNames;
-    rows_ = rows;
-    rebuildColumns();
-    endResetModel();
+    reset(fieldNames, rows, specs_);
 }
 
 void SnapshotModel::setColumns(const QList<ColumnSpec>& columns) {
-    beginResetModel();
-    specs_ = columns;
-    rebuildColumns();
-    endResetModel();
+    reset(fieldNames_, rows_, columns);
 }
 
-void SnapshotModel::rebuildColumns() {
+void SnapshotModel::reset(const QStringList& fieldNames, const QList<QVariantList>& rows,
+                          const QList<ColumnSpec>& columns) {
+    beginResetModel();
+    fieldNames_ = fieldNames;
+    rows_ = rows;
+    specs_ = columns;
     columns_.clear();
     if (specs_.isEmpty()) {
         for (int i = 0; i < fieldNames_.size(); ++i) {
             columns_.append({i, fieldNames_.at(i), 0});
         }
-        return;
+    } else {
+        for (const ColumnSpec& column : std::as_const(specs_)) {
+            columns_.append({fieldIndex(column.field), column.title, column.displayWidth});
+        }
     }
-    for (const ColumnSpec& column : std::as_const(specs_)) {
-        columns_.append({fieldIndex(column.field), column.title, column.displayWidth});
-    }
+    endResetModel();
 }
 
 int SnapshotModel::fieldIndex(const QString& name) const {

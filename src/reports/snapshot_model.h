@@ -26,6 +26,8 @@ class SnapshotModel : public QAbstractTableModel {
 
 public:
     explicit SnapshotModel(QObject* parent = nullptr);
+    // The snapshot of an open query, showing the given columns.
+    SnapshotModel(const store::Query& query, const QList<ColumnSpec>& columns, QObject* parent = nullptr);
 
     // Takes the open query's fields and rows; a closed query gives an empty snapshot.
     void load(const store::Query& query);
@@ -59,7 +61,8 @@ private:
         QString title;
         int displayWidth;
     };
-    void rebuildColumns();
+    // Every change of rows or columns goes through here, so views see one reset.
+    void reset(const QStringList& fieldNames, const QList<QVariantList>& rows, const QList<ColumnSpec>& columns);
 
     QStringList fieldNames_;
     QList<QVariantList> rows_;

@@ -9,128 +9,108 @@
 #include <QVBoxLayout>
 
 #include "platform/dialogs.h"
-#include "reports/grid_print_window.h"
-#include "widgets/record_navigator.h"
-#include "reports/snapshot_model.h"
 #include "reports/sylk_export.h"
 #include "reports/winners_grid.h"
 #include "store/desktop_folder.h"
-#include "store/query_runner.h"
 #include "store/statements.h"
+#include "widgets/record_navigator.h"
 
 namespace reports {
 
 namespace {
+
 const QString kListTitle = QStringLiteral("中奖名单");
+
+const ColumnSpec kLevelColumn{QStringLiteral("prize"), QStringLiteral("奖级"), 15};
+const ColumnSpec kWinnerColumn{QStringLiteral("wz"), QStringLiteral("中奖人"), 77};
+
+WinnersLists textLists() {
+    return {.winners = store::statements::textWinnersList(),
+            .winnersColumns = {kWinnerColumn, kLevelColumn},
+            .counts = store::statements::textWinnerCounts(),
+            .countsColumns = {kLevelColumn, {QStringLiteral("Expr1001"), QStringLiteral("人数"), 15}},
+            .print = store::statements::textWinnersPrint(),
+            .printText = QStringLiteral("打印名单&P")};
+}
+
 }  // namespace
 
-TextWinnersWindow::TextWinnersWindow(store::ProgramValues& values, store::EventDatabase& dataModule, QWidget* parent)
-    : QDialog(parent),
-      values_(values),
-      data_(dataModule),
-      ADOQuery1(&dataModule.connection),
-      ADOQuery2(&dataModule.connection) {
-    setObjectName(QStringLiteral("FormMDWZ"));
-    setWindowTitle(QStringLiteral("获奖名单"));
-    setStyleSheet(platform::skinStyleSheet());
-
-    store::openSql(store::statements::textWinnersList(), ADOQuery1);
-    store::openSql(store::statements::textWinnerCounts(), ADOQuery2);
-
-    DataSource1 = new SnapshotModel(this);
-    DataSource1->load(ADOQuery1);
-    DataSource1->setColumns(
-        {{QStringLiteral("wz"), QStringLiteral("中奖人"), 77}, {QStringLiteral("prize"), QStringLiteral("奖级"), 15}});
-    DataSourceExp = new SnapshotModel(this);
-    DataSourceExp->load(ADOQuery1);
-    DataSourceExp->setColumns(
-        {{QStringLiteral("prize"), QStringLiteral("奖级"), 15}, {QStringLiteral("wz"), QStringLiteral("中奖人"), 77}});
-    DataSource2 = new SnapshotModel(this);
-    DataSource2->load(ADOQuery2);
-    DataSource2->setColumns({{QStringLiteral("prize"), QStringLiteral("奖级"), 15},
-                             {QStringLiteral("Expr1001"), QStringLiteral("人数"), 15}});
-
-    ActionPrint = new QAction(QStringLiteral("打印名单&P"), this);
-    ActionPrint->setObjectName(QStringLiteral("ActionPrint"));
-    connect(ActionPrint, &QAction::triggered, this, &TextWinnersWindow::print);
-    ActionExp = new QAction(QStringLiteral("导出名单&E"), this);
-    ActionExp->setObjectName(QStringLiteral("ActionExp"));
-    connect(ActionExp, &QAction::triggered, this, &TextWinnersWindow::exportList);
+TextWinnersWindow::TextWinnersWindow(store::ProgramValues& values, store::EventDatabase& database, QWidget* parent)
+    : WinnersWindow(values, database, textLists(), parent) {
+    setObjectName(QStringLiteral("textWinnersWindow"));
+    // The export writes the level before the winner, the other way round from the list grid.
+    exportModel_ = new SnapshotModel(winnersQuery_, {kLevelColumn, kWinnerColumn}, this);
+    exportAction_ = new QAction(QStringLiteral("导出名单&E"), this);
+    exportAction_->setObjectName(QStringLiteral("exportAction"));
+    connect(exportAction_, &QAction::triggered, this, &TextWinnersWindow::exportList);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
     layout->setSpacing(6);
-    auto* bar = new QHBoxLayout;
-    bar->setSpacing(6);
-    auto makeButton = [this, bar](const char* name, const QString& text) {
-        auto* button = new QPushButton(text, this);
-        button->setObjectName(QString::fromLatin1(name));
-        button->setMinimumSize(96, 30);
-        button->setAutoDefault(false);
-        bar->addWidget(button);
-        return button;
-    };
-    bsSkinButton1 = makeButton("bsSkinButton1", ActionPrint->text());
-    bsSkinButton2 = makeButton("bsSkinButton2", ActionExp->text());
-    bsSkinButton3 = makeButton("bsSkinButton3", QStringLiteral("中奖名单&M"));
-    bsSkinButton4 = makeButton("bsSkinButton4", QStringLiteral("中奖统计&T"));
-    bar->addStretch(1);
-    layout->addLayout(bar);
-    connect(bsSkinButton1, &QPushButton::clicked, ActionPrint, &QAction::trigger);
-    connect(bsSkinButton2, &QPushButton::clicked, ActionExp, &QAction::trigger);
-    connect(bsSkinButton3, &QPushButton::clicked, this, &TextWinnersWindow::bsSkinButton3Click);
-    connect(bsSkinButton4, &QPushButton::clicked, this, &TextWinnersWindow::bsSkinButton4Click);
-    // The counts button follows the export command's enabled state.
-    connect(ActionExp, &QAction::changed, bsSkinButton4, [this] { bsSkinButton4->setEnabled(ActionExp->isEnabled()); });
-
-    DBNavigator1 = new RecordNavigator(this);
-    layout->addWidget(DBNavigator1);
+    makeButtonBar(layout);
+    layout->addWidget(navigator_);
 
     grids_ = new QStackedWidget(this);
-    wwDBGrid1 = makeWinnersGrid(DataSource1, grids_);
-    wwDBGrid1->setObjectName(QStringLiteral("wwDBGrid1"));
-    wwDBGrid2 = makeWinnersGrid(DataSource2, grids_);
-    wwDBGrid2->setObjectName(QStringLiteral("wwDBGrid2"));
-    wwDBGridExp = makeWinnersGrid(DataSourceExp, grids_);
-    wwDBGridExp->setObjectName(QStringLiteral("wwDBGridExp"));
-    grids_->addWidget(wwDBGrid1);
-    grids_->addWidget(wwDBGrid2);
-    grids_->addWidget(wwDBGridExp);
-    grids_->setCurrentWidget(wwDBGrid1);
+    grids_->setObjectName(QStringLiteral("grids"));
+    exportGrid_ = makeWinnersGrid(exportModel_, grids_);
+    exportGrid_->setObjectName(QStringLiteral("exportGrid"));
+    grids_->addWidget(winnersGrid_);
+    grids_->addWidget(countsGrid_);
+    grids_->addWidget(exportGrid_);
+    grids_->setCurrentWidget(winnersGrid_);
     layout->addWidget(grids_, 1);
-    DBNavigator1->setView(wwDBGrid1);
+    setKeyboardOrder(
+        {printButton_, exportButton_, showListButton_, showCountsButton_, winnersGrid_, countsGrid_, exportGrid_});
 
-    resize(688, 478);
-    centreOnScreen(this);
+    place(QSize(688, 478));
+}
+
+void TextWinnersWindow::makeButtonBar(QBoxLayout* layout) {
+    auto* bar = new QHBoxLayout;
+    bar->setSpacing(6);
+    printButton_ = makeButton(printAction_, QStringLiteral("printButton"), this);
+    exportButton_ = makeButton(exportAction_, QStringLiteral("exportButton"), this);
+    showListButton_ = makeButton(QStringLiteral("中奖名单&M"), QStringLiteral("showListButton"), this);
+    showCountsButton_ = makeButton(QStringLiteral("中奖统计&T"), QStringLiteral("showCountsButton"), this);
+    for (QPushButton* button : {printButton_, exportButton_, showListButton_, showCountsButton_}) {
+        button->setMinimumWidth(96);
+        bar->addWidget(button);
+    }
+    bar->addStretch(1);
+    layout->addLayout(bar);
+    connect(showListButton_, &QPushButton::clicked, this, &TextWinnersWindow::showList);
+    connect(showCountsButton_, &QPushButton::clicked, this, &TextWinnersWindow::showCounts);
+    // The counts button follows the export command's enabled state, but a click only switches the view.
+    connect(exportAction_, &QAction::changed, showCountsButton_,
+            [this] { showCountsButton_->setEnabled(exportAction_->isEnabled()); });
 }
 
 void TextWinnersWindow::done(int result) {
-    ADOQuery1.close();
+    winnersQuery_.close();
     QDialog::done(result);
 }
 
-void TextWinnersWindow::bsSkinButton3Click() {
-    grids_->setCurrentWidget(wwDBGrid1);
+QWidget* TextWinnersWindow::shownGrid() const {
+    return grids_->currentWidget();
 }
 
-void TextWinnersWindow::bsSkinButton4Click() {
-    grids_->setCurrentWidget(wwDBGrid2);
+void TextWinnersWindow::showList() {
+    grids_->setCurrentWidget(winnersGrid_);
 }
 
-void TextWinnersWindow::print() {
-    showGridPrintWindow(data_, data_.connection.connectionString(), store::statements::textWinnersPrint(),
-                        kListTitle, this);
+void TextWinnersWindow::showCounts() {
+    grids_->setCurrentWidget(countsGrid_);
 }
 
 void TextWinnersWindow::exportList() {
     const QString desktop = store::desktopFolder();
     const QString proposed = desktop.isEmpty() ? kListTitle : QDir(desktop).filePath(kListTitle);
     QWidget* shown = grids_->currentWidget();
-    grids_->setCurrentWidget(wwDBGridExp);
+    grids_->setCurrentWidget(exportGrid_);
     const QString path = platform::FileDialogs::getSaveFileName(QStringLiteral("Save file"), proposed,
                                                                 QStringLiteral("Excel files (*.xls)"));
     if (!path.isEmpty()) {
-        exportGridAsSpreadsheet(*wwDBGridExp, kListTitle, path);
+        exportGridAsSpreadsheet(*exportGrid_, kListTitle, path);
     }
     grids_->setCurrentWidget(shown);
 }

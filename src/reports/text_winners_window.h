@@ -1,55 +1,42 @@
 #pragma once
 
-#include <QDialog>
+#include "reports/winners_window.h"
 
-#include "store/event_database.h"
-#include "store/program_values.h"
-#include "store/query.h"
-
-class QAction;
-class QPushButton;
+class QBoxLayout;
 class QStackedWidget;
-class QTableView;
 
 namespace reports {
 
-class RecordNavigator;
-class SnapshotModel;
-
 // The text winners window: the winners of the text draw, or the number of winners per level, with print
 // and export of the list. It only reads.
-class TextWinnersWindow : public QDialog {
+class TextWinnersWindow : public WinnersWindow {
     Q_OBJECT
 
 public:
-    TextWinnersWindow(store::ProgramValues& values, store::EventDatabase& dataModule, QWidget* parent = nullptr);
+    TextWinnersWindow(store::ProgramValues& values, store::EventDatabase& database, QWidget* parent = nullptr);
 
-    void bsSkinButton3Click();  // show the list
-    void bsSkinButton4Click();  // show the counts
-    void print();
+    void showList();
+    void showCounts();
+    // Asks where to save and writes the winners as a spreadsheet file, which then opens.
     void exportList();
+
+    // The grid shown: the winners, the counts, or (only while exporting) the export grid.
+    QWidget* shownGrid() const;
+    QTableView* exportGrid() const { return exportGrid_; }
 
     void done(int result) override;
 
 private:
-    store::ProgramValues& values_;
-    store::EventDatabase& data_;
-    store::Query ADOQuery1;  // winners list
-    store::Query ADOQuery2;  // counts per level
-    SnapshotModel* DataSource1 = nullptr;
-    SnapshotModel* DataSource2 = nullptr;
-    SnapshotModel* DataSourceExp = nullptr;
-    QPushButton* bsSkinButton1 = nullptr;
-    QPushButton* bsSkinButton2 = nullptr;
-    QPushButton* bsSkinButton3 = nullptr;
-    QPushButton* bsSkinButton4 = nullptr;
-    RecordNavigator* DBNavigator1 = nullptr;
+    void makeButtonBar(QBoxLayout* layout);
+
+    SnapshotModel* exportModel_ = nullptr;
+    QTableView* exportGrid_ = nullptr;
     QStackedWidget* grids_ = nullptr;
-    QTableView* wwDBGrid1 = nullptr;    // list
-    QTableView* wwDBGrid2 = nullptr;    // counts
-    QTableView* wwDBGridExp = nullptr;  // export
-    QAction* ActionPrint = nullptr;
-    QAction* ActionExp = nullptr;
+    QAction* exportAction_ = nullptr;
+    QPushButton* printButton_ = nullptr;
+    QPushButton* exportButton_ = nullptr;
+    QPushButton* showListButton_ = nullptr;
+    QPushButton* showCountsButton_ = nullptr;
 };
 
 }  // namespace reports

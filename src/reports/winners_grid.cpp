@@ -1,9 +1,7 @@
 #include "reports/winners_grid.h"
 
 #include <QEvent>
-#include <QGuiApplication>
 #include <QHeaderView>
-#include <QScreen>
 #include <QTableView>
 
 #include "reports/snapshot_model.h"
@@ -86,15 +84,6 @@ QTableView* makeWinnersGrid(SnapshotModel* model, QWidget* parent) {
         grid->setCurrentIndex(model->index(0, 0));
     }
     return grid;
-}
-
-void centreOnScreen(QWidget* window) {
-    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    if (!screen) {
-        return;
-    }
-    const QRect area = screen->availableGeometry();
-    window->move(area.center() - QPoint(window->width() / 2, window->height() / 2));
 }
 
 }  // namespace reports

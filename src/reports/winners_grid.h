@@ -11,7 +11,4 @@ class SnapshotModel;
 // titles shown, columns as wide as their display widths (or their content, for those without one).
 QTableView* makeWinnersGrid(SnapshotModel* model, QWidget* parent);
 
-// Moves a top-level window to the middle of the screen it is on (the primary one before it is shown).
-void centreOnScreen(QWidget* window);
-
 }  // namespace reports

@@ -6,9 +6,9 @@
 #include <QPushButton>
 #include <QStringList>
 
+#include "store/program_values.h"
 #include "widgets/icons.h"
 #include "widgets/skins.h"
-#include "store/program_values.h"
 
 namespace screen {
 

@@ -7,9 +7,9 @@
 #include <cmath>
 
 #include "platform/dialogs.h"
-#include "widgets/colour_value.h"
 #include "store/event_settings.h"
 #include "store/whole_number.h"
+#include "widgets/colour_value.h"
 
 namespace screen {
 

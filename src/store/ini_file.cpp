@@ -215,8 +215,8 @@ void setEntry(Document& doc, const IniEntry& entry) {
     const Found found = find(doc, entry.section, entry.key);
     if (found.keyLine >= 0) {
         Line& line = doc.lines[found.keyLine];
-        line.text = line.text.left(line.text.indexOf(QLatin1Char('='))).trimmed() + QLatin1Char('=') +
-                    singleLine(entry.value);
+        line.text =
+            line.text.left(line.text.indexOf(QLatin1Char('='))).trimmed() + QLatin1Char('=') + singleLine(entry.value);
         return;
     }
     const QString text = entry.key + QLatin1Char('=') + singleLine(entry.value);

@@ -113,9 +113,9 @@ Statement unwonTextIds() {
 }
 
 Statement photosByIds(const QList<qint64>& ids) {
-    return Statement(QStringLiteral("select id,filename,xm,class from photo where id in (") + marks(ids.size()) +
-                         QLatin1Char(')'),
-                     boundIds(ids));
+    return Statement(
+        QStringLiteral("select id,filename,xm,class from photo where id in (") + marks(ids.size()) + QLatin1Char(')'),
+        boundIds(ids));
 }
 
 Statement photoRowsByFile(const QString& file) {

@@ -44,8 +44,7 @@ QMessageBox::Icon iconFor(MessageKind kind) {
 }
 
 Answer showMessageBox(BoxStyle style, MessageKind kind, const QString& text, Buttons buttons) {
-    QMessageBox box(iconFor(kind), QApplication::applicationDisplayName(), text, QMessageBox::NoButton,
-                    parentWindow());
+    QMessageBox box(iconFor(kind), QApplication::applicationDisplayName(), text, QMessageBox::NoButton, parentWindow());
     if (style == BoxStyle::Skinned) {
         skin(box);
     }

@@ -6,7 +6,6 @@
 
 namespace widgets {
 
-
 Sound::Sound(QObject* parent) : Sound(platform::createMediaPlayer(), parent) {}
 
 Sound::Sound(std::unique_ptr<platform::MediaPlayer> player, QObject* parent)

@@ -30,7 +30,6 @@ public:
     bool looping() const { return re_; }  // the loop flag of the last startSound
     platform::MediaPlayer& player() { return *player_; }
 
-
 Q_SIGNALS:
     void soundStopped();
 

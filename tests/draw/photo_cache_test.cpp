@@ -1,6 +1,6 @@
-#include <QTemporaryDir>
 #include <QDateTime>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "draw/photo_cache.h"

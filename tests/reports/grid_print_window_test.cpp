@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QMenu>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -8,6 +9,8 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
+#include <QToolButton>
 
 #include "modal_watch.h"
 #include "platform/messages.h"
@@ -29,16 +32,16 @@ void addWinners(testing::TempEvent& event, const QList<std::pair<QString, QStrin
     }
 }
 
-QTableView* gridOf(QWidget* form) {
-    return form->findChild<QTableView*>(QStringLiteral("DBGridEh1"));
+QTableView* gridOf(const GridPrintWindow* form) {
+    return form->findChild<QTableView*>(QStringLiteral("grid"));
 }
 
-MultiLevelHeader* titlesOf(QWidget* form) {
-    return form->findChild<MultiLevelHeader*>();
+MultiLevelHeader* titlesOf(const GridPrintWindow* form) {
+    return form->findChild<MultiLevelHeader*>(QStringLiteral("titles"));
 }
 
-QList<QAction*> menuOf(QWidget* form) {
-    return form->findChild<QMenu*>(QStringLiteral("PopupMenu1"))->actions();
+QList<QAction*> menuOf(const GridPrintWindow* form) {
+    return form->findChild<QMenu*>(QStringLiteral("lookMenu"))->actions();
 }
 
 const store::Statement kPrint(
@@ -79,18 +82,22 @@ private Q_SLOTS:
         QVERIFY(!QGuiApplication::overrideCursor());
     }
 
-    void showsTheRowsOnTheReportQueryCentredOverTheMainWindow() {
+    void showsTheRowsOnTheReportQueryCentredOverItsParent() {
         testing::TempEvent event;
         addWinners(event, {{QStringLiteral("张三"), QStringLiteral("一等奖")}, {QStringLiteral("李四"), QString()}});
+        // Called from a window away from the middle of the main window: centred over the caller.
         QWidget mainWindow;
-        mainWindow.setGeometry(300, 200, 1200, 800);
+        mainWindow.setGeometry(0, 0, 1600, 1000);
         mainWindow.show();
+        QDialog caller(&mainWindow);
+        caller.setGeometry(100, 80, 688, 453);
+        caller.show();
         bool seen = false;
         const auto watch = whenModal<GridPrintWindow>(
             [&](GridPrintWindow* form) {
                 QCOMPARE(form->windowTitle(), QStringLiteral("中奖名单"));
                 QCOMPARE(form->size(), QSize(832, 602));
-                QVERIFY((form->frameGeometry().center() - mainWindow.frameGeometry().center()).manhattanLength() < 40);
+                QVERIFY((form->frameGeometry().center() - caller.frameGeometry().center()).manhattanLength() < 40);
                 QVERIFY(!QGuiApplication::overrideCursor());
                 const QAbstractItemModel* model = gridOf(form)->model();
                 QCOMPARE(model->rowCount(), 2);
@@ -102,7 +109,7 @@ private Q_SLOTS:
             },
             &seen);
         QVERIFY(showGridPrintWindow(event.data, event.data.connection.connectionString(), kPrint,
-                                    QStringLiteral("中奖名单"), &mainWindow));
+                                    QStringLiteral("中奖名单"), &caller));
         QVERIFY(seen);
         QVERIFY(Messages::recorded().isEmpty());
     }
@@ -129,12 +136,17 @@ private Q_SLOTS:
         QVERIFY(titles->sectionSize(2) > titles->sectionSize(0));
     }
 
-    void menuStartsAsTheGridIs() {
+    // The window as it opens: the menu's marks match the grid it shows.
+    void opensFlatFittedWithWholeRowsAndMarksToMatch() {
         testing::TempEvent event;
+        addWinners(event, {{QStringLiteral("张三"), QStringLiteral("一等奖")}, {QStringLiteral("李四"), QString()}});
         store::Query query(&event.data.connection);
         query.setStatement(kPrint);
         query.open();
         GridPrintWindow form(query);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+
         const QList<QAction*> actions = menuOf(&form);
         QCOMPARE(actions.size(), 10);
         const QStringList texts{QStringLiteral("3D显示风格"),
@@ -155,10 +167,28 @@ private Q_SLOTS:
         }
         QVERIFY(form.isFlat());
         QVERIFY(!form.fitsToWindow());
-        QVERIFY(!form.AlColor);
-        QCOMPARE(gridOf(&form)->selectionBehavior(), QAbstractItemView::SelectRows);
-        QVERIFY(gridOf(&form)->verticalHeader()->isVisible() || !form.isVisible());
-        QCOMPARE(form.findChild<QAction*>(QStringLiteral("ActionPrint"))->text(), QStringLiteral("打印&P"));
+        QVERIFY(!form.alternateColours());
+
+        // What is on screen: the toolbar's print button and menu button, the grid below filling the rest,
+        // with titles and row indicator, no filter row, and the first row selected whole.
+        const auto* toolBar = form.findChild<QToolBar*>(QStringLiteral("toolBar"));
+        QVERIFY(toolBar->isVisible());
+        auto* printButton = qobject_cast<QToolButton*>(
+            toolBar->widgetForAction(form.findChild<QAction*>(QStringLiteral("printAction"))));
+        QVERIFY(printButton && printButton->isVisible());
+        QCOMPARE(printButton->defaultAction()->text(), QStringLiteral("打印&P"));
+        QCOMPARE(printButton->text(), QStringLiteral("打印"));
+        QVERIFY(form.findChild<QToolButton*>(QStringLiteral("menuButton"))->isVisible());
+        QTableView* grid = gridOf(&form);
+        QCOMPARE(grid->geometry(), QRect(0, toolBar->geometry().bottom() + 1, form.width(),
+                                         form.height() - toolBar->geometry().bottom() - 1));
+        QVERIFY(grid->verticalHeader()->isVisible());
+        QVERIFY(titlesOf(&form)->isVisible());
+        QVERIFY(!titlesOf(&form)->isFilterRowVisible());
+        QCOMPARE(grid->frameShape(), QFrame::Box);
+        QCOMPARE(grid->selectionBehavior(), QAbstractItemView::SelectRows);
+        QCOMPARE(grid->currentIndex().row(), 0);
+        QCOMPARE(grid->selectionModel()->selectedIndexes().size(), 2);
     }
 
     // Each entry chosen from the menu (the action triggered, as a click does) sets the grid and the marks.
@@ -206,10 +236,10 @@ private Q_SLOTS:
         QCOMPARE(titles->sectionSize(1), fitted1);
 
         menu.at(6)->trigger();  // alternating colours on
-        QVERIFY(form.AlColor);
+        QVERIFY(form.alternateColours());
         QVERIFY(menu.at(6)->isChecked());
         menu.at(6)->trigger();
-        QVERIFY(!form.AlColor);
+        QVERIFY(!form.alternateColours());
         QVERIFY(!menu.at(6)->isChecked());
 
         QTableView* grid = gridOf(&form);

@@ -10,9 +10,9 @@
 #include "platform/messages.h"
 #include "reports/grid_print_window.h"
 #include "reports/photo_winners_window.h"
-#include "widgets/picture_box.h"
 #include "support/model_text.h"
 #include "support/temp_event.h"
+#include "widgets/picture_box.h"
 
 using namespace reports;
 using platform::Messages;
@@ -49,7 +49,7 @@ QStringList titles(const QTableView* grid) {
 }
 
 QString shownFile(const PhotoWinnersWindow& form) {
-    return QFileInfo(form.findChild<PictureBox*>(QStringLiteral("Image1"))->fileName()).fileName();
+    return QFileInfo(form.photoBox()->fileName()).fileName();
 }
 
 const QString kLongName(20, QChar(0x9F99));
@@ -72,7 +72,7 @@ private Q_SLOTS:
         PhotoWinnersWindow form(event.values, event.data);
         QCOMPARE(form.windowTitle(), QStringLiteral("获奖名单"));
         QCOMPARE(form.size(), QSize(688, 453));
-        const auto* winners = form.findChild<QTableView*>(QStringLiteral("DBGrid1"));
+        const auto* winners = form.findChild<QTableView*>(QStringLiteral("winnersGrid"));
         QCOMPARE(titles(winners), (QStringList{QStringLiteral("姓名"), QStringLiteral("奖级"), QStringLiteral("photo"),
                                                QStringLiteral("filename")}));
         const QList<QStringList> rows = gridRows(winners);
@@ -91,7 +91,7 @@ private Q_SLOTS:
         QVERIFY(names.contains(QStringLiteral("=1+1;\"x\"")));
         QCOMPARE(rows.first().at(3), event.file(QStringLiteral("d.jpg")));
 
-        const auto* counts = form.findChild<QTableView*>(QStringLiteral("DBGrid2"));
+        const auto* counts = form.findChild<QTableView*>(QStringLiteral("countsGrid"));
         QCOMPARE(titles(counts), (QStringList{QStringLiteral("奖级"), QStringLiteral("中奖人数")}));
         QCOMPARE(gridRows(counts), (QList<QStringList>{{QString(), QStringLiteral("1")},
                                                        {QStringLiteral("一等奖"), QStringLiteral("2")},
@@ -100,8 +100,8 @@ private Q_SLOTS:
         QCOMPARE(counts->height(), 150);
         QCOMPARE(counts->selectionBehavior(), QAbstractItemView::SelectRows);
         QCOMPARE(winners->editTriggers(), QAbstractItemView::NoEditTriggers);
-        QCOMPARE(form.findChild<QPushButton*>(QStringLiteral("bsSkinButton1"))->text(), QStringLiteral("导出为电子表"));
-        QCOMPARE(form.findChild<QPushButton*>(QStringLiteral("bsSkinButton2"))->text(), QStringLiteral("打印"));
+        QCOMPARE(form.findChild<QPushButton*>(QStringLiteral("exportButton"))->text(), QStringLiteral("导出为电子表"));
+        QCOMPARE(form.findChild<QPushButton*>(QStringLiteral("printButton"))->text(), QStringLiteral("打印"));
 
         // A snapshot: a draw recorded after opening does not show until the window opens again.
         event.exec(QStringLiteral("update photo set class='三等奖' where xm='未中'"));
@@ -118,7 +118,14 @@ private Q_SLOTS:
         PhotoWinnersWindow form(event.values, event.data);
         form.show();
         QCOMPARE(shownFile(form), QStringLiteral("red.jpg"));  // the first winner's picture at once
-        const auto* picture = form.findChild<PictureBox*>(QStringLiteral("Image1"));
+        // The keyboard starts on the export button and goes on to print, then the winners.
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        for (const QString& name :
+             {QStringLiteral("exportButton"), QStringLiteral("printButton"), QStringLiteral("winnersGrid")}) {
+            QCOMPARE(QApplication::focusWidget()->objectName(), name);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        const widgets::PictureBox* picture = form.photoBox();
         QVERIFY(qRed(picture->picture().pixel(5, 5)) > 200);
 
         auto* next = form.findChild<QToolButton*>(QStringLiteral("Next"));
@@ -126,7 +133,7 @@ private Q_SLOTS:
         QCOMPARE(shownFile(form), QStringLiteral("green.jpg"));
         QTest::mouseClick(next, Qt::LeftButton);  // 丙's file is missing: 乙's picture stays
         QCOMPARE(shownFile(form), QStringLiteral("green.jpg"));
-        auto* grid = form.findChild<QTableView*>(QStringLiteral("DBGrid1"));
+        auto* grid = form.findChild<QTableView*>(QStringLiteral("winnersGrid"));
         QCOMPARE(grid->currentIndex().row(), 2);
         grid->setFocus();
         QTest::keyClick(grid, Qt::Key_Down);
@@ -146,20 +153,17 @@ private Q_SLOTS:
         addPhotos(event, {{QStringLiteral("未中"), QVariant(), QStringLiteral("a.jpg"), Qt::red}});
         PhotoWinnersWindow form(event.values, event.data);
         form.show();
-        QCOMPARE(form.findChild<QTableView*>(QStringLiteral("DBGrid1"))->model()->rowCount(), 0);
-        QCOMPARE(form.findChild<QTableView*>(QStringLiteral("DBGrid2"))->model()->rowCount(), 0);
-        QVERIFY(form.findChild<PictureBox*>(QStringLiteral("Image1"))->picture().isNull());
+        QCOMPARE(form.findChild<QTableView*>(QStringLiteral("winnersGrid"))->model()->rowCount(), 0);
+        QCOMPARE(form.findChild<QTableView*>(QStringLiteral("countsGrid"))->model()->rowCount(), 0);
+        QVERIFY(form.photoBox()->picture().isNull());
         for (const char* name : {"First", "Prior", "Next", "Last"}) {
             QVERIFY(!form.findChild<QToolButton*>(QString::fromLatin1(name))->isEnabled());
         }
         bool seen = false;
         int rows = -1;
         const auto watch = whenModal<GridPrintWindow>(
-            [&](GridPrintWindow* print) {
-                rows = print->findChild<QTableView*>(QStringLiteral("DBGridEh1"))->model()->rowCount();
-            },
-            &seen);
-        QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("bsSkinButton2")), Qt::LeftButton);
+            [&](GridPrintWindow* print) { rows = print->grid()->model()->rowCount(); }, &seen);
+        QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("printButton")), Qt::LeftButton);
         QVERIFY(seen);
         QCOMPARE(rows, 0);
     }
@@ -177,7 +181,7 @@ private Q_SLOTS:
         const auto watch = whenModal<GridPrintWindow>(
             [&](GridPrintWindow* print) {
                 caption = print->windowTitle();
-                const auto* grid = print->findChild<QTableView*>(QStringLiteral("DBGridEh1"));
+                const auto* grid = print->grid();
                 rows = gridRows(grid);
                 columnTitles = titles(grid);
             },
@@ -193,7 +197,7 @@ private Q_SLOTS:
     void exportWithoutTheTemplateEngineSaysTheTemplateIsMissing() {
         testing::TempEvent event;
         PhotoWinnersWindow form(event.values, event.data);
-        QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("bsSkinButton1")), Qt::LeftButton);
+        QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("exportButton")), Qt::LeftButton);
         QCOMPARE(Messages::recordedTexts(), QStringList{QStringLiteral("没有发现导出模板md.xls，请确认系统的完整性")});
         QVERIFY(platform::Shell::opened().isEmpty());
     }

@@ -141,7 +141,8 @@ private Q_SLOTS:
         grid.setColumnHidden(0, true);
         grid.horizontalHeader()->moveSection(2, 1);  // prize first, as the export grid shows it
 
-        const QString written = exportGridAsSpreadsheet(grid, QStringLiteral("名单"), dir.filePath(QStringLiteral("out")));
+        const QString written =
+            exportGridAsSpreadsheet(grid, QStringLiteral("名单"), dir.filePath(QStringLiteral("out")));
         QCOMPARE(written, dir.filePath(QStringLiteral("out.xls")));
         QCOMPARE(platform::Shell::opened(), QStringList{written});
         const SylkSheet expected{QStringLiteral("名单"),

@@ -1,6 +1,6 @@
+#include <QDir>
 #include <QFile>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -42,10 +42,6 @@ QByteArray readAll(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-QWidget* shownGrid(const TextWinnersWindow& form) {
-    return form.findChild<QStackedWidget*>()->currentWidget();
-}
-
 }  // namespace
 
 class TextWinnersWindowTest : public QObject {
@@ -64,10 +60,10 @@ private Q_SLOTS:
         TextWinnersWindow form(event.values, event.data);
         QCOMPARE(form.windowTitle(), QStringLiteral("获奖名单"));
         QCOMPARE(form.size(), QSize(688, 478));
-        const auto* list = form.findChild<QTableView*>(QStringLiteral("wwDBGrid1"));
-        const auto* counts = form.findChild<QTableView*>(QStringLiteral("wwDBGrid2"));
-        const auto* exportGrid = form.findChild<QTableView*>(QStringLiteral("wwDBGridExp"));
-        QCOMPARE(shownGrid(form), list);
+        const auto* list = form.findChild<QTableView*>(QStringLiteral("winnersGrid"));
+        const auto* counts = form.findChild<QTableView*>(QStringLiteral("countsGrid"));
+        const auto* exportGrid = form.findChild<QTableView*>(QStringLiteral("exportGrid"));
+        QCOMPARE(form.shownGrid(), list);
         QCOMPARE(titles(list), (QStringList{QStringLiteral("中奖人"), QStringLiteral("奖级")}));
         QCOMPARE(gridRows(list), (QList<QStringList>{{QStringLiteral("空级别"), QString()},
                                                      {QStringLiteral("O'Neil"), QStringLiteral("一等奖")},
@@ -79,11 +75,27 @@ private Q_SLOTS:
         QCOMPARE(gridRows(counts), (QList<QStringList>{{QString(), QStringLiteral("1")},
                                                        {QStringLiteral("一等奖"), QStringLiteral("2")},
                                                        {QStringLiteral("二等奖"), QStringLiteral("1")}}));
-        const QStringList buttons{QStringLiteral("打印名单&P"), QStringLiteral("导出名单&E"),
-                                  QStringLiteral("中奖名单&M"), QStringLiteral("中奖统计&T")};
-        for (int i = 0; i < buttons.size(); ++i) {
-            const auto* button = form.findChild<QPushButton*>(QStringLiteral("bsSkinButton%1").arg(i + 1));
-            QCOMPARE(button->text(), buttons.at(i));
+        // The button bar, from the left.
+        form.show();
+        const QList<std::pair<QString, QString>> buttons{
+            {QStringLiteral("printButton"), QStringLiteral("打印名单&P")},
+            {QStringLiteral("exportButton"), QStringLiteral("导出名单&E")},
+            {QStringLiteral("showListButton"), QStringLiteral("中奖名单&M")},
+            {QStringLiteral("showCountsButton"), QStringLiteral("中奖统计&T")}};
+        int left = -1;
+        for (const auto& [name, text] : buttons) {
+            const auto* button = form.findChild<QPushButton*>(name);
+            QCOMPARE(button->text(), text);
+            QVERIFY(button->x() > left);
+            left = button->x();
+        }
+        // The keyboard starts on the first button and goes on through the bar, then the list.
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        for (const QString& name :
+             {QStringLiteral("printButton"), QStringLiteral("exportButton"), QStringLiteral("showListButton"),
+              QStringLiteral("showCountsButton"), QStringLiteral("winnersGrid")}) {
+            QCOMPARE(QApplication::focusWidget()->objectName(), name);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         }
         QVERIFY(Messages::recorded().isEmpty());
     }
@@ -95,10 +107,10 @@ private Q_SLOTS:
                          {QStringLiteral("c"), QStringLiteral("2")}});
         TextWinnersWindow form(event.values, event.data);
         form.show();
-        auto* list = form.findChild<QTableView*>(QStringLiteral("wwDBGrid1"));
-        auto* counts = form.findChild<QTableView*>(QStringLiteral("wwDBGrid2"));
-        QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("bsSkinButton4")), Qt::LeftButton);
-        QCOMPARE(shownGrid(form), counts);
+        auto* list = form.findChild<QTableView*>(QStringLiteral("winnersGrid"));
+        auto* counts = form.findChild<QTableView*>(QStringLiteral("countsGrid"));
+        QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("showCountsButton")), Qt::LeftButton);
+        QCOMPARE(form.shownGrid(), counts);
         QVERIFY(!list->isVisible());
         QVERIFY(Shell::opened().isEmpty());  // the counts button never exports
 
@@ -108,8 +120,8 @@ private Q_SLOTS:
         QCOMPARE(list->currentIndex().row(), 2);
         QCOMPARE(counts->currentIndex().row(), 0);
 
-        QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("bsSkinButton3")), Qt::LeftButton);
-        QCOMPARE(shownGrid(form), list);
+        QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("showListButton")), Qt::LeftButton);
+        QCOMPARE(form.shownGrid(), list);
         QCOMPARE(list->currentIndex().row(), 2);
     }
 
@@ -120,9 +132,9 @@ private Q_SLOTS:
         QTemporaryDir dir;
         TextWinnersWindow form(event.values, event.data);
         form.show();
-        QWidget* exportGrid = form.findChild<QTableView*>(QStringLiteral("wwDBGridExp"));
+        QWidget* exportGrid = form.findChild<QTableView*>(QStringLiteral("exportGrid"));
         FileDialogs::setNextFileName(dir.filePath(QStringLiteral("名单")));
-        QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("bsSkinButton2")), Qt::LeftButton);
+        QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("exportButton")), Qt::LeftButton);
 
         const QString written = dir.filePath(QStringLiteral("名单.xls"));
         QCOMPARE(Shell::opened(), QStringList{written});
@@ -150,11 +162,11 @@ private Q_SLOTS:
         addTexts(event, {{QStringLiteral("a"), QStringLiteral("1")}});
         TextWinnersWindow form(event.values, event.data);
         form.show();
-        form.bsSkinButton4Click();
+        form.showCounts();
         FileDialogs::setNextFileName(QString());
         form.exportList();
         QVERIFY(Shell::opened().isEmpty());
-        QCOMPARE(shownGrid(form), form.findChild<QTableView*>(QStringLiteral("wwDBGrid2")));
+        QCOMPARE(form.shownGrid(), form.findChild<QTableView*>(QStringLiteral("countsGrid")));
         QVERIFY(Messages::recorded().isEmpty());
     }
 
@@ -175,15 +187,40 @@ private Q_SLOTS:
         int rows = -1;
         const auto watch = whenModal<GridPrintWindow>(
             [&](GridPrintWindow* print) {
-                const auto* grid = print->findChild<QTableView*>(QStringLiteral("DBGridEh1"));
+                const auto* grid = print->grid();
                 columnTitles = titles(grid);
                 rows = grid->model()->rowCount();
             },
             &seen);
-        QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("bsSkinButton1")), Qt::LeftButton);
+        QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("printButton")), Qt::LeftButton);
         QVERIFY(seen);
         QCOMPARE(columnTitles, (QStringList{QStringLiteral("中奖人"), QStringLiteral("奖项级别")}));
         QCOMPARE(rows, 0);
+    }
+
+    // The window takes the look of the skin file; without one, the look the program already has.
+    void takesTheSkinFileOrTheProgramsLook() {
+        testing::TempEvent event;
+        QVERIFY(QDir(event.path()).mkpath(QStringLiteral("skins/Orange")));
+        QFile ini(event.file(QStringLiteral("skins/Orange/skin.ini")));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[Skin]\nStyleSheet=skin.qss\n");
+        ini.close();
+        QFile sheet(event.file(QStringLiteral("skins/Orange/skin.qss")));
+        QVERIFY(sheet.open(QIODevice::WriteOnly));
+        sheet.write("QPushButton { color: #123456; }");
+        sheet.close();
+        event.values.skinFile = ini.fileName();
+        {
+            const TextWinnersWindow skinned(event.values, event.data);
+            QVERIFY(skinned.styleSheet().contains(QStringLiteral("#123456")));
+        }
+        const QString programLook = QStringLiteral("QPushButton { color: #654321; }");
+        platform::setSkinStyleSheet(programLook);
+        event.values.skinFile = event.file(QStringLiteral("skins/none/skin.ini"));
+        const TextWinnersWindow plain(event.values, event.data);
+        platform::setSkinStyleSheet(QString());
+        QCOMPARE(plain.styleSheet(), programLook);
     }
 
     void tenThousandWinnersExportCompletely() {
@@ -198,7 +235,7 @@ private Q_SLOTS:
         }
         QTemporaryDir dir;
         TextWinnersWindow form(event.values, event.data);
-        QCOMPARE(form.findChild<QTableView*>(QStringLiteral("wwDBGrid1"))->model()->rowCount(), 10000);
+        QCOMPARE(form.findChild<QTableView*>(QStringLiteral("winnersGrid"))->model()->rowCount(), 10000);
         FileDialogs::setNextFileName(dir.filePath(QStringLiteral("big")));
         form.exportList();
         const QByteArray file = readAll(dir.filePath(QStringLiteral("big.xls")));

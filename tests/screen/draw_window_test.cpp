@@ -1,8 +1,7 @@
 #include <QAction>
 #include <QComboBox>
-#include <QFrame>
-#include <QToolButton>
 #include <QDir>
+#include <QFrame>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -10,6 +9,7 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include "draw/draw_cycle.h"
 #include "draw/photo_draw.h"
@@ -21,12 +21,12 @@
 #include "screen/congratulation.h"
 #include "screen/draw_window.h"
 #include "screen/stage_picture.h"
-#include "widgets/sound.h"
 #include "screen/tile_layout.h"
 #include "screen/titles.h"
 #include "support/fake_media_player.h"
 #include "support/photos.h"
 #include "support/temp_event.h"
+#include "widgets/sound.h"
 
 using draw::DrawCycle;
 using platform::Messages;
@@ -269,7 +269,8 @@ private Q_SLOTS:
         QCOMPARE(window.background().geometry(), QRect(QPoint(0, 0), screen));
         QCOMPARE(window.bigLabel().geometry(), QRect(0, 0, screen.width(), screen.height() - 87));
         QCOMPARE(part<QFrame>(window, "bar")->height(), 29);
-        QCOMPARE(part<QPushButton>(window, "startButton")->x(), screen.width() / 2 - part<QPushButton>(window, "startButton")->width() / 2);
+        QCOMPARE(part<QPushButton>(window, "startButton")->x(),
+                 screen.width() / 2 - part<QPushButton>(window, "startButton")->width() / 2);
         QCOMPARE(part<QPushButton>(window, "startButton")->text(), QStringLiteral("开始&S"));
         QCOMPARE(part<QSpinBox>(window, "perDrawBox")->maximum(), 6);
         QCOMPARE(part<QSpinBox>(window, "perDrawBox")->value(), 5);
@@ -362,7 +363,8 @@ private Q_SLOTS:
         window.cycle().rollStep();
         const QStringList shown = window.caption().split(kCr);
         QCOMPARE(shown.size(), 2);
-        QTest::keyClick(part<QPushButton>(window, "startButton"), Qt::Key_Space);  // the focused button takes Space in toolbar mode
+        QTest::keyClick(part<QPushButton>(window, "startButton"),
+                        Qt::Key_Space);  // the focused button takes Space in toolbar mode
         QCOMPARE(part<QPushButton>(window, "startButton")->text(), QStringLiteral("进入下一轮&C"));
         QCOMPARE(e.event.scalar(QStringLiteral("select count(*) from photo where class='一等奖'")), 2);
         QVERIFY(part<QComboBox>(window, "levelBox")->isEnabled());

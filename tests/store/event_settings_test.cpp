@@ -55,7 +55,8 @@ private Q_SLOTS:
         QVERIFY(!settings.write(key::skin, QStringLiteral("1")));
         settings.stage(key::skin, QStringLiteral("2"));
         QVERIFY(!settings.save());
-        const QString message = QStringLiteral("无法写入设置文件：") + blocker.fileName() + QStringLiteral("/prize.ini");
+        const QString message =
+            QStringLiteral("无法写入设置文件：") + blocker.fileName() + QStringLiteral("/prize.ini");
         QCOMPARE(Messages::recordedTexts(), (QStringList{message, message}));
     }
 };

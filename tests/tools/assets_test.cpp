@@ -270,7 +270,7 @@ void AssetsTest::skins() {
     QFile sheet(QFileInfo(ini).dir().filePath(sheetName));
     QVERIFY(sheet.open(QIODevice::ReadOnly));
     const QString css = QString::fromUtf8(sheet.readAll());
-    QVERIFY(css.contains(QStringLiteral("#bsSkinButton1")));
+    QVERIFY(css.contains(QStringLiteral("#startButton")));
     // Qt reports a sheet it cannot parse as a warning when a widget is polished with it.
     static QStringList warnings;
     warnings.clear();
@@ -282,7 +282,7 @@ void AssetsTest::skins() {
         });
     {
         QPushButton button(QStringLiteral("开始&S"));
-        button.setObjectName(QStringLiteral("bsSkinButton1"));
+        button.setObjectName(QStringLiteral("startButton"));
         button.setStyleSheet(css);
         button.ensurePolished();
         button.grab();

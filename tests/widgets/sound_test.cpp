@@ -2,10 +2,10 @@
 #include <QTest>
 
 #include "platform/messages.h"
-#include "widgets/sound.h"
 #include "support/fake_media_player.h"
 #include "support/photos.h"
 #include "support/temp_event.h"
+#include "widgets/sound.h"
 
 using platform::Messages;
 using testing::FakeMediaPlayer;

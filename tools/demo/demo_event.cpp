@@ -7,9 +7,9 @@
 #include <atomic>
 #include <numeric>
 
-#include "store/catalogs.h"
 #include "demo/demo_people.h"
 #include "demo/demo_portrait.h"
+#include "store/catalogs.h"
 #include "store/connection.h"
 #include "store/db_error.h"
 #include "store/ini_file.h"
