@@ -15,29 +15,44 @@ namespace imaging {
 
 namespace {
 
-// One decompressor per thread, made on first use.
+// One decompressor per thread, made on first use. After a failure it is made anew: libjpeg-turbo 2.1 leaves
+// a handle whose header reading failed half-way in that state, and the next file's header is then read as
+// the rest of the old one.
 class Decompressor {
 public:
     Decompressor() : handle_(tjInitDecompress()) {}
-    ~Decompressor() {
-        if (handle_) {
-            tjDestroy(handle_);
-        }
-    }
+    ~Decompressor() { destroy(); }
     Decompressor(const Decompressor&) = delete;
     Decompressor& operator=(const Decompressor&) = delete;
     tjhandle handle() const { return handle_; }
+    void renew() {
+        destroy();
+        handle_ = tjInitDecompress();
+    }
 
 private:
+    void destroy() {
+        if (handle_) {
+            tjDestroy(handle_);
+            handle_ = nullptr;
+        }
+    }
     tjhandle handle_;
 };
 
 // QImage::Format_RGB32 is one 32-bit word per pixel, so its byte order follows the machine's.
 constexpr TJPF kRgb32Layout = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? TJPF_BGRX : TJPF_XRGB;
 
-tjhandle decompressor() {
+Decompressor& decompressor() {
     thread_local Decompressor instance;
-    return instance.handle();
+    return instance;
+}
+
+// The decoder's message, after which the handle is renewed for the next file.
+QString turboError(Decompressor& decoder) {
+    const QString text = QString::fromLocal8Bit(tjGetErrorStr2(decoder.handle()));
+    decoder.renew();
+    return text;
 }
 
 DecodedImage failure(ImageError error, const QString& text) {
@@ -88,8 +103,10 @@ QSize decodeSize(const QSize& stored, const QSize& target, double slack) {
 }
 
 DecodedImage decodeJpeg(const QByteArray& data, const DecodeRequest& request, const QString& name) {
-    tjhandle handle = decompressor();
+    Decompressor& decoder = decompressor();
+    tjhandle handle = decoder.handle();
     if (!handle) {
+        decoder.renew();
         return failure(ImageError::Damaged, QStringLiteral("the JPEG decoder cannot start"));
     }
     const auto* bytes = reinterpret_cast<const unsigned char*>(data.constData());
@@ -100,8 +117,8 @@ DecodedImage decodeJpeg(const QByteArray& data, const DecodeRequest& request, co
     int colourspace = 0;
     if (tjDecompressHeader3(handle, bytes, length, &width, &height, &subsampling, &colourspace) != 0 || width <= 0 ||
         height <= 0) {
-        return failure(ImageError::Damaged, QStringLiteral("%1 has no readable JPEG header: %2")
-                                                .arg(shown(name), QString::fromLocal8Bit(tjGetErrorStr2(handle))));
+        return failure(ImageError::Damaged,
+                       QStringLiteral("%1 has no readable JPEG header: %2").arg(shown(name), turboError(decoder)));
     }
     const QSize stored(width, height);
     if (qint64(width) * height > request.pixelLimit) {
@@ -122,9 +139,7 @@ DecodedImage decodeJpeg(const QByteArray& data, const DecodeRequest& request, co
     if (tjDecompress2(handle, bytes, length, image.bits(), decoded.width(), static_cast<int>(image.bytesPerLine()),
                       decoded.height(), kRgb32Layout, flags) != 0) {
         // Warnings too: a truncated file would come out with a grey remainder.
-        return failure(
-            ImageError::Damaged,
-            QStringLiteral("%1 is damaged: %2").arg(shown(name), QString::fromLocal8Bit(tjGetErrorStr2(handle))));
+        return failure(ImageError::Damaged, QStringLiteral("%1 is damaged: %2").arg(shown(name), turboError(decoder)));
     }
     DecodedImage result;
     result.sourceSize = orientedSize(stored, turn);

@@ -9,28 +9,35 @@ namespace imaging {
 
 namespace {
 
+// One compressor per thread, made on first use and made anew after a failure (see the decompressor).
 class Compressor {
 public:
     Compressor() : handle_(tjInitCompress()) {}
-    ~Compressor() {
-        if (handle_) {
-            tjDestroy(handle_);
-        }
-    }
+    ~Compressor() { destroy(); }
     Compressor(const Compressor&) = delete;
     Compressor& operator=(const Compressor&) = delete;
     tjhandle handle() const { return handle_; }
+    void renew() {
+        destroy();
+        handle_ = tjInitCompress();
+    }
 
 private:
+    void destroy() {
+        if (handle_) {
+            tjDestroy(handle_);
+            handle_ = nullptr;
+        }
+    }
     tjhandle handle_;
 };
 
 // QImage::Format_RGB32 is one 32-bit word per pixel, so its byte order follows the machine's.
 constexpr TJPF kRgb32Layout = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? TJPF_BGRX : TJPF_XRGB;
 
-tjhandle compressor() {
+Compressor& compressor() {
     thread_local Compressor instance;
-    return instance.handle();
+    return instance;
 }
 
 struct TurboFree {
@@ -62,8 +69,10 @@ QByteArray encodeJpeg(const QImage& image, int quality, QString* error) {
     if (image.isNull()) {
         return fail(QStringLiteral("no picture to encode"));
     }
-    tjhandle handle = compressor();
+    Compressor& encoder = compressor();
+    tjhandle handle = encoder.handle();
     if (!handle) {
+        encoder.renew();
         return fail(QStringLiteral("the JPEG encoder cannot start"));
     }
     const QImage source = opaque(image);
@@ -73,7 +82,9 @@ QByteArray encodeJpeg(const QImage& image, int quality, QString* error) {
                                    source.height(), kRgb32Layout, &output, &size, TJSAMP_420, quality, 0);
     const std::unique_ptr<unsigned char, TurboFree> owned(output);
     if (result != 0) {
-        return fail(QString::fromLocal8Bit(tjGetErrorStr2(handle)));
+        const QString text = QString::fromLocal8Bit(tjGetErrorStr2(handle));
+        encoder.renew();
+        return fail(text);
     }
     return QByteArray(reinterpret_cast<const char*>(output), static_cast<qsizetype>(size));
 }

@@ -141,7 +141,8 @@ private Q_SLOTS:
         const QByteArray jpeg = fixtures::encoded(fixtures::quadrants(QSize(300, 200)));
         QTest::newRow("zero bytes") << QByteArray() << ImageError::NotAPicture;
         QTest::newRow("truncated") << jpeg.left(jpeg.size() / 2) << ImageError::Damaged;
-        QTest::newRow("header only") << jpeg.left(200) << ImageError::Damaged;
+        QTest::newRow("cut inside the Huffman tables")
+            << jpeg.left(jpeg.indexOf(QByteArray("\xff\xc4", 2)) + 20) << ImageError::Damaged;
         QTest::newRow("text") << QByteArray(5000, 'x') << ImageError::NotAPicture;
         QTest::newRow("20000 x 20000 claimed") << fixtures::withClaimedSize(jpeg, 20000, 20000) << ImageError::TooLarge;
         QTest::newRow("just over the pixel limit")
@@ -166,6 +167,12 @@ private Q_SLOTS:
             QVERIFY(decoded.image.isNull());
             QVERIFY2(decoded.errorText.contains(file), qPrintable(decoded.errorText));
         }
+        // The failure leaves nothing behind that spoils the next file on this thread.
+        const QString good = dir.filePath(QStringLiteral("good.jpg"));
+        QVERIFY(testing::writePhoto(good, Qt::red, QSize(64, 48)));
+        const imaging::DecodedImage next = imaging::decodeImage(good);
+        QVERIFY2(next.ok(), qPrintable(next.errorText));
+        QCOMPARE(next.image.size(), QSize(64, 48));
     }
 
     void missingAndUnreadableFiles() {
