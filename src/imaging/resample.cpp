@@ -49,21 +49,38 @@ Taps areaTaps(int source, int target) {
     return taps;
 }
 
-// Rows first into 16-bit sums (8 bits of headroom against double rounding), then columns.
+// Columns first, into 16-bit sums of whole source rows (8 bits of headroom against double rounding): that
+// pass runs over contiguous bytes and vectorises, and it leaves the per-pixel taps of the rows pass only
+// the target's rows to work on.
 QImage areaAverage(const QImage& image, const QSize& size) {
     const int targetWidth = size.width();
     const int targetHeight = size.height();
-    const int sourceHeight = image.height();
+    const auto sourceValues = static_cast<size_t>(image.width()) * 4;
     const Taps across = areaTaps(image.width(), targetWidth);
-    const Taps down = areaTaps(sourceHeight, targetHeight);
-    const size_t rowValues = static_cast<size_t>(targetWidth) * 4;
-    std::vector<std::uint16_t> narrowed(rowValues * static_cast<size_t>(sourceHeight));
-    for (int y = 0; y < sourceHeight; ++y) {
-        const uchar* in = image.constScanLine(y);
-        std::uint16_t* out = narrowed.data() + rowValues * static_cast<size_t>(y);
+    const Taps down = areaTaps(image.height(), targetHeight);
+    QImage result(size, image.format());
+    if (result.isNull()) {
+        return {};
+    }
+    std::vector<std::uint32_t> sums(sourceValues);
+    std::vector<std::uint16_t> column(sourceValues);
+    for (int y = 0; y < targetHeight; ++y) {
+        std::fill(sums.begin(), sums.end(), 0u);
+        int row = down.first[static_cast<size_t>(y)];
+        for (int t = down.offset[static_cast<size_t>(y)]; t < down.offset[static_cast<size_t>(y) + 1]; ++t, ++row) {
+            const std::uint32_t weight = down.weights[static_cast<size_t>(t)];
+            const uchar* in = image.constScanLine(row);
+            for (size_t i = 0; i < sourceValues; ++i) {
+                sums[i] += weight * in[i];
+            }
+        }
+        for (size_t i = 0; i < sourceValues; ++i) {
+            column[i] = static_cast<std::uint16_t>((sums[i] + (1u << 5)) >> (kWeightBits - 8));
+        }
+        uchar* out = result.scanLine(y);
         for (int x = 0; x < targetWidth; ++x) {
             std::uint32_t sum[4] = {0, 0, 0, 0};
-            const uchar* pixel = in + static_cast<ptrdiff_t>(across.first[static_cast<size_t>(x)]) * 4;
+            const std::uint16_t* pixel = column.data() + static_cast<size_t>(across.first[static_cast<size_t>(x)]) * 4;
             for (int t = across.offset[static_cast<size_t>(x)]; t < across.offset[static_cast<size_t>(x) + 1];
                  ++t, pixel += 4) {
                 const std::uint32_t weight = across.weights[static_cast<size_t>(t)];
@@ -72,28 +89,8 @@ QImage areaAverage(const QImage& image, const QSize& size) {
                 }
             }
             for (int c = 0; c < 4; ++c) {
-                out[x * 4 + c] = static_cast<std::uint16_t>((sum[c] + (1u << 5)) >> (kWeightBits - 8));
+                out[x * 4 + c] = static_cast<uchar>((sum[c] + (1u << (kWeightBits + 7))) >> (kWeightBits + 8));
             }
-        }
-    }
-    QImage result(size, image.format());
-    if (result.isNull()) {
-        return {};
-    }
-    std::vector<std::uint32_t> sums(rowValues);
-    for (int y = 0; y < targetHeight; ++y) {
-        std::fill(sums.begin(), sums.end(), 0u);
-        int row = down.first[static_cast<size_t>(y)];
-        for (int t = down.offset[static_cast<size_t>(y)]; t < down.offset[static_cast<size_t>(y) + 1]; ++t, ++row) {
-            const std::uint32_t weight = down.weights[static_cast<size_t>(t)];
-            const std::uint16_t* in = narrowed.data() + rowValues * static_cast<size_t>(row);
-            for (size_t i = 0; i < rowValues; ++i) {
-                sums[i] += weight * in[i];
-            }
-        }
-        uchar* out = result.scanLine(y);
-        for (size_t i = 0; i < rowValues; ++i) {
-            out[i] = static_cast<uchar>((sums[i] + (1u << (kWeightBits + 7))) >> (kWeightBits + 8));
         }
     }
     return result;
