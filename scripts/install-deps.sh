@@ -12,7 +12,7 @@ packages=(
   libzip-dev libpugixml-dev libturbojpeg0-dev
   fonts-noto-cjk fonts-arphic-ukai fonts-dejavu-core fonts-liberation2 fontconfig
   python3 python3-openpyxl poppler-utils lame sox
-  xvfb xauth imagemagick
+  xvfb xauth imagemagick libvips-tools
   locales
 )
 
