@@ -1,6 +1,6 @@
 // Times the photo roll as the audience sees it: six tiles on a 1920x1080 screen, a roll step every 10 ms,
 // for a given time, on an event of N photo candidates whose files are realistic 640x853 JPEGs of 60-120 KB.
-// "Ours" is the program's own roll path (the main window with its sampler, photo cache and tiles); the
+// "Ours" is the program's own roll path (the draw window with its sampler, photo cache and tiles); the
 // baseline is the straightforward way measured in the same run on the same window: a random-order query
 // per step and a full synchronous decode of every photo shown.
 //

@@ -6,7 +6,7 @@
 
 namespace draw {
 
-// What the draw needs of the screen. The main window implements it; draw tests use a fake.
+// What the draw needs of the screen. The draw window implements it; draw tests use a fake.
 class DrawScreen {
 public:
     virtual ~DrawScreen() = default;

@@ -228,7 +228,7 @@ void GeneralPage::chooseResultSound() {
     chooseSoundFile(customResultSoundEdit_);
 }
 
-// Previews play through the main window's player; a file that is missing plays nothing.
+// Previews play through the draw window's player; a file that is missing plays nothing.
 void GeneralPage::previewRollSound() {
     sound_.previewSound(rollSoundFile());
 }

@@ -85,7 +85,7 @@ private Q_SLOTS:
     void showsTheRowsOnTheReportQueryCentredOverItsParent() {
         testing::TempEvent event;
         addWinners(event, {{QStringLiteral("张三"), QStringLiteral("一等奖")}, {QStringLiteral("李四"), QString()}});
-        // Called from a window away from the middle of the main window: centred over the caller.
+        // Called from a window away from the middle of the draw window: centred over the caller.
         QWidget mainWindow;
         mainWindow.setGeometry(0, 0, 1600, 1000);
         mainWindow.show();
