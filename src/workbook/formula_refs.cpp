@@ -27,8 +27,8 @@ QString render(const FormulaRef& ref) {
     if (ref.deleted) {
         return prefix + QStringLiteral("#REF!");
     }
-    auto col = [](bool abs, int c) { return (abs ? QStringLiteral("$") : QString()) + columnLetters(c); };
-    auto row = [](bool abs, int r) { return (abs ? QStringLiteral("$") : QString()) + QString::number(r); };
+    auto col = [](bool abs, int c) -> QString { return (abs ? QStringLiteral("$") : QString()) + columnLetters(c); };
+    auto row = [](bool abs, int r) -> QString { return (abs ? QStringLiteral("$") : QString()) + QString::number(r); };
     switch (ref.kind) {
         case FormulaRef::Kind::Cell:
             return prefix + col(ref.absCol1, ref.col1) + row(ref.absRow1, ref.row1);
