@@ -823,7 +823,9 @@ void Worksheet::merge(const Area& area) {
     if (area.isCell()) {
         return;
     }
-    merges_.erase(std::remove_if(merges_.begin(), merges_.end(), [&](const Area& a) { return a.intersects(area); }),
+    // Only merges ending at or below the area's top can meet it.
+    const auto from = std::lower_bound(merges_.begin(), merges_.end(), area.top, mergeBottomLess);
+    merges_.erase(std::remove_if(from, merges_.end(), [&](const Area& a) { return a.intersects(area); }),
                   merges_.end());
     // Only the upper-left value stays, as in Excel.
     for (int r = area.top; r <= area.bottom; ++r) {
@@ -1193,7 +1195,8 @@ void Worksheet::pasteContent(const ClipboardContent& content, int row, int colum
     }
     const int dr = target.top - content.area.top;
     const int dc = target.left - content.area.left;
-    merges_.erase(std::remove_if(merges_.begin(), merges_.end(), [&](const Area& a) { return a.intersects(target); }),
+    const auto firstMerge = std::lower_bound(merges_.begin(), merges_.end(), target.top, mergeBottomLess);
+    merges_.erase(std::remove_if(firstMerge, merges_.end(), [&](const Area& a) { return a.intersects(target); }),
                   merges_.end());
     bool removedFormula = false;
     for (auto rit = std::lower_bound(rows_.begin(), rows_.end(), target.top, rowLess);
