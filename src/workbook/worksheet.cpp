@@ -1147,7 +1147,7 @@ bool Worksheet::addPicture(const QString& file, bool linkToFile, bool saveWithDo
     const QString media = book_->mediaPartFor(info.absoluteFilePath(), extension);
     Drawing& drawing = ensureDrawing();
     const Marker from = markerAt(leftPt, topPt, true);
-    const Marker to = markerAt(leftPt + width, topPt + height, false);
+    const Marker to = markerAt(leftPt + width, topPt + height, true);
     drawing.addPicture(media, from, to, std::llround(width * 12700.0), std::llround(height * 12700.0),
                        QStringLiteral("Picture ") + QString::number(drawing.anchorCount() + 1));
     book_->markChanged();
