@@ -57,7 +57,8 @@ QStringList makePhotos(const QString& folder, int count) {
     QStringList photos;
     for (int i = 0; i < count; ++i) {
         const QString path = folder + QStringLiteral("/p%1.jpg").arg(i);
-        if (::link(QFile::encodeName(sources.at(i % sources.size())).constData(), QFile::encodeName(path).constData()) != 0) {
+        if (::link(QFile::encodeName(sources.at(i % sources.size())).constData(),
+                   QFile::encodeName(path).constData()) != 0) {
             QFile::copy(sources.at(i % sources.size()), path);
         }
         photos.append(path);
@@ -78,9 +79,9 @@ double runExport(int rows) {
         store::Transaction transaction(connection);
         store::Query insert(&connection);
         for (int i = 0; i < rows; ++i) {
-            insert.setStatement(store::Statement(QStringLiteral("insert into photo(xm, class, filename) values(?, ?, ?)"),
-                                                 {QStringLiteral("人%1").arg(i), QStringLiteral("奖%1").arg(i / 100),
-                                                  photos.at(i)}));
+            insert.setStatement(
+                store::Statement(QStringLiteral("insert into photo(xm, class, filename) values(?, ?, ?)"),
+                                 {QStringLiteral("人%1").arg(i), QStringLiteral("奖%1").arg(i / 100), photos.at(i)}));
             insert.exec();
         }
         transaction.commit();
@@ -92,7 +93,8 @@ double runExport(int rows) {
     const bool ok = generator.generateReport(
         connection.connectionString(),
         QStringLiteral("select class,xm as name,filename from photo where class is not null order by class"), tpl,
-        QStringLiteral("Sheet1"), folder + QStringLiteral("/中奖名单.xlsx"), QStringLiteral("Sheet1"), {}, {}, 0, 1, 0, 0);
+        QStringLiteral("Sheet1"), folder + QStringLiteral("/中奖名单.xlsx"), QStringLiteral("Sheet1"), {}, {}, 0, 1, 0,
+        0);
     const double seconds = timer.nsecsElapsed() / 1e9;
     if (!ok) {
         std::fprintf(stderr, "export failed: %s\n", qPrintable(platform::Messages::recordedTexts().join(u'\n')));
