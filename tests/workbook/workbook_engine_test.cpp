@@ -355,8 +355,9 @@ private Q_SLOTS:
             }
             return std::max<qint64>(1, timer.elapsed());
         };
-        const qint64 small = run(1000);
-        const qint64 large = run(10000);
+        // The best of a few runs, so that a busy machine does not decide the ratio.
+        const qint64 small = std::min({run(1000), run(1000), run(1000)});
+        const qint64 large = std::min(run(10000), run(10000));
         const double ratio = double(large) / double(small);
         qInfo("rows 1000: %lld ms, 10000: %lld ms, ratio %.2f", small, large, ratio);
         QVERIFY2(ratio <= 12.0, qPrintable(QString::number(ratio)));
