@@ -11,7 +11,7 @@ packages=(
   libsqlcipher-dev sqlcipher
   libzip-dev libpugixml-dev libturbojpeg0-dev
   fonts-noto-cjk fonts-arphic-ukai fonts-dejavu-core fonts-liberation2 fontconfig
-  python3 python3-openpyxl poppler-utils lame sox
+  python3 python3-openpyxl python3-pil poppler-utils lame sox
   xvfb xauth imagemagick libvips-tools
   locales
 )

@@ -1,0 +1,136 @@
+// An independent reader (openpyxl) loads a report we produced and must find what our own dump finds.
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTest>
+
+#include "platform/messages.h"
+#include "support/temp_event.h"
+#include "workbook/report_generator.h"
+#include "workbook/sheet_protection.h"
+#include "workbook_fixtures.h"
+
+namespace {
+
+const char* const kScript = R"PY(
+import sys, json, base64, hashlib, struct, openpyxl
+wb = openpyxl.load_workbook(sys.argv[1])
+ws = wb[sys.argv[2]]
+cells = []
+for row in ws.iter_rows():
+    for c in row:
+        if c.value is not None and str(c.value) != "":
+            cells.append("%s=%s" % (c.coordinate, c.value))
+merges = sorted(str(m) for m in ws.merged_cells.ranges)
+breaks = [b.id + 1 for b in ws.row_breaks.brk]
+pictures = []
+for img in ws._images:
+    a = img.anchor
+    pictures.append([a._from.row + 1, a._from.col + 1, a.to.row, a.to.col])
+p = ws.protection
+ok = False
+if p.hashValue and len(sys.argv) > 3:
+    h = hashlib.sha512(base64.b64decode(p.saltValue) + sys.argv[3].encode("utf-16-le")).digest()
+    for i in range(int(p.spinCount)):
+        h = hashlib.sha512(h + struct.pack("<I", i)).digest()
+    ok = base64.b64encode(h).decode() == p.hashValue
+print(json.dumps({"cells": cells, "merges": merges, "breaks": breaks, "pictures": pictures,
+                  "protected": bool(p.sheet), "algorithm": p.algorithmName, "hashOk": ok,
+                  "titles": ws.print_title_rows}, ensure_ascii=False))
+)PY";
+
+}  // namespace
+
+class OpenpyxlOracleTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { testing::resetDialogs(); }
+
+    void openpyxlReadsTheSameReport() {
+        const QString python = testing::systemPython();
+        if (python.isEmpty()) {
+            QSKIP("/usr/bin/python3 with openpyxl is not installed");
+        }
+        testing::TempEvent event;
+        const QString tpl = event.file(QStringLiteral("t.xlsx"));
+        const QString out = event.file(QStringLiteral("r.xlsx"));
+        testing::TemplateSpec spec;
+        spec.cells = {{QStringLiteral("B1"), QStringLiteral("名单")},
+                      {QStringLiteral("A2"), QStringLiteral("<细节,2>")},
+                      {QStringLiteral("B2"), QStringLiteral("[class]"), true},
+                      {QStringLiteral("C2"), QStringLiteral("[name]")},
+                      {QStringLiteral("D2"), QStringLiteral("[filename]图片")},
+                      {QStringLiteral("B3"), QStringLiteral("完")}};
+        spec.merges = {QStringLiteral("D2:E2")};
+        spec.rowHeights = {{2, 60}};
+        testing::writeTemplate(tpl, spec);
+        const QString photo = event.file(QStringLiteral("p.jpg"));
+        QImage image(64, 80, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        QVERIFY(image.save(photo, "JPEG"));
+        QList<QStringList> rows;
+        for (int i = 0; i < 5; ++i) {
+            rows.append({i < 2 ? QStringLiteral("一等奖") : QStringLiteral("二等奖"), QStringLiteral("人%1").arg(i),
+                         i == 3 ? QString() : photo});
+        }
+        QString password;
+        workbook::ReportGenerator::setPasswordWitness([&](const QString& p) { password = p; });
+        workbook::ReportGenerator generator(event.data.connection, event.data.reportQuery, event.path());
+        QVERIFY(generator.generateReport(
+            event.data.connection.connectionString(),
+            testing::valuesQuery({QStringLiteral("class"), QStringLiteral("name"), QStringLiteral("filename")}, rows),
+            tpl, QStringLiteral("Sheet1"), out, QStringLiteral("名单"), {}, {}, 0, 1, 1, 1));
+        workbook::ReportGenerator::setPasswordWitness({});
+        QCOMPARE(platform::Messages::recordedTexts(), QStringList());
+
+        QProcess process;
+        process.start(python,
+                      {QStringLiteral("-c"), QString::fromUtf8(kScript), out, QStringLiteral("名单"), password});
+        QVERIFY(process.waitForFinished(120000));
+        QVERIFY2(process.exitCode() == 0, process.readAllStandardError().constData());
+        const QJsonObject result = QJsonDocument::fromJson(process.readAllStandardOutput()).object();
+
+        const QStringList ours = testing::dumpSheet(out, QStringLiteral("名单"));
+        QStringList cells;
+        for (const QJsonValue& v : result.value(QStringLiteral("cells")).toArray()) {
+            cells.append(v.toString());
+        }
+        QStringList ourCells;
+        for (const QString& line : ours) {
+            if (line.contains(u'=') && !line.startsWith(QStringLiteral("merge"))) {
+                ourCells.append(line);
+            }
+        }
+        QCOMPARE(cells, ourCells);
+        QStringList merges;
+        for (const QJsonValue& v : result.value(QStringLiteral("merges")).toArray()) {
+            merges.append(QStringLiteral("merge ") + v.toString());
+        }
+        QStringList ourMerges = ours.filter(QStringLiteral("merge "));
+        ourMerges.sort();
+        QCOMPARE(merges, ourMerges);
+        QVERIFY(merges.contains(QStringLiteral("merge A2:A3")));  // 一等奖 twice
+        QVERIFY(merges.contains(QStringLiteral("merge A4:A6")));  // 二等奖 three times
+        QStringList breaks;
+        for (const QJsonValue& v : result.value(QStringLiteral("breaks")).toArray()) {
+            breaks.append(QStringLiteral("break %1").arg(v.toInt()));
+        }
+        QCOMPARE(breaks, ours.filter(QStringLiteral("break ")));
+        QCOMPARE(breaks, (QStringList{QStringLiteral("break 4"), QStringLiteral("break 6")}));
+        const QJsonArray pictures = result.value(QStringLiteral("pictures")).toArray();
+        QCOMPARE(pictures.size(), 4);
+        const QJsonArray first = pictures.at(0).toArray();
+        QCOMPARE(first.at(0).toInt(), 2);  // from row 2, column C, to the end of column D
+        QCOMPARE(first.at(1).toInt(), 3);
+        QCOMPARE(first.at(3).toInt(), 4);
+        QVERIFY(result.value(QStringLiteral("protected")).toBool());
+        QCOMPARE(result.value(QStringLiteral("algorithm")).toString(), QStringLiteral("SHA-512"));
+        QVERIFY(result.value(QStringLiteral("hashOk")).toBool());
+    }
+};
+
+QTEST_MAIN(OpenpyxlOracleTest)
+#include "openpyxl_oracle_test.moc"

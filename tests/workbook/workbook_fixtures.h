@@ -1,0 +1,158 @@
+#pragma once
+
+// Shared helpers of the workbook tests: templates built through the engine, query text from tables, a text
+// dump of a saved sheet, and a progress dialog that records what the engine did with it.
+
+#include <QDir>
+#include <QFile>
+#include <QList>
+#include <QPair>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QStringList>
+
+#include "workbook/application.h"
+#include "workbook/drawing.h"
+#include "workbook/report_progress.h"
+#include "workbook/workbook.h"
+#include "workbook/worksheet.h"
+#include "workbook/xml_util.h"
+
+namespace testing {
+
+struct TemplateCell {
+    QString address;
+    QString text;
+    bool textFormat = false;
+};
+
+struct TemplateSpec {
+    QList<TemplateCell> cells;
+    QStringList merges;
+    QList<QPair<int, double>> rowHeights;
+    QString sheetName = QStringLiteral("Sheet1");
+    QStringList extraSheets;
+};
+
+inline void writeTemplate(const QString& path, const TemplateSpec& spec) {
+    workbook::Application app;
+    workbook::Workbook* book = app.workbooks().add();
+    workbook::Worksheet* sheet = book->sheet(1);
+    sheet->setName(spec.sheetName);
+    for (const TemplateCell& c : spec.cells) {
+        workbook::Range r = sheet->range(c.address);
+        if (c.textFormat) {
+            r.setNumberFormat(QStringLiteral("@"));
+        }
+        r.setValue(c.text);
+    }
+    for (const QString& m : spec.merges) {
+        sheet->range(m).merge();
+    }
+    for (const auto& [row, height] : spec.rowHeights) {
+        sheet->cells(row, 1).setRowHeight(height);
+    }
+    for (const QString& extra : spec.extraSheets) {
+        book->addSheet(extra);
+    }
+    book->saveAs(path);
+}
+
+// select 'a' as c1, 'b' as c2 union all select …; with no rows, a query that has the columns but no rows.
+inline QString valuesQuery(const QStringList& columns, const QList<QStringList>& rows) {
+    auto literal = [](const QString& s) -> QString {
+        QString q = s;
+        q.replace(QStringLiteral("'"), QStringLiteral("''"));
+        return QStringLiteral("'") + q + QStringLiteral("'");
+    };
+    if (rows.isEmpty()) {
+        QStringList parts;
+        for (const QString& c : columns) {
+            parts.append(QStringLiteral("'' as ") + c);
+        }
+        return QStringLiteral("select ") + parts.join(QStringLiteral(", ")) + QStringLiteral(" where 0");
+    }
+    QStringList selects;
+    for (const QStringList& row : rows) {
+        QStringList parts;
+        for (qsizetype i = 0; i < columns.size(); ++i) {
+            parts.append(literal(row.value(i)) + QStringLiteral(" as ") + columns.at(i));
+        }
+        selects.append(QStringLiteral("select ") + parts.join(QStringLiteral(", ")));
+    }
+    return selects.join(QStringLiteral(" union all "));
+}
+
+// The saved sheet as text: non-empty cells ("B3=x"), merges, row breaks, pictures (anchor cells) and protection.
+inline QStringList dumpSheet(const QString& path, const QString& sheetName, QStringList* sheetNames = nullptr) {
+    workbook::Application app;
+    workbook::Workbook* book = app.workbooks().open(path);
+    if (sheetNames) {
+        sheetNames->clear();
+        for (int i = 1; i <= book->worksheetCount(); ++i) {
+            sheetNames->append(book->sheet(i)->name());
+        }
+    }
+    workbook::Worksheet* sheet = book->sheet(sheetName);
+    QStringList lines;
+    for (const workbook::Row& row : sheet->rows()) {
+        for (const workbook::Cell& cell : row.cells) {
+            QString text;
+            sheet->readText(row.number, cell.column, &text);
+            if (!text.isEmpty()) {
+                lines.append(workbook::cellAddress(row.number, cell.column) + QStringLiteral("=") + text);
+            }
+        }
+    }
+    for (const workbook::Area& m : sheet->merges()) {
+        lines.append(QStringLiteral("merge ") + m.toString());
+    }
+    for (int b : sheet->pageBreaks()) {
+        lines.append(QStringLiteral("break ") + QString::number(b));
+    }
+    if (sheet->drawing()) {
+        for (const auto& p : sheet->drawing()->pictures()) {
+            const int lastRow = p.to.rowOffset > 0 ? p.to.row + 1 : p.to.row;
+            const int lastCol = p.to.columnOffset > 0 ? p.to.column + 1 : p.to.column;
+            lines.append(QStringLiteral("picture ") +
+                         workbook::Area{p.from.row + 1, p.from.column + 1, lastRow, lastCol}.toString());
+        }
+    }
+    if (sheet->isProtected()) {
+        lines.append(QStringLiteral("protected"));
+    }
+    return lines;
+}
+
+class RecordingProgress : public workbook::ReportProgress {
+public:
+    explicit RecordingProgress(QStringList* log) : log_(log) {}
+    void setMinValue(int v) override { log_->append(QStringLiteral("min %1").arg(v)); }
+    void setMaxValue(int v) override { log_->append(QStringLiteral("max %1").arg(v)); }
+    void setCaption(const QString& c) override { log_->append(QStringLiteral("caption ") + c); }
+    void execute() override { log_->append(QStringLiteral("execute")); }
+    int value() const override { return value_; }
+    void setValue(int v) override {
+        value_ = v;
+        lastValue = v;
+    }
+    ~RecordingProgress() override { log_->append(QStringLiteral("freed at %1").arg(value_)); }
+    int lastValue = 0;
+
+private:
+    QStringList* log_;
+    int value_ = 0;
+};
+
+inline QString systemPython() {
+    const QString python = QStringLiteral("/usr/bin/python3");
+    if (!QFile::exists(python)) {
+        return {};
+    }
+    QProcess check;
+    check.start(python, {QStringLiteral("-c"), QStringLiteral("import openpyxl")});
+    check.waitForFinished(30000);
+    return check.exitCode() == 0 ? python : QString();
+}
+
+}  // namespace testing
