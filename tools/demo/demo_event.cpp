@@ -20,6 +20,11 @@
 namespace demo {
 
 namespace {
+const QString kPhotoFolder = QStringLiteral("photos/");
+const QString kPresetFolder = QStringLiteral("presets/");
+}  // namespace
+
+namespace {
 
 constexpr std::uint64_t kPeopleSeed = 2027;
 
@@ -114,14 +119,10 @@ QString ticket(int number, int width) {
 
 }  // namespace
 
-QString makeDemoEvent(const QString& folder, const DemoEventOptions& options) {
-    if (options.photos < 0 || options.texts < 0) {
-        return zh("照片数和文字数不能为负数。");
-    }
-    if (!QDir().mkpath(folder)) {
-        return zh("无法建立文件夹：") + QDir::toNativeSeparators(folder);
-    }
-    const QString appPath = store::withTrailingSeparator(QFileInfo(folder).absoluteFilePath());
+namespace {
+
+// An empty folder with the program's assets linked in, and the two photo folders; an error text or "".
+QString prepareFolder(const QString& appPath, const DemoEventOptions& options) {
     for (const QString& existing : {store::kDatabaseFileName, store::kSettingsFileName}) {
         if (QFileInfo::exists(appPath + existing)) {
             return zh("文件夹中已经有一个活动（") + existing + zh("），请选择一个空文件夹。");
@@ -132,79 +133,106 @@ QString makeDemoEvent(const QString& folder, const DemoEventOptions& options) {
             return error;
         }
     }
-    const QString photoFolder = appPath + QStringLiteral("photos/");
-    const QString presetFolder = appPath + QStringLiteral("presets/");
-    if (!QDir().mkpath(photoFolder) || !QDir().mkpath(presetFolder)) {
-        return zh("无法建立照片文件夹：") + QDir::toNativeSeparators(photoFolder);
+    if (!QDir().mkpath(appPath + kPhotoFolder) || !QDir().mkpath(appPath + kPresetFolder)) {
+        return zh("无法建立照片文件夹：") + QDir::toNativeSeparators(appPath + kPhotoFolder);
     }
+    return {};
+}
 
-    // One more person than candidates: the preset winner, whose photo stays out of the pool.
-    const QList<DemoPerson> people = demoPeople(options.photos + 1, kPeopleSeed);
-    QList<int> indexes(options.photos + 1);
+// The candidates' photos, and the preset winner's outside the pool.
+QString photoPath(const QString& appPath, const QList<DemoPerson>& people, int i, int photos) {
+    return appPath + (i < photos ? kPhotoFolder : kPresetFolder) + people.at(i).name + QStringLiteral(".jpg");
+}
+
+// Paints the portraits on every core, a chunk at a time so that progress can be told.
+QString writePortraits(const QString& appPath, const QList<DemoPerson>& people, const DemoEventOptions& options) {
+    QList<int> indexes(people.size());
     std::iota(indexes.begin(), indexes.end(), 0);
     std::atomic<bool> written = true;
-    auto pathOf = [&](int i) -> QString {
-        return (i < options.photos ? photoFolder : presetFolder) + people.at(i).name + QStringLiteral(".jpg");
-    };
     const int chunk = 64;
     for (int start = 0; start < indexes.size(); start += chunk) {
         const QList<int> part = indexes.mid(start, chunk);
         QtConcurrent::blockingMap(part, [&](int i) {
-            if (!writeDemoPortrait(pathOf(i), kPeopleSeed * 7919 + static_cast<std::uint64_t>(i),
-                                   people.at(i).feminine)) {
+            if (!writeDemoPortrait(photoPath(appPath, people, i, options.photos),
+                                   kPeopleSeed * 7919 + static_cast<std::uint64_t>(i), people.at(i).feminine)) {
                 written = false;
             }
         });
         if (!written) {
-            return zh("无法写入照片文件：") + QDir::toNativeSeparators(photoFolder);
+            return zh("无法写入照片文件：") + QDir::toNativeSeparators(appPath + kPhotoFolder);
         }
         if (options.progress) {
             options.progress(std::min<int>(static_cast<int>(start + part.size()), options.photos), options.photos);
         }
     }
+    return {};
+}
 
+// Levels, candidates, tickets and one preset per draw mode, in one transaction.
+void writeRows(const QString& appPath, const QList<DemoPerson>& people, const DemoEventOptions& options) {
     namespace sql = store::statements;
+    using sql::GridTable;
+    store::Connection connection;
+    connection.setConnectionString(store::eventConnectionString(appPath));
+    store::Query query(&connection);
+    auto run = [&](const store::Statement& statement) {
+        query.setStatement(statement);
+        query.exec();
+    };
+    store::Transaction transaction(connection);
+    const QStringList levelFields{QStringLiteral("name"), QStringLiteral("amount")};
+    // In the order of the evening: the small prizes first, the grand prize last, then a gift for everyone left.
+    const QList<QPair<const char*, int>> levels{
+        {"三等奖", 30}, {"二等奖", 10}, {"一等奖", 3}, {"特等奖", 1}, {"阳光普照奖", 0}};
+    for (const auto& [name, amount] : levels) {
+        run(sql::gridInsert(GridTable::PrizeLevels, levelFields, {zh(name), amount}));
+    }
+    const QStringList photoFields{QStringLiteral("xm"), QStringLiteral("filename")};
+    for (int i = 0; i < options.photos; ++i) {
+        run(sql::gridInsert(GridTable::Photos, photoFields,
+                            {people.at(i).name, photoPath(appPath, people, i, options.photos)}));
+    }
+    const int width = std::max(4, static_cast<int>(QString::number(options.texts).size()));
+    QStringList tickets;
+    for (int i = 1; i <= options.texts; ++i) {
+        tickets.append(ticket(i, width));
+        // A few hundred rows per statement keeps within the engine's limit on bound values.
+        if (tickets.size() == 500 || i == options.texts) {
+            run(sql::insertTexts(tickets));
+            tickets.clear();
+        }
+    }
+    // Presets lie outside the pools, as the preset editors advise, and come out at 三等奖.
+    run(sql::gridInsert(
+        GridTable::PresetPhotos,
+        {QStringLiteral("filename"), QStringLiteral("class"), QStringLiteral("rq"), QStringLiteral("done")},
+        {photoPath(appPath, people, options.photos, options.photos), zh("三等奖"),
+         QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), 0}));
+    run(sql::gridInsert(GridTable::PresetTexts, {QStringLiteral("wz"), QStringLiteral("prize"), QStringLiteral("done")},
+                        {QStringLiteral("VIP-8888"), zh("三等奖"), 0}));
+    transaction.commit();
+}
+
+}  // namespace
+
+QString makeDemoEvent(const QString& folder, const DemoEventOptions& options) {
+    if (options.photos < 0 || options.texts < 0) {
+        return zh("照片数和文字数不能为负数。");
+    }
+    if (!QDir().mkpath(folder)) {
+        return zh("无法建立文件夹：") + QDir::toNativeSeparators(folder);
+    }
+    const QString appPath = store::withTrailingSeparator(QFileInfo(folder).absoluteFilePath());
+    if (QString error = prepareFolder(appPath, options); !error.isEmpty()) {
+        return error;
+    }
+    // One more person than candidates: the preset winner, whose photo stays out of the pool.
+    const QList<DemoPerson> people = demoPeople(options.photos + 1, kPeopleSeed);
+    if (QString error = writePortraits(appPath, people, options); !error.isEmpty()) {
+        return error;
+    }
     try {
-        store::Connection connection;
-        connection.setConnectionString(store::eventConnectionString(appPath));
-        store::Query query(&connection);
-        auto run = [&](const store::Statement& statement) {
-            query.setStatement(statement);
-            query.exec();
-        };
-        store::Transaction transaction(connection);
-        using store::statements::GridTable;
-        const QStringList levelFields{QStringLiteral("name"), QStringLiteral("amount")};
-        // In the order of the evening: the small prizes first, the grand prize last, then a gift for everyone left.
-        const QList<QPair<const char*, int>> levels{
-            {"三等奖", 30}, {"二等奖", 10}, {"一等奖", 3}, {"特等奖", 1}, {"阳光普照奖", 0}};
-        for (const auto& [name, amount] : levels) {
-            run(sql::gridInsert(GridTable::PrizeLevels, levelFields, {zh(name), amount}));
-        }
-        const QStringList photoFields{QStringLiteral("xm"), QStringLiteral("filename")};
-        for (int i = 0; i < options.photos; ++i) {
-            run(sql::gridInsert(GridTable::Photos, photoFields, {people.at(i).name, pathOf(i)}));
-        }
-        const int width = std::max(4, static_cast<int>(QString::number(options.texts).size()));
-        QStringList tickets;
-        for (int i = 1; i <= options.texts; ++i) {
-            tickets.append(ticket(i, width));
-            // A few hundred rows per statement keeps within the engine's limit on bound values.
-            if (tickets.size() == 500 || i == options.texts) {
-                run(sql::insertTexts(tickets));
-                tickets.clear();
-            }
-        }
-        // Presets lie outside the pools, as the preset editors advise, and come out at 三等奖.
-        run(sql::gridInsert(
-            GridTable::PresetPhotos,
-            {QStringLiteral("filename"), QStringLiteral("class"), QStringLiteral("rq"), QStringLiteral("done")},
-            {pathOf(options.photos), zh("三等奖"),
-             QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), 0}));
-        run(sql::gridInsert(GridTable::PresetTexts,
-                            {QStringLiteral("wz"), QStringLiteral("prize"), QStringLiteral("done")},
-                            {QStringLiteral("VIP-8888"), zh("三等奖"), 0}));
-        transaction.commit();
+        writeRows(appPath, people, options);
     } catch (const store::DbError& error) {
         return error.message();
     }

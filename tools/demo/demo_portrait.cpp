@@ -63,6 +63,53 @@ void paintBackdrop(QPainter& p, Dice& d) {
     }
 }
 
+// A jacket over a shirt, maybe a tie.
+void paintJacket(QPainter& p, Dice& d, bool feminine, const QColor& cloth, double top, const QPainterPath& body) {
+    const QColor shirt = d.chance(0.7) ? QColor(248, 248, 246) : QColor(200, 222, 244);
+    QPainterPath v;
+    v.moveTo(kCx - 58, top);
+    v.lineTo(kCx + 58, top);
+    v.lineTo(kCx, top + 190);
+    v.closeSubpath();
+    p.setBrush(shirt);
+    p.drawPath(v);
+    if (!feminine && d.chance(0.7)) {
+        const QColor tie = d.chance(0.5) ? QColor(170, 30, 40) : QColor(40, 70, 140);
+        QPainterPath t;
+        t.moveTo(kCx - 12, top + 22);
+        t.lineTo(kCx + 12, top + 22);
+        t.lineTo(kCx + 18, top + 150);
+        t.lineTo(kCx, top + 175);
+        t.lineTo(kCx - 18, top + 150);
+        t.closeSubpath();
+        p.setBrush(tie);
+        p.drawPath(t);
+        p.drawRect(QRectF(kCx - 14, top + 6, 28, 20));
+    }
+    const QColor jacket = d.chance(0.5) ? QColor(40, 44, 58) : cloth.darker(140);
+    for (int side : {-1, 1}) {
+        QPainterPath lapel;
+        lapel.moveTo(kCx + side * 58, top - 4);
+        lapel.lineTo(kCx + side * 4, top + 200);
+        lapel.lineTo(kCx + side * 20, kDemoPortraitHeight + 2);
+        lapel.lineTo(kCx + side * 330, kDemoPortraitHeight + 2);
+        lapel.lineTo(kCx + side * 330, top + 60);
+        lapel.closeSubpath();
+        p.setBrush(jacket);
+        p.drawPath(lapel.intersected(body));
+    }
+    // Shirt collar points.
+    p.setBrush(shirt.darker(104));
+    for (int side : {-1, 1}) {
+        QPainterPath c;
+        c.moveTo(kCx + side * 6, top + 8);
+        c.lineTo(kCx + side * 60, top - 8);
+        c.lineTo(kCx + side * 40, top + 46);
+        c.closeSubpath();
+        p.drawPath(c);
+    }
+}
+
 void paintBody(QPainter& p, Dice& d, const Face& f, bool feminine) {
     const QColor cloth = d.pick(kClothes);
     const double shoulderY = f.cy + f.ry + 70;
@@ -99,50 +146,7 @@ void paintBody(QPainter& p, Dice& d, const Face& f, bool feminine) {
         p.drawArc(QRectF(kCx - 62, top - 40, 124, 90), 180 * 16, 180 * 16);
         p.setPen(Qt::NoPen);
     } else if (style == 1) {
-        // Jacket over a shirt, maybe a tie.
-        const QColor shirt = d.chance(0.7) ? QColor(248, 248, 246) : QColor(200, 222, 244);
-        QPainterPath v;
-        v.moveTo(kCx - 58, top);
-        v.lineTo(kCx + 58, top);
-        v.lineTo(kCx, top + 190);
-        v.closeSubpath();
-        p.setBrush(shirt);
-        p.drawPath(v);
-        if (!feminine && d.chance(0.7)) {
-            const QColor tie = d.chance(0.5) ? QColor(170, 30, 40) : QColor(40, 70, 140);
-            QPainterPath t;
-            t.moveTo(kCx - 12, top + 22);
-            t.lineTo(kCx + 12, top + 22);
-            t.lineTo(kCx + 18, top + 150);
-            t.lineTo(kCx, top + 175);
-            t.lineTo(kCx - 18, top + 150);
-            t.closeSubpath();
-            p.setBrush(tie);
-            p.drawPath(t);
-            p.drawRect(QRectF(kCx - 14, top + 6, 28, 20));
-        }
-        const QColor jacket = d.chance(0.5) ? QColor(40, 44, 58) : cloth.darker(140);
-        for (int side : {-1, 1}) {
-            QPainterPath lapel;
-            lapel.moveTo(kCx + side * 58, top - 4);
-            lapel.lineTo(kCx + side * 4, top + 200);
-            lapel.lineTo(kCx + side * 20, kDemoPortraitHeight + 2);
-            lapel.lineTo(kCx + side * 330, kDemoPortraitHeight + 2);
-            lapel.lineTo(kCx + side * 330, top + 60);
-            lapel.closeSubpath();
-            p.setBrush(jacket);
-            p.drawPath(lapel.intersected(body));
-        }
-        // Shirt collar points.
-        p.setBrush(shirt.darker(104));
-        for (int side : {-1, 1}) {
-            QPainterPath c;
-            c.moveTo(kCx + side * 6, top + 8);
-            c.lineTo(kCx + side * 60, top - 8);
-            c.lineTo(kCx + side * 40, top + 46);
-            c.closeSubpath();
-            p.drawPath(c);
-        }
+        paintJacket(p, d, feminine, cloth, top, body);
     } else if (style == 2) {
         // Sweater with a shirt collar.
         p.setBrush(f.skin.darker(110));
@@ -263,7 +267,13 @@ void paintHairFront(QPainter& p, Dice& d, const Face& f, int style) {
     p.setPen(Qt::NoPen);
 }
 
-void paintFace(QPainter& p, Dice& d, const Face& f, bool feminine) {
+// Where the eyes sit, which the nose, mouth and glasses follow.
+struct EyeLine {
+    double y;
+    double gap;
+};
+
+void paintEarsAndSkin(QPainter& p, Dice& d, const Face& f, bool feminine) {
     // Ears.
     p.setBrush(f.skin.darker(108));
     p.drawEllipse(QPointF(kCx - f.rx + 4, f.cy + 10), 22, 38);
@@ -279,9 +289,11 @@ void paintFace(QPainter& p, Dice& d, const Face& f, bool feminine) {
     skin.setColorAt(1, f.skin.darker(115));
     p.setBrush(skin);
     p.drawPath(headShape(f));
+}
 
-    const double eyeY = f.cy + d.range(0, 14);
-    const double eyeGap = d.range(46, 58);
+void paintBrowsAndEyes(QPainter& p, Dice& d, const Face& f, bool feminine, const EyeLine& eyes) {
+    const double eyeY = eyes.y;
+    const double eyeGap = eyes.gap;
     const QColor brow = f.hair.value() > 120 ? f.hair.darker(160) : f.hair;
     // Brows.
     const double browTilt = d.range(-6, 4);
@@ -317,6 +329,12 @@ void paintFace(QPainter& p, Dice& d, const Face& f, bool feminine) {
         p.drawArc(QRectF(c.x() - 21, c.y() - 13, 42, 26), 15 * 16, 150 * 16);
         p.setPen(Qt::NoPen);
     }
+}
+
+// Returns where the mouth is, for the stubble.
+double paintNoseAndMouth(QPainter& p, Dice& d, const Face& f, bool feminine, const EyeLine& eyes) {
+    const double eyeY = eyes.y;
+    const double eyeGap = eyes.gap;
     // Nose.
     p.setPen(QPen(f.skin.darker(135), 4, Qt::SolidLine, Qt::RoundCap));
     p.setBrush(Qt::NoBrush);
@@ -353,6 +371,12 @@ void paintFace(QPainter& p, Dice& d, const Face& f, bool feminine) {
         p.drawPath(smile);
         p.setPen(Qt::NoPen);
     }
+    return mouthY;
+}
+
+void paintGlassesAndStubble(QPainter& p, Dice& d, const Face& f, bool feminine, const EyeLine& eyes, double mouthY) {
+    const double eyeY = eyes.y;
+    const double eyeGap = eyes.gap;
     // Glasses for some.
     if (d.chance(0.3)) {
         const std::array<QColor, 3> frames{QColor(30, 30, 34), QColor(190, 150, 70), QColor(110, 60, 30)};
@@ -380,6 +404,16 @@ void paintFace(QPainter& p, Dice& d, const Face& f, bool feminine) {
         p.setBrush(QColor(60, 50, 50, 45));
         p.drawPath(jaw.intersected(lower));
     }
+}
+
+void paintFace(QPainter& p, Dice& d, const Face& f, bool feminine) {
+    paintEarsAndSkin(p, d, f, feminine);
+    EyeLine eyes;
+    eyes.y = f.cy + d.range(0, 14);
+    eyes.gap = d.range(46, 58);
+    paintBrowsAndEyes(p, d, f, feminine, eyes);
+    const double mouthY = paintNoseAndMouth(p, d, f, feminine, eyes);
+    paintGlassesAndStubble(p, d, f, feminine, eyes, mouthY);
 }
 
 // A photo's grain: luminance noise that also gives the JPEG a camera photo's weight. The noise comes from a
