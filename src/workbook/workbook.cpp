@@ -423,11 +423,7 @@ Worksheet* Workbook::addSheet(const QString& sheetName) {
     package_.setOverride(part, kWorksheetType);
     SheetEntry entry;
     entry.relId = package_.addRelationship(workbookPart_, relType("worksheet"), part);
-    int maxId = 0;
-    for (const SheetEntry& e : sheets_) {
-        maxId = std::max(maxId, e.sheetId);
-    }
-    entry.sheetId = maxId + 1;
+    entry.sheetId = nextSheetId();
     entry.sheet = std::make_unique<Worksheet>(this, part, sheetName);
     entry.sheet->load();
     Worksheet* s = entry.sheet.get();
@@ -438,6 +434,14 @@ Worksheet* Workbook::addSheet(const QString& sheetName) {
     }
     markChanged();
     return s;
+}
+
+int Workbook::nextSheetId() const {
+    int maxId = 0;
+    for (const SheetEntry& e : sheets_) {
+        maxId = std::max(maxId, e.sheetId);
+    }
+    return maxId + 1;
 }
 
 Worksheet* Workbook::copySheet(Worksheet* source, Worksheet* after) {
@@ -459,11 +463,7 @@ Worksheet* Workbook::copySheet(Worksheet* source, Worksheet* after) {
     package_.setOverride(part, kWorksheetType);
     SheetEntry entry;
     entry.relId = package_.addRelationship(workbookPart_, relType("worksheet"), part);
-    int maxId = 0;
-    for (const SheetEntry& e : sheets_) {
-        maxId = std::max(maxId, e.sheetId);
-    }
-    entry.sheetId = maxId + 1;
+    entry.sheetId = nextSheetId();
     entry.sheet = std::make_unique<Worksheet>(this, part, newName);
     Worksheet* copy = entry.sheet.get();
     copy->load();

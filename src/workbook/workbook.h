@@ -70,6 +70,7 @@ public:
     QList<QPair<QString, QString>> definedNames(const Worksheet* sheet) const;
 
 private:
+    int nextSheetId() const;  // one above the highest sheet id in use
     void load();
     void flush();
     void ensureStrings();
