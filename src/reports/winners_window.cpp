@@ -120,12 +120,31 @@ void WinnersWindow::readLists() {
         anyAbsent_ = anyAbsent_ || !row.at(absentAt).isNull();
     }
     (void)store::openSql(anyAbsent_ ? lists_.countsWithAbsences : lists_.counts, countsQuery_);
-    winnersModel_->setColumns(anyAbsent_ ? lists_.winnersColumns + QList<ColumnSpec>{kAbsentAtColumn}
-                                         : lists_.winnersColumns);
-    countsModel_->setColumns(anyAbsent_ ? lists_.countsColumns + QList<ColumnSpec>{kAbsentCountColumn}
-                                        : lists_.countsColumns);
+    // The time goes right after the level, where the list shows it without scrolling.
+    QList<ColumnSpec> winnersColumns = lists_.winnersColumns;
+    QList<ColumnSpec> countsColumns = lists_.countsColumns;
+    if (anyAbsent_) {
+        winnersColumns.insert(std::min<qsizetype>(2, winnersColumns.size()), kAbsentAtColumn);
+        countsColumns.append(kAbsentCountColumn);
+    }
+    winnersModel_->setColumns(winnersColumns);
+    countsModel_->setColumns(countsColumns);
     winnersModel_->load(winnersQuery_);
     countsModel_->load(countsQuery_);
+    if (anyAbsent_ && winnersGrid_) {
+        fitAbsenceColumns();
+    }
+}
+
+void WinnersWindow::fitAbsenceColumns() {
+    for (auto [grid, model] : {std::pair{winnersGrid_, winnersModel_}, std::pair{countsGrid_, countsModel_}}) {
+        for (int c = 0; c < model->columnCount(); ++c) {
+            const QString field = model->fieldOfColumn(c);
+            if (field == kAbsentAtColumn.field || field == kAbsentCountColumn.field) {
+                grid->resizeColumnToContents(c);
+            }
+        }
+    }
 }
 
 QPushButton* WinnersWindow::makeButton(QAction* action, const QString& objectName, QWidget* parent) {

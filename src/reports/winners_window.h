@@ -40,7 +40,7 @@ struct WinnersLists {
 // The column an absent winner's time shows in, and the counts' column of absent winners; shown only
 // once somebody is absent.
 inline const ColumnSpec kAbsentAtColumn{QStringLiteral("absentAt"), QStringLiteral("弃奖时间"), 0};
-inline const ColumnSpec kAbsentCountColumn{QStringLiteral("弃奖人数"), QStringLiteral("弃奖人数"), 0};
+inline const ColumnSpec kAbsentCountColumn{QStringLiteral("弃奖人数"), QStringLiteral("弃奖人数"), 8};
 
 // What the photo and text winners windows share: a skinned modal window over two snapshots taken when it
 // opens (the winners and the number of winners per level), a grid for each, the navigator that moves
@@ -73,6 +73,7 @@ protected:
     // Reads the winners and counts again, keeping the current row.
     virtual void reloadLists();
     void readLists();
+    void fitAbsenceColumns();
     bool anyAbsent() const { return anyAbsent_; }
     void updateAbsenceCommands();
 

@@ -256,13 +256,15 @@ void DrawWindow::buildActions() {
     helpButton_->setMenu(helpMenu_);
     helpButton_->setPopupMode(QToolButton::InstantPopup);
 
-    // A click lists the winners; the arrow beside it offers the journal too.
+    // A click lists the winners; holding the button or a right click offers the journal too.
     winnersMenu_ = new QMenu(bar_);
     winnersMenu_->setObjectName(QStringLiteral("winnersMenu"));
     winnersMenu_->addActions({winners, journal});
     winnersButton_->setMenu(winnersMenu_);
-    winnersButton_->setPopupMode(QToolButton::MenuButtonPopup);
-    winnersButton_->setFixedSize(38, 25);
+    winnersButton_->setPopupMode(QToolButton::DelayedPopup);
+    winnersButton_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(winnersButton_, &QToolButton::customContextMenuRequested, this,
+            [this](const QPoint& at) { winnersMenu_->popup(winnersButton_->mapToGlobal(at)); });
     connect(winnersButton_, &QToolButton::clicked, this, &DrawWindow::winnersRequested);
     connect(journalButton_, &QToolButton::clicked, this, &DrawWindow::journalRequested);
     connect(exitButton_, &QToolButton::clicked, this, &DrawWindow::quit);

@@ -8,15 +8,15 @@ namespace widgets {
 
 QIcon journalIcon() {
     return drawnIcon(32, [](QPainter& p) {
-        const QColor ink(40, 40, 40);
+        // The cream of the other bar icons, with the winners list's red lines.
         p.setPen(Qt::NoPen);
-        p.setBrush(ink);
+        p.setBrush(QColor(250, 236, 200));
         p.drawRoundedRect(QRectF(6, 3, 20, 26), 2.5, 2.5);
-        p.setBrush(QColor(245, 240, 225));
+        p.setBrush(QColor(150, 20, 25));
         for (int row = 0; row < 3; ++row) {
             p.drawRoundedRect(QRectF(10, 7.5 + row * 4.6, 12, 2.2), 1, 1);
         }
-        QPen link(QColor(200, 150, 20), 2.4);
+        QPen link(QColor(214, 160, 30), 2.4);
         p.setPen(link);
         p.setBrush(Qt::NoBrush);
         p.drawEllipse(QRectF(9, 20.5, 8, 5.5));
