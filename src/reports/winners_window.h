@@ -40,7 +40,7 @@ struct WinnersLists {
 // The column an absent winner's time shows in, and the counts' column of absent winners; shown only
 // once somebody is absent.
 inline const ColumnSpec kAbsentAtColumn{QStringLiteral("absentAt"), QStringLiteral("弃奖时间"), 0};
-inline const ColumnSpec kAbsentCountColumn{QStringLiteral("弃奖人数"), QStringLiteral("弃奖人数"), 8};
+inline const ColumnSpec kAbsentCountColumn{QStringLiteral("弃奖人数"), QStringLiteral("弃奖人数"), 11};
 
 // What the photo and text winners windows share: a skinned modal window over two snapshots taken when it
 // opens (the winners and the number of winners per level), a grid for each, the navigator that moves
