@@ -9,6 +9,7 @@
 
 #include "options/options_dialog.h"
 #include "platform/messages.h"
+#include "reports/journal_window.h"
 #include "reports/photo_winners_window.h"
 #include "reports/text_winners_window.h"
 #include "screen/draw_window.h"
@@ -87,6 +88,10 @@ void wireWindows(screen::DrawWindow& window, store::ProgramValues& values, store
             reports::PhotoWinnersWindow winners(values, database, &window);
             execUnlessAutomatic(winners);
         }
+    });
+    QObject::connect(&window, &screen::DrawWindow::journalRequested, &window, [&] {
+        reports::JournalWindow journal(values, database.connection, &window);
+        execUnlessAutomatic(journal);
     });
 }
 

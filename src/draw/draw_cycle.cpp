@@ -9,8 +9,10 @@
 #include "draw/prize_levels.h"
 #include "platform/messages.h"
 #include "store/db_error.h"
+#include "store/journal.h"
 #include "store/program_values.h"
 #include "store/query_runner.h"
+#include "store/savepoint.h"
 #include "store/statements.h"
 
 namespace draw {
@@ -27,6 +29,7 @@ constexpr qint64 kMillisecond = 1000 * 1000;
 DrawCycle::DrawCycle(store::Connection& connection, DrawScreen& screen, ModeDraw& photos, ModeDraw& texts,
                      PrizeLevels& levels, const store::ProgramValues& values, QObject* parent)
     : QObject(parent),
+      connection_(connection),
       screen_(screen),
       photos_(photos),
       texts_(texts),
@@ -199,7 +202,7 @@ void DrawCycle::stop(bool fromButton) {
     }
     state_ = State::Stopping;
     rollTimer.stop();
-    const bool congratulate = recordStop(fromButton) && values_.showWinner && values_.drawMode == 0;
+    const bool congratulate = recordJournaledStop(fromButton) && values_.showWinner && values_.drawMode == 0;
     if (!congratulate) {
         state_ = State::Idle;
         return;
@@ -230,6 +233,26 @@ bool DrawCycle::recordStop(bool fromButton) {
         Messages::showPlain(error.message());
     } catch (const std::exception& error) {
         Messages::showPlain(QString::fromLocal8Bit(error.what()));
+    }
+    return false;
+}
+
+// The stop and its journal entry are one unit: the preset, the recording and the entry are kept together or
+// not at all. What a failing stop did record (its lines before the failure) is journaled as it stands.
+bool DrawCycle::recordJournaledStop(bool fromButton) {
+    try {
+        store::Savepoint savepoint(connection_);
+        store::Journal journal(connection_);
+        const QString level = screen_.selectedLevel();
+        const qint64 pool = journal.poolSize(textMode());
+        const bool recorded = recordStop(fromButton);
+        if (!mode().recordedWinners().isEmpty() || mode().presetUsed()) {
+            journal.appendStop(textMode(), level, pool, mode().recordedWinners(), mode().presetUsed());
+        }
+        savepoint.commit();
+        return recorded;
+    } catch (const store::DbError& error) {
+        Messages::showPlain(error.message());
     }
     return false;
 }

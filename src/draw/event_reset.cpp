@@ -2,8 +2,10 @@
 
 #include "platform/messages.h"
 #include "store/db_error.h"
+#include "store/journal.h"
 #include "store/program_values.h"
 #include "store/query_runner.h"
+#include "store/savepoint.h"
 #include "store/statements.h"
 
 namespace draw {
@@ -16,7 +18,11 @@ using platform::Messages;
 }  // namespace
 
 EventReset::EventReset(store::Connection& connection, const store::ProgramValues& values)
-    : values_(values), listQuery_(&connection), deleteQuery_(&connection), presetQuery_(&connection) {}
+    : connection_(connection),
+      values_(values),
+      listQuery_(&connection),
+      deleteQuery_(&connection),
+      presetQuery_(&connection) {}
 
 bool EventReset::resetEvent() {
     const QString question = QStringLiteral("初始化将完全重新开始抽奖，已经中奖的人员将会再次参与抽奖，继续吗？");
@@ -24,15 +30,30 @@ bool EventReset::resetEvent() {
         platform::Answer::Yes) {
         return false;
     }
+    QString failure;
     try {
-        if (values_.drawMode != 0) {
-            resetTexts();
-        } else {
-            resetPhotos();
+        // The reset and its journal entry are one unit. A statement that fails ends the reset; what ran
+        // before it stays done, and the entry says it was cut short.
+        store::Savepoint savepoint(connection_);
+        store::Journal journal(connection_);
+        const bool text = values_.drawMode != 0;
+        const qint64 winners = journal.winnerTotal(text);
+        try {
+            if (text) {
+                resetTexts();
+            } else {
+                resetPhotos();
+            }
+        } catch (const store::DbError& error) {
+            failure = error.message();
         }
+        journal.appendReset(text, winners, failure);
+        savepoint.commit();
     } catch (const store::DbError& error) {
-        // No transaction: what ran before the failure stays done, and the operator sees why it stopped.
-        Messages::show(BoxStyle::Plain, MessageKind::Error, error.message());
+        failure = error.message();
+    }
+    if (!failure.isEmpty()) {
+        Messages::show(BoxStyle::Plain, MessageKind::Error, failure);
         return false;
     }
     Messages::showSkinned(MessageKind::Information, QStringLiteral("初始化完毕!"));

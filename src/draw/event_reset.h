@@ -23,6 +23,7 @@ private:
     void resetTexts();   // throws store::DbError
     void resetPhotos();  // throws store::DbError
 
+    store::Connection& connection_;
     const store::ProgramValues& values_;
     store::Query listQuery_;
     store::Query deleteQuery_;

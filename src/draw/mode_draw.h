@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace draw {
 
@@ -13,6 +14,10 @@ public:
     virtual void roll(int perDraw) = 0;                  // one roll step
     virtual void applyPreset(const QString& level) = 0;  // the preset step of a stop
     virtual void record(const QString& level) = 0;       // record the candidates on screen
+
+    // For the journal: who the last stop really recorded, in screen order, and whether a preset took a place.
+    virtual QStringList recordedWinners() const { return {}; }
+    virtual bool presetUsed() const { return false; }
 };
 
 }  // namespace draw

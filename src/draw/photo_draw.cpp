@@ -178,6 +178,7 @@ void PhotoDraw::rollPhotos() {
 }
 
 void PhotoDraw::applyPhotoPreset(const QString& level) {
+    presetUsed_ = false;
     store::openSqlOrThrow(store::statements::pendingPresetPhotos(level), presetQuery_);
     if (presetQuery_.eof()) {
         presetQuery_.close();
@@ -223,6 +224,7 @@ void PhotoDraw::applyPhotoPreset(const QString& level) {
     }
     store::execSqlAndGoOn(store::statements::markPresetPhotoDone(file), presetQuery_);
 
+    presetUsed_ = true;
     screen_.showPhotoInTile(1, name, file);
     ids_[0] = id;
     names_[0] = name;
@@ -238,6 +240,7 @@ void PhotoDraw::applyPhotoPreset(const QString& level) {
 
 void PhotoDraw::recordPhotoWinners(const QString& level) {
     next_.clear();
+    recorded_.clear();
     if (shownCount_ == 0) {
         return;
     }
@@ -249,8 +252,12 @@ void PhotoDraw::recordPhotoWinners(const QString& level) {
         rowsQuery_.close();
         rowsQuery_.setStatement(store::statements::recordPhotoWinners(level, ids));
         rowsQuery_.exec();
+        recorded_ = QStringList(names_.begin(), names_.begin() + shownCount_);
     } catch (const store::DbError&) {
         platform::Messages::showPlain(QStringLiteral("写入中奖信息失败，请重新抽奖！"));
+        if (presetUsed_) {
+            recorded_ = QStringList{names_.at(0)};  // the preset step recorded its winner on its own
+        }
     }
     loadPool(false);
 }

@@ -31,6 +31,8 @@ public:
     }
     void applyPreset(const QString& level) override { applyPhotoPreset(level); }
     void record(const QString& level) override { recordPhotoWinners(level); }
+    QStringList recordedWinners() const override { return recorded_; }
+    bool presetUsed() const override { return presetUsed_; }
 
     void rollPhotos();
     void applyPhotoPreset(const QString& level);  // raises store::DbError when the presets cannot be read
@@ -63,6 +65,8 @@ private:
     std::array<qint64, 6> ids_{};
     std::array<QString, 6> names_;
     int shownCount_ = 0;
+    QStringList recorded_;
+    bool presetUsed_ = false;
     std::deque<QList<qint64>> next_;  // the next steps' picks, already handed to the screen to prepare
 };
 

@@ -137,6 +137,7 @@ void TextDraw::rollTexts(int n) {
 }
 
 void TextDraw::applyTextPreset(const QString& level) {
+    presetText_.clear();
     store::openSqlOrThrow(st::pendingPresetText(level), presetQuery_);
     if (presetQuery_.recordCount() == 0) {
         return;
@@ -154,6 +155,7 @@ void TextDraw::applyTextPreset(const QString& level) {
         store::execSqlAndGoOn(st::insertTextWinner(text, level), presetQuery_);
     }
     store::execSqlAndGoOn(st::markPresetTextDone(text), presetQuery_);
+    presetText_ = text;
     if (!shown_.isEmpty()) {
         shown_.first() = text;
         screen_.setBigLabelText(labelText(shown_));
@@ -161,14 +163,18 @@ void TextDraw::applyTextPreset(const QString& level) {
 }
 
 void TextDraw::recordTextWinners(const QString& level) {
+    recorded_.clear();
+    if (shown_.isEmpty() && !presetText_.isEmpty()) {
+        recorded_.append(presetText_);  // recorded by the preset step, though not shown
+    }
     for (const QString& line : std::as_const(shown_)) {
         // A failed count ends the recording here: the lines before it are recorded, the rest not.
         store::openSqlOrThrow(st::countTexts(line), textsQuery_);
         const int count = textsQuery_.asInt(0);
-        if (count == 0 && !line.trimmed().isEmpty()) {
-            store::execSqlAndGoOn(st::insertTextWinner(line, level), textsQuery_);
-        } else {
-            store::execSqlAndGoOn(st::recordTextWinner(level, line), textsQuery_);
+        const store::Statement statement = count == 0 && !line.trimmed().isEmpty() ? st::insertTextWinner(line, level)
+                                                                                   : st::recordTextWinner(level, line);
+        if (store::execSql(statement, textsQuery_) == store::kSuccess) {
+            recorded_.append(line);
         }
     }
 }

@@ -27,6 +27,8 @@ public:
     void roll(int perDraw) override { rollTexts(perDraw); }
     void applyPreset(const QString& level) override { applyTextPreset(level); }
     void record(const QString& level) override { recordTextWinners(level); }
+    QStringList recordedWinners() const override { return recorded_; }
+    bool presetUsed() const override { return !presetText_.isEmpty(); }
 
     void rollTexts(int n);
     void applyTextPreset(const QString& level);    // throws store::DbError
@@ -50,6 +52,8 @@ private:
     store::Query presetQuery_;
     CandidateSampler sampler_;
     QStringList shown_;
+    QStringList recorded_;
+    QString presetText_;  // the preset text the last stop recorded, if any
     bool statusShowsError_ = false;
 };
 

@@ -1,11 +1,13 @@
 #include "options/levels_page.h"
 
+#include <QJsonObject>
 #include <QLabel>
 #include <QVBoxLayout>
 
 #include "options/db_grid.h"
 #include "options/db_navigator.h"
 #include "options/table_model.h"
+#include "store/journal.h"
 
 namespace options {
 
@@ -28,6 +30,13 @@ LevelsPage::LevelsPage(store::Connection& connection, QWidget* parent) : QWidget
          {QStringLiteral("amount"), QStringLiteral("最大抽奖数量(如果为0表示不限制)"), 41, GridColumn::Kind::Integer}},
         this);
     levelsModel_->setObjectName(QStringLiteral("levelsModel"));
+    levelsModel_->setWriteJournal([&connection](const QVariantMap& before, const QVariantMap& after) {
+        const QString change = before.isEmpty()  ? QStringLiteral("add")
+                               : after.isEmpty() ? QStringLiteral("delete")
+                                                 : QStringLiteral("edit");
+        store::Journal(connection)
+            .appendLevelChange(change, QJsonObject::fromVariantMap(before), QJsonObject::fromVariantMap(after));
+    });
     levelsNavigator_ = new DbNavigator(this);
     levelsNavigator_->setObjectName(QStringLiteral("levelsNavigator"));
     levelsNavigator_->setModel(levelsModel_);

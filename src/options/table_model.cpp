@@ -8,6 +8,7 @@
 #include "store/connection.h"
 #include "store/db_error.h"
 #include "store/query_runner.h"
+#include "store/savepoint.h"
 
 namespace options {
 
@@ -297,6 +298,7 @@ bool TableModel::post() {
     }
     qint64 id = 0;
     try {
+        store::Savepoint savepoint(connection_);
         if (state_ == State::Insert) {
             query_.setStatement(st::gridInsert(table_, fields, values));
             query_.exec();
@@ -310,6 +312,11 @@ bool TableModel::post() {
                 return false;
             }
         }
+        if (writeJournal_) {
+            writeJournal_(state_ == State::Insert ? QVariantMap() : fieldMap(rows_.at(current_).values),
+                          fieldMap(buffer_));
+        }
+        savepoint.commit();
     } catch (const store::DbError& error) {
         showError(error.message());
         return false;
@@ -325,6 +332,14 @@ bool TableModel::post() {
     Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1));
     Q_EMIT posted(row);
     return true;
+}
+
+QVariantMap TableModel::fieldMap(const QVariantList& values) const {
+    QVariantMap map;
+    for (int i = 0; i < fields_.size() && i < values.size(); ++i) {
+        map.insert(fields_.at(i), values.at(i));
+    }
+    return map;
 }
 
 bool TableModel::reloadRow(int row, qint64 rowId) {
@@ -356,8 +371,13 @@ bool TableModel::deleteCurrent(bool ask) {
     const int row = current_;
     Q_EMIT aboutToDelete(row);
     try {
+        store::Savepoint savepoint(connection_);
         query_.setStatement(st::gridDelete(table_, rows_.at(row).rowId));
         query_.exec();
+        if (writeJournal_) {
+            writeJournal_(fieldMap(rows_.at(row).values), QVariantMap());
+        }
+        savepoint.commit();
     } catch (const store::DbError& error) {
         showError(error.message());
         return false;

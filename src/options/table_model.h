@@ -4,6 +4,7 @@
 #include <QList>
 #include <QStringList>
 #include <QVariantList>
+#include <QVariantMap>
 #include <functional>
 
 #include "store/query.h"
@@ -92,6 +93,11 @@ public:
 
     static QString deleteQuestion();
 
+    // Called inside each row write's own transaction, with the row's fields before (empty for a new row)
+    // and after (empty for a deletion); a store::DbError it throws undoes the write.
+    using WriteJournal = std::function<void(const QVariantMap& before, const QVariantMap& after)>;
+    void setWriteJournal(WriteJournal journal) { writeJournal_ = std::move(journal); }
+
 Q_SIGNALS:
     void stateChanged();
     void currentRowChanged(int row);  // also after the rows were read again
@@ -114,6 +120,7 @@ private:
     bool readRows();
     // Replaces the rows wholesale: views reset around change, and the state and position are announced after.
     void resetRows(const std::function<void()>& change);
+    QVariantMap fieldMap(const QVariantList& values) const;
     bool reloadRow(int row, qint64 rowId);
     void setState(State state);
     void setCurrent(int row);
@@ -127,6 +134,7 @@ private:
     QList<GridColumn> columns_;
     QList<int> columnFields_;  // column -> index into fields_
     mutable store::Query query_;
+    WriteJournal writeJournal_;
 
     static constexpr int kPageSize = 200;
     mutable QList<Row> rows_;  // values empty until read

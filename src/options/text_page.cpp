@@ -20,7 +20,9 @@
 #include "platform/messages.h"
 #include "store/db_error.h"
 #include "store/desktop_folder.h"
+#include "store/journal.h"
 #include "store/query_runner.h"
+#include "store/savepoint.h"
 #include "store/statements.h"
 
 namespace options {
@@ -144,7 +146,19 @@ void TextPage::generateTexts() {
 }
 
 void TextPage::emptyTextPool() {
-    const QString result = store::execSql(store::statements::deleteAllTexts(), emptyQuery_);
+    QString result;
+    try {
+        // Emptied and journaled together, or neither.
+        store::Savepoint savepoint(connection_);
+        result = store::execSql(store::statements::deleteAllTexts(), emptyQuery_);
+        if (result == store::kSuccess) {
+            store::Journal(connection_).appendTextPoolChange(QStringLiteral("empty"), emptyQuery_.rowsAffected(), 0);
+            savepoint.commit();
+        }
+    } catch (const store::DbError& error) {
+        showError(error.message());
+        result = error.message();
+    }
     textPoolModel_->reopen();
     if (result == store::kSuccess) {
         Messages::showSkinned(platform::MessageKind::Information, QStringLiteral("清空完毕!"));

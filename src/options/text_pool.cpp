@@ -4,6 +4,7 @@
 
 #include "store/connection.h"
 #include "store/db_error.h"
+#include "store/journal.h"
 #include "store/query.h"
 #include "store/statements.h"
 
@@ -171,6 +172,10 @@ GenerateResult generateTexts(store::Connection& connection, const QString& prefi
         }
     }
     inserter.flush();
+    // The pool is written in batches, each its own transaction; the entry follows the last one with the
+    // counts of what was written.
+    store::Journal(connection)
+        .appendTextPoolChange(QStringLiteral("generate"), inserter.result.inserted, inserter.result.refused);
     if (progress) {
         progress(total, total);
     }
@@ -200,6 +205,8 @@ ImportResult importTextFile(store::Connection& connection, const QString& path, 
         }
     }
     inserter.flush();
+    store::Journal(connection)
+        .appendTextPoolChange(QStringLiteral("import"), inserter.result.inserted, inserter.result.refused);
     if (reader.failed()) {
         result.readError = reader.errorString();
     } else if (progress) {

@@ -30,7 +30,9 @@ WinnersLists photoLists() {
             .countsColumns = {{QStringLiteral("奖级"), QStringLiteral("奖级"), 23},
                               {QStringLiteral("中奖人数"), QStringLiteral("中奖人数"), 23}},
             .print = store::statements::photoWinnersPrint(),
-            .printText = QStringLiteral("打印")};
+            .printText = QStringLiteral("打印"),
+            .countsWithAbsences = store::statements::photoWinnerCountsWithAbsences(),
+            .printWithAbsences = store::statements::photoWinnersPrintWithAbsences()};
 }
 
 }  // namespace
@@ -53,7 +55,7 @@ PhotoWinnersWindow::PhotoWinnersWindow(store::ProgramValues& values, store::Even
     splitter_->setStretchFactor(0, 0);
     splitter_->setStretchFactor(1, 1);
     layout->addWidget(splitter_);
-    setKeyboardOrder({exportButton_, printButton_, winnersGrid_, countsGrid_});
+    setKeyboardOrder({exportButton_, printButton_, winnersGrid_, countsGrid_, absentButton_, restoreButton_});
 
     connect(winnersGrid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &PhotoWinnersWindow::showWinnerPhoto);
@@ -72,8 +74,12 @@ QWidget* PhotoWinnersWindow::makeListPane() {
     buttons->setSpacing(6);
     exportButton_ = makeButton(exportAction_, QStringLiteral("exportButton"), pane);
     printButton_ = makeButton(printAction_, QStringLiteral("printButton"), pane);
+    absentButton_ = makeButton(absentAction_, QStringLiteral("absentButton"), pane);
+    restoreButton_ = makeButton(restoreAction_, QStringLiteral("restoreButton"), pane);
     buttons->addWidget(exportButton_);
     buttons->addWidget(printButton_);
+    buttons->addWidget(absentButton_);
+    buttons->addWidget(restoreButton_);
     layout->addLayout(buttons);
     layout->addWidget(navigator_);
     layout->addWidget(winnersGrid_, 1);

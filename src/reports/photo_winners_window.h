@@ -32,6 +32,8 @@ private:
     QAction* exportAction_ = nullptr;
     QPushButton* exportButton_ = nullptr;
     QPushButton* printButton_ = nullptr;
+    QPushButton* absentButton_ = nullptr;
+    QPushButton* restoreButton_ = nullptr;
     QSplitter* splitter_ = nullptr;
     widgets::PictureBox* photoBox_ = nullptr;
 };

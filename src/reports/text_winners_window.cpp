@@ -30,7 +30,10 @@ WinnersLists textLists() {
             .counts = store::statements::textWinnerCounts(),
             .countsColumns = {kLevelColumn, {QStringLiteral("Expr1001"), QStringLiteral("人数"), 15}},
             .print = store::statements::textWinnersPrint(),
-            .printText = QStringLiteral("打印名单&P")};
+            .printText = QStringLiteral("打印名单&P"),
+            .textMode = true,
+            .countsWithAbsences = store::statements::textWinnerCountsWithAbsences(),
+            .printWithAbsences = store::statements::textWinnersPrintWithAbsences()};
 }
 
 }  // namespace
@@ -39,7 +42,7 @@ TextWinnersWindow::TextWinnersWindow(store::ProgramValues& values, store::EventD
     : WinnersWindow(values, database, textLists(), parent) {
     setObjectName(QStringLiteral("textWinnersWindow"));
     // The export writes the level before the winner, the other way round from the list grid.
-    exportModel_ = new SnapshotModel(winnersQuery_, {kLevelColumn, kWinnerColumn}, this);
+    exportModel_ = new SnapshotModel(winnersQuery_, exportColumns(), this);
     exportAction_ = new QAction(QStringLiteral("导出名单&E"), this);
     exportAction_->setObjectName(QStringLiteral("exportAction"));
     connect(exportAction_, &QAction::triggered, this, &TextWinnersWindow::exportList);
@@ -59,8 +62,8 @@ TextWinnersWindow::TextWinnersWindow(store::ProgramValues& values, store::EventD
     grids_->addWidget(exportGrid_);
     grids_->setCurrentWidget(winnersGrid_);
     layout->addWidget(grids_, 1);
-    setKeyboardOrder(
-        {printButton_, exportButton_, showListButton_, showCountsButton_, winnersGrid_, countsGrid_, exportGrid_});
+    setKeyboardOrder({printButton_, exportButton_, showListButton_, showCountsButton_, winnersGrid_, countsGrid_,
+                      exportGrid_, absentButton_, restoreButton_});
 
     place(QSize(688, 478));
 }
@@ -72,7 +75,10 @@ void TextWinnersWindow::makeButtonBar(QBoxLayout* layout) {
     exportButton_ = makeButton(exportAction_, QStringLiteral("exportButton"), this);
     showListButton_ = makeButton(QStringLiteral("中奖名单&M"), QStringLiteral("showListButton"), this);
     showCountsButton_ = makeButton(QStringLiteral("中奖统计&T"), QStringLiteral("showCountsButton"), this);
-    for (QPushButton* button : {printButton_, exportButton_, showListButton_, showCountsButton_}) {
+    absentButton_ = makeButton(absentAction_, QStringLiteral("absentButton"), this);
+    restoreButton_ = makeButton(restoreAction_, QStringLiteral("restoreButton"), this);
+    for (QPushButton* button :
+         {printButton_, exportButton_, showListButton_, showCountsButton_, absentButton_, restoreButton_}) {
         button->setMinimumWidth(96);
         bar->addWidget(button);
     }
@@ -83,6 +89,20 @@ void TextWinnersWindow::makeButtonBar(QBoxLayout* layout) {
     // The counts button follows the export command's enabled state, but a click only switches the view.
     connect(exportAction_, &QAction::changed, showCountsButton_,
             [this] { showCountsButton_->setEnabled(exportAction_->isEnabled()); });
+}
+
+QList<ColumnSpec> TextWinnersWindow::exportColumns() const {
+    QList<ColumnSpec> columns{kLevelColumn, kWinnerColumn};
+    if (anyAbsent()) {
+        columns.append(kAbsentAtColumn);
+    }
+    return columns;
+}
+
+void TextWinnersWindow::reloadLists() {
+    WinnersWindow::reloadLists();
+    exportModel_->setColumns(exportColumns());
+    exportModel_->load(winnersQuery_);
 }
 
 void TextWinnersWindow::done(int result) {

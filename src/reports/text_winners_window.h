@@ -26,8 +26,12 @@ public:
 
     void done(int result) override;
 
+protected:
+    void reloadLists() override;
+
 private:
     void makeButtonBar(QBoxLayout* layout);
+    QList<ColumnSpec> exportColumns() const;
 
     SnapshotModel* exportModel_ = nullptr;
     QTableView* exportGrid_ = nullptr;
@@ -37,6 +41,8 @@ private:
     QPushButton* exportButton_ = nullptr;
     QPushButton* showListButton_ = nullptr;
     QPushButton* showCountsButton_ = nullptr;
+    QPushButton* absentButton_ = nullptr;
+    QPushButton* restoreButton_ = nullptr;
 };
 
 }  // namespace reports

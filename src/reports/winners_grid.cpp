@@ -12,10 +12,14 @@ namespace {
 
 // Columns given in display widths keep their proportions but shrink to the grid's width when the
 // characters would not fit, so no column (a right-aligned count, say) ends up out of sight.
+// Columns without a display width keep the width of their content and count toward the total; the model's
+// columns may change (a column appears once somebody is absent), so the widths are read at every fit.
 class DisplayWidthFitter : public QObject {
 public:
-    DisplayWidthFitter(QTableView* grid, QList<int> widths) : QObject(grid), grid_(grid), widths_(std::move(widths)) {
+    DisplayWidthFitter(QTableView* grid, SnapshotModel* model, int charWidth)
+        : QObject(grid), grid_(grid), model_(model), charWidth_(charWidth) {
         grid->viewport()->installEventFilter(this);
+        connect(model, &QAbstractItemModel::modelReset, this, &DisplayWidthFitter::fit);
         fit();
     }
 
@@ -29,19 +33,23 @@ protected:
 
 private:
     void fit() {
+        QList<int> widths;
         int natural = 0;
-        for (int w : widths_) {
-            natural += w;
+        for (int c = 0; c < model_->columnCount(); ++c) {
+            const int chars = model_->displayWidth(c);
+            widths.append(chars > 0 ? chars * charWidth_ + 8 : grid_->columnWidth(c));
+            natural += widths.last();
         }
         const int available = grid_->viewport()->width();
         const double scale = natural > available && natural > 0 ? double(available) / natural : 1.0;
-        for (int c = 0; c < widths_.size(); ++c) {
-            grid_->setColumnWidth(c, static_cast<int>(widths_.at(c) * scale));
+        for (int c = 0; c < widths.size(); ++c) {
+            grid_->setColumnWidth(c, static_cast<int>(widths.at(c) * scale));
         }
     }
 
     QTableView* grid_;
-    QList<int> widths_;
+    SnapshotModel* model_;
+    int charWidth_;
 };
 
 constexpr int kMaxFittedWidth = 160;  // long names are elided rather than pushing the level out of view
@@ -63,18 +71,17 @@ QTableView* makeWinnersGrid(SnapshotModel* model, QWidget* parent) {
     grid->horizontalHeader()->setStretchLastSection(true);
     // Display widths count characters of the width of a digit, as a data grid measures them.
     const int charWidth = grid->fontMetrics().horizontalAdvance(QLatin1Char('0'));
-    QList<int> displayWidths;
+    bool anyDisplayWidth = false;
     for (int c = 0; c < model->columnCount(); ++c) {
-        const int chars = model->displayWidth(c);
-        if (chars > 0) {
-            displayWidths.append(chars * charWidth + 8);
+        if (model->displayWidth(c) > 0) {
+            anyDisplayWidth = true;
         } else {
             grid->resizeColumnToContents(c);
             grid->setColumnWidth(c, std::min(grid->columnWidth(c) + 12, kMaxFittedWidth));
         }
     }
-    if (!displayWidths.isEmpty() && displayWidths.size() == model->columnCount()) {
-        new DisplayWidthFitter(grid, displayWidths);
+    if (anyDisplayWidth) {
+        new DisplayWidthFitter(grid, model, charWidth);
     }
     QPalette pal = grid->palette();
     pal.setColor(QPalette::Inactive, QPalette::Highlight, pal.color(QPalette::Active, QPalette::Highlight));

@@ -1,9 +1,11 @@
 #include "reports/winners_window.h"
 
 #include <QAction>
+#include <QItemSelectionModel>
 #include <QPushButton>
 #include <QTableView>
 
+#include "draw/winner_absence.h"
 #include "platform/dialogs.h"
 #include "reports/grid_print_window.h"
 #include "reports/winners_grid.h"
@@ -27,18 +29,17 @@ WinnersWindow::WinnersWindow(store::ProgramValues& values, store::EventDatabase&
       database_(database),
       winnersQuery_(&database.connection),
       countsQuery_(&database.connection),
-      printStatement_(lists.print) {
+      printStatement_(lists.print),
+      lists_(lists) {
     setWindowTitle(kCaption);
     // Without a skin file of its own the window takes the look the program already has.
     if (!widgets::loadSkin(values.skinFile, this)) {
         setStyleSheet(platform::skinStyleSheet());
     }
 
-    // A failed statement has been shown by the runner; its grid stays empty.
-    (void)store::openSql(lists.winners, winnersQuery_);
-    (void)store::openSql(lists.counts, countsQuery_);
-    winnersModel_ = new SnapshotModel(winnersQuery_, lists.winnersColumns, this);
-    countsModel_ = new SnapshotModel(countsQuery_, lists.countsColumns, this);
+    winnersModel_ = new SnapshotModel(this);
+    countsModel_ = new SnapshotModel(this);
+    readLists();
 
     winnersGrid_ = makeWinnersGrid(winnersModel_, this);
     winnersGrid_->setObjectName(QStringLiteral("winnersGrid"));
@@ -52,14 +53,105 @@ WinnersWindow::WinnersWindow(store::ProgramValues& values, store::EventDatabase&
     printAction_ = new QAction(lists.printText, this);
     printAction_->setObjectName(QStringLiteral("printAction"));
     connect(printAction_, &QAction::triggered, this, &WinnersWindow::print);
+
+    absentAction_ = new QAction(QStringLiteral("弃奖"), this);
+    absentAction_->setObjectName(QStringLiteral("absentAction"));
+    absentAction_->setToolTip(QStringLiteral("选中的中奖者没有到场领奖：记为弃奖，名额可以重新抽取"));
+    connect(absentAction_, &QAction::triggered, this, &WinnersWindow::markCurrentAbsent);
+    restoreAction_ = new QAction(QStringLiteral("恢复中奖"), this);
+    restoreAction_->setObjectName(QStringLiteral("restoreAction"));
+    restoreAction_->setToolTip(QStringLiteral("恢复选中的弃奖者的中奖资格"));
+    connect(restoreAction_, &QAction::triggered, this, &WinnersWindow::restoreCurrent);
+    connect(winnersGrid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &WinnersWindow::updateAbsenceCommands);
+    updateAbsenceCommands();
+}
+
+qint64 WinnersWindow::currentRowId() const {
+    if (winnersModel_->rowCount() == 0) {
+        return 0;
+    }
+    const int row = std::max(0, winnersGrid_->currentIndex().row());
+    return winnersModel_->value(row, QStringLiteral("id")).toLongLong();
+}
+
+void WinnersWindow::updateAbsenceCommands() {
+    const int row = winnersModel_->rowCount() == 0 ? -1 : std::max(0, winnersGrid_->currentIndex().row());
+    const bool absent = row >= 0 && !winnersModel_->value(row, QStringLiteral("absentAt")).isNull();
+    absentAction_->setEnabled(row >= 0 && !absent);
+    restoreAction_->setEnabled(absent);
+}
+
+void WinnersWindow::markCurrentAbsent() {
+    const qint64 id = currentRowId();
+    if (id != 0 && draw::WinnerAbsence(database_.connection, lists_.textMode).markAbsent(id)) {
+        reloadLists();
+    }
+}
+
+void WinnersWindow::restoreCurrent() {
+    const qint64 id = currentRowId();
+    if (id != 0 && draw::WinnerAbsence(database_.connection, lists_.textMode).restore(id)) {
+        reloadLists();
+    }
+}
+
+void WinnersWindow::reloadLists() {
+    const int row = winnersGrid_->currentIndex().row();
+    const int column = std::max(0, winnersGrid_->currentIndex().column());
+    readLists();
+    if (winnersModel_->rowCount() > 0) {
+        winnersGrid_->setCurrentIndex(winnersModel_->index(std::clamp(row, 0, winnersModel_->rowCount() - 1), column));
+    }
+    updateAbsenceCommands();
 }
 
 void WinnersWindow::print() {
-    showGridPrintWindow(database_, database_.connection.connectionString(), printStatement_, kPrintCaption, this);
+    showGridPrintWindow(database_, database_.connection.connectionString(),
+                        anyAbsent_ ? lists_.printWithAbsences : printStatement_, kPrintCaption, this);
+}
+
+void WinnersWindow::readLists() {
+    // A failed statement has been shown by the runner; its grid stays empty.
+    (void)store::openSql(lists_.winners, winnersQuery_);
+    anyAbsent_ = false;
+    const int absentAt = winnersQuery_.isOpen() ? winnersQuery_.fieldIndex(kAbsentAtColumn.field) : -1;
+    for (const QVariantList& row : absentAt >= 0 ? winnersQuery_.rows() : QList<QVariantList>{}) {
+        anyAbsent_ = anyAbsent_ || !row.at(absentAt).isNull();
+    }
+    (void)store::openSql(anyAbsent_ ? lists_.countsWithAbsences : lists_.counts, countsQuery_);
+    // The time goes right after the level, where the list shows it without scrolling.
+    QList<ColumnSpec> winnersColumns = lists_.winnersColumns;
+    QList<ColumnSpec> countsColumns = lists_.countsColumns;
+    if (anyAbsent_) {
+        winnersColumns.insert(std::min<qsizetype>(2, winnersColumns.size()), kAbsentAtColumn);
+        countsColumns.append(kAbsentCountColumn);
+    }
+    winnersModel_->setColumns(winnersColumns);
+    countsModel_->setColumns(countsColumns);
+    winnersModel_->load(winnersQuery_);
+    countsModel_->load(countsQuery_);
+    if (anyAbsent_ && winnersGrid_) {
+        fitAbsenceColumns();
+    }
+}
+
+void WinnersWindow::fitAbsenceColumns() {
+    for (auto [grid, model] : {std::pair{winnersGrid_, winnersModel_}, std::pair{countsGrid_, countsModel_}}) {
+        for (int c = 0; c < model->columnCount(); ++c) {
+            const QString field = model->fieldOfColumn(c);
+            if (field == kAbsentAtColumn.field || field == kAbsentCountColumn.field) {
+                grid->resizeColumnToContents(c);
+            }
+        }
+    }
 }
 
 QPushButton* WinnersWindow::makeButton(QAction* action, const QString& objectName, QWidget* parent) {
     QPushButton* button = makeButton(action->text(), objectName, parent);
+    button->setToolTip(action->toolTip() == action->text() ? QString() : action->toolTip());
+    button->setEnabled(action->isEnabled());
+    connect(action, &QAction::changed, button, [button, action] { button->setEnabled(action->isEnabled()); });
     connect(button, &QPushButton::clicked, action, &QAction::trigger);
     return button;
 }

@@ -31,7 +31,16 @@ struct WinnersLists {
     QList<ColumnSpec> countsColumns;
     store::Statement print;
     QString printText;  // the print command's caption
+    bool textMode = false;
+    // Once somebody is absent: counts with the absent per level, a print with a remark column.
+    store::Statement countsWithAbsences;
+    store::Statement printWithAbsences;
 };
+
+// The column an absent winner's time shows in, and the counts' column of absent winners; shown only
+// once somebody is absent.
+inline const ColumnSpec kAbsentAtColumn{QStringLiteral("absentAt"), QStringLiteral("弃奖时间"), 0};
+inline const ColumnSpec kAbsentCountColumn{QStringLiteral("弃奖人数"), QStringLiteral("弃奖人数"), 11};
 
 // What the photo and text winners windows share: a skinned modal window over two snapshots taken when it
 // opens (the winners and the number of winners per level), a grid for each, the navigator that moves
@@ -46,6 +55,10 @@ public:
     QTableView* winnersGrid() const { return winnersGrid_; }
     QTableView* countsGrid() const { return countsGrid_; }
 
+    // The current winner did not come forward / comes back after all; the lists are read again after a change.
+    void markCurrentAbsent();
+    void restoreCurrent();
+
 protected:
     WinnersWindow(store::ProgramValues& values, store::EventDatabase& database, const WinnersLists& lists,
                   QWidget* parent);
@@ -57,6 +70,12 @@ protected:
     void setKeyboardOrder(std::initializer_list<QWidget*> widgets);
     // Sizes the window (its client area) and centres it on the screen.
     void place(const QSize& clientSize);
+    // Reads the winners and counts again, keeping the current row.
+    virtual void reloadLists();
+    void readLists();
+    void fitAbsenceColumns();
+    bool anyAbsent() const { return anyAbsent_; }
+    void updateAbsenceCommands();
 
     store::EventDatabase& database_;
     store::Query winnersQuery_;
@@ -67,9 +86,15 @@ protected:
     QTableView* countsGrid_ = nullptr;
     widgets::RecordNavigator* navigator_ = nullptr;
     QAction* printAction_ = nullptr;
+    QAction* absentAction_ = nullptr;
+    QAction* restoreAction_ = nullptr;
 
 private:
+    qint64 currentRowId() const;  // 0 without a current winner
+
     store::Statement printStatement_;
+    WinnersLists lists_;
+    bool anyAbsent_ = false;
 };
 
 }  // namespace reports

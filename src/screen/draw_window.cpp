@@ -37,6 +37,7 @@
 #include "store/settings.h"
 #include "widgets/colour_value.h"
 #include "widgets/icons.h"
+#include "widgets/journal_icon.h"
 #include "widgets/skins.h"
 #include "widgets/sound.h"
 
@@ -163,6 +164,7 @@ void DrawWindow::buildBar() {
 
     optionsButton_ = addBarButton(QStringLiteral("optionsButton"), widgets::optionsIcon(), QStringLiteral("选项配置"));
     winnersButton_ = addBarButton(QStringLiteral("winnersButton"), widgets::winnersIcon(), QStringLiteral("获奖名单"));
+    journalButton_ = addBarButton(QStringLiteral("journalButton"), widgets::journalIcon(), QStringLiteral("抽奖记录"));
     helpButton_ = addBarButton(QStringLiteral("helpButton"), widgets::helpIcon(), QStringLiteral("帮助信息和版权信息"));
     exitButton_ = addBarButton(QStringLiteral("exitButton"), widgets::exitIcon(), QStringLiteral("退出"));
 
@@ -218,7 +220,8 @@ void DrawWindow::buildActions() {
     QAction* toolbar = action("showToolbarAction", QStringLiteral("显示工具栏"), &DrawWindow::showToolbar);
     QAction* options = action("optionsAction", QStringLiteral("选项"), &DrawWindow::optionsRequested);
     QAction* reset = action("resetAction", QStringLiteral("初始化"), &DrawWindow::resetEvent);
-    action("winnersAction", QStringLiteral("获奖名单"), &DrawWindow::winnersRequested);
+    QAction* winners = action("winnersAction", QStringLiteral("获奖名单"), &DrawWindow::winnersRequested);
+    QAction* journal = action("journalAction", QStringLiteral("抽奖记录"), &DrawWindow::journalRequested);
     QAction* about = action("aboutAction", QStringLiteral("关于"), &DrawWindow::showAbout);
     QAction* help = action("helpAction", QStringLiteral("帮助"), &DrawWindow::showHelp);
     action("exitAction", QStringLiteral("退出"), &DrawWindow::quit);
@@ -253,7 +256,17 @@ void DrawWindow::buildActions() {
     helpButton_->setMenu(helpMenu_);
     helpButton_->setPopupMode(QToolButton::InstantPopup);
 
+    // A click lists the winners; holding the button or a right click offers the journal too.
+    winnersMenu_ = new QMenu(bar_);
+    winnersMenu_->setObjectName(QStringLiteral("winnersMenu"));
+    winnersMenu_->addActions({winners, journal});
+    winnersButton_->setMenu(winnersMenu_);
+    winnersButton_->setPopupMode(QToolButton::DelayedPopup);
+    winnersButton_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(winnersButton_, &QToolButton::customContextMenuRequested, this,
+            [this](const QPoint& at) { winnersMenu_->popup(winnersButton_->mapToGlobal(at)); });
     connect(winnersButton_, &QToolButton::clicked, this, &DrawWindow::winnersRequested);
+    connect(journalButton_, &QToolButton::clicked, this, &DrawWindow::journalRequested);
     connect(exitButton_, &QToolButton::clicked, this, &DrawWindow::quit);
 }
 
@@ -282,7 +295,7 @@ void DrawWindow::layOutStage() {
 
 void DrawWindow::layOutBar() {
     int left = 4;
-    for (QToolButton* button : {optionsButton_, winnersButton_, helpButton_, exitButton_}) {
+    for (QToolButton* button : {optionsButton_, winnersButton_, journalButton_, helpButton_, exitButton_}) {
         button->move(left, (kBarHeight - button->height()) / 2);
         left += button->width() + 2;
     }

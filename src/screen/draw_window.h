@@ -119,6 +119,7 @@ public:
 Q_SIGNALS:
     void optionsRequested();
     void winnersRequested();
+    void journalRequested();  // the draw journal, "抽奖记录"
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -164,6 +165,7 @@ private:
     QFrame* bar_ = nullptr;
     QToolButton* optionsButton_ = nullptr;
     QToolButton* winnersButton_ = nullptr;
+    QToolButton* journalButton_ = nullptr;
     QToolButton* helpButton_ = nullptr;
     QToolButton* exitButton_ = nullptr;
     QLabel* statusLabel_ = nullptr;
@@ -174,6 +176,7 @@ private:
 
     QMenu* screenMenu_ = nullptr;
     QMenu* optionsMenu_ = nullptr;
+    QMenu* winnersMenu_ = nullptr;
     QMenu* helpMenu_ = nullptr;
 
     QString rollSound_;

@@ -7,6 +7,7 @@
 
 #include "store/db_error.h"
 #include "store/schema.h"
+#include "store/schema_upgrade.h"
 
 namespace store {
 
@@ -126,6 +127,7 @@ void Connection::open() {
         for (const char* pragma : {"pragma journal_mode=WAL", "pragma synchronous=FULL", "pragma foreign_keys=ON"}) {
             execute(QString::fromLatin1(pragma));
         }
+        upgradeSchema(*this);
     } catch (const DbError&) {
         close();  // half-set-up connections are not left open
         throw;

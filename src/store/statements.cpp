@@ -131,11 +131,12 @@ Statement prizeLevelAmount(const QString& level) {
 }
 
 Statement countPhotoWinners(const QString& level) {
-    return sql("select count(*) from photo where class=?", {level});
+    // A winner who did not come forward frees the place.
+    return sql("select count(*) from photo where class=? and id not in (select photo_id from photo_absence)", {level});
 }
 
 Statement countTextWinners(const QString& level) {
-    return sql("select count(*) from wz where prize=?", {level});
+    return sql("select count(*) from wz where prize=? and id not in (select wz_id from text_absence)", {level});
 }
 
 Statement resetPhotoWinners() {
@@ -187,16 +188,32 @@ Statement deleteAllPhotos() {
 }
 
 Statement photoWinnersList() {
-    return sql("select xm,class,photo,filename from photo where class is not null  order by class");
+    // Absent winners stay listed, after the others of their level, with the time they were marked.
+    return sql(
+        "select photo.id,xm,class,photo.photo as photo,filename,a.at as absentAt from photo"
+        " left join photo_absence a on a.photo_id=photo.id where class is not null  order by class,a.at is not null");
 }
 
 Statement photoWinnerCounts() {
     return sql(
-        "select class as 奖级,count(*) as 中奖人数 from photo where class is not null group by class  order by class");
+        "select class as 奖级,count(*)-count(a.photo_id) as 中奖人数 from photo"
+        " left join photo_absence a on a.photo_id=photo.id where class is not null group by class  order by class");
+}
+
+Statement photoWinnerCountsWithAbsences() {
+    return sql(
+        "select class as 奖级,count(*)-count(a.photo_id) as 中奖人数,count(a.photo_id) as 弃奖人数 from photo"
+        " left join photo_absence a on a.photo_id=photo.id where class is not null group by class  order by class");
 }
 
 Statement photoWinnersPrint() {
     return sql("select class as 奖项级别,xm as 姓名 from photo where class is not null order by class");
+}
+
+Statement photoWinnersPrintWithAbsences() {
+    return sql(
+        "select class as 奖项级别,xm as 姓名,case when a.at is null then '' else '弃奖 ' || a.at end as 备注 from photo"
+        " left join photo_absence a on a.photo_id=photo.id where class is not null order by class,a.at is not null");
 }
 
 Statement photoWinnersExport() {
@@ -204,16 +221,32 @@ Statement photoWinnersExport() {
 }
 
 Statement textWinnersList() {
-    return sql("select * from wz where prize is not null order by prize");
+    return sql(
+        "select wz.*,a.at as absentAt from wz left join text_absence a on a.wz_id=wz.id where prize is not null"
+        " order by prize,a.at is not null");
 }
 
 Statement textWinnerCounts() {
     // An unaliased count comes back as Expr1001 in the original dialect; the counts grid binds that name.
-    return sql("select prize,count(*) as Expr1001 from wz where prize is not null group by prize order by prize");
+    return sql(
+        "select prize,count(*)-count(a.wz_id) as Expr1001 from wz"
+        " left join text_absence a on a.wz_id=wz.id where prize is not null group by prize order by prize");
+}
+
+Statement textWinnerCountsWithAbsences() {
+    return sql(
+        "select prize,count(*)-count(a.wz_id) as Expr1001,count(a.wz_id) as 弃奖人数 from wz"
+        " left join text_absence a on a.wz_id=wz.id where prize is not null group by prize order by prize");
 }
 
 Statement textWinnersPrint() {
     return sql("select wz as 中奖人,prize as 奖项级别 from wz where prize is not null order by prize");
+}
+
+Statement textWinnersPrintWithAbsences() {
+    return sql(
+        "select wz as 中奖人,prize as 奖项级别,case when a.at is null then '' else '弃奖 ' || a.at end as 备注 from wz"
+        " left join text_absence a on a.wz_id=wz.id where prize is not null order by prize,a.at is not null");
 }
 
 Statement textsByIds(const QList<qint64>& ids) {
@@ -331,6 +364,63 @@ Statement gridUpdate(GridTable table, const QStringList& fields, const QVariantL
 
 Statement gridDelete(GridTable table, qint64 rowId) {
     return Statement(QStringLiteral("delete from ") + gridTableName(table) + QStringLiteral(" where rowid=?"), {rowId});
+}
+
+Statement photoWinnerState(qint64 id) {
+    return sql("select xm,class,a.at from photo left join photo_absence a on a.photo_id=photo.id where photo.id=?",
+               {id});
+}
+
+Statement textWinnerState(qint64 id) {
+    return sql("select wz,prize,a.at from wz left join text_absence a on a.wz_id=wz.id where wz.id=?", {id});
+}
+
+Statement markPhotoWinnerAbsent(qint64 id, const QString& level, const QString& at) {
+    return sql("insert into photo_absence(photo_id,level,at) values(?,?,?)", {id, level, at});
+}
+
+Statement markTextWinnerAbsent(qint64 id, const QString& level, const QString& at) {
+    return sql("insert into text_absence(wz_id,level,at) values(?,?,?)", {id, level, at});
+}
+
+Statement restorePhotoWinner(qint64 id) {
+    return sql("delete from photo_absence where photo_id=?", {id});
+}
+
+Statement restoreTextWinner(qint64 id) {
+    return sql("delete from text_absence where wz_id=?", {id});
+}
+
+Statement journalTail() {
+    return sql("select seq,hash from journal order by seq desc limit 1");
+}
+
+Statement journalSequence() {
+    return sql("select seq from sqlite_sequence where name='journal'");
+}
+
+Statement appendJournalEntry(const QVariantList& fields) {
+    return sql("insert into journal(seq,at,kind,mode,level,detail,prev_hash,hash) values(?,?,?,?,?,?,?,?)", fields);
+}
+
+Statement journalEntries() {
+    return sql("select seq,at,kind,mode,level,detail,prev_hash,hash from journal order by seq");
+}
+
+Statement countAllPhotoWinners() {
+    return sql("select count(*) from photo where class is not null");
+}
+
+Statement countAllTextWinners() {
+    return sql("select count(*) from wz where prize is not null");
+}
+
+Statement countTextPool() {
+    return sql("select count(*) from wz");
+}
+
+Statement countPhotoPool() {
+    return sql("select count(*) from photo");
 }
 
 }  // namespace store::statements

@@ -65,6 +65,11 @@ Statement photoWinnersExport();
 Statement textWinnersList();
 Statement textWinnerCounts();
 Statement textWinnersPrint();
+// Once somebody is absent: the counts add the absent per level, the print a remark column.
+Statement photoWinnerCountsWithAbsences();
+Statement photoWinnersPrintWithAbsences();
+Statement textWinnerCountsWithAbsences();
+Statement textWinnersPrintWithAbsences();
 
 // Text draw: the rows the sampler picked, read by id (any order; the caller keeps the pick's order).
 Statement textsByIds(const QList<qint64>& ids);
@@ -85,5 +90,23 @@ Statement gridRowsByIds(GridTable table, const QList<qint64>& rowIds);  // rowid
 Statement gridInsert(GridTable table, const QStringList& fields, const QVariantList& values);
 Statement gridUpdate(GridTable table, const QStringList& fields, const QVariantList& values, qint64 rowId);
 Statement gridDelete(GridTable table, qint64 rowId);
+
+// Winners who did not come forward: marked, restored, and a winner's row with its absence.
+Statement photoWinnerState(qint64 id);  // xm, class, the time of absence (null when present)
+Statement textWinnerState(qint64 id);   // wz, prize, the time of absence
+Statement markPhotoWinnerAbsent(qint64 id, const QString& level, const QString& at);
+Statement markTextWinnerAbsent(qint64 id, const QString& level, const QString& at);
+Statement restorePhotoWinner(qint64 id);
+Statement restoreTextWinner(qint64 id);
+
+// The draw journal.
+Statement journalTail();
+Statement journalSequence();                               // the highest number ever given to an entry
+Statement appendJournalEntry(const QVariantList& fields);  // seq, at, kind, mode, level, detail, prev, hash
+Statement journalEntries();
+Statement countAllPhotoWinners();
+Statement countAllTextWinners();
+Statement countTextPool();
+Statement countPhotoPool();
 
 }  // namespace store::statements

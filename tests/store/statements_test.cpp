@@ -25,8 +25,8 @@ private Q_SLOTS:
         QTest::newRow("ids joined by or")
             << st::recordPhotoWinners(QStringLiteral("一等奖"), {3, 17, 9})
             << QStringLiteral("update photo set class='一等奖' where id=3 or id=17 or id=9");
-        QTest::newRow("empty level") << st::countTextWinners(QString())
-                                     << QStringLiteral("select count(*) from wz where prize=''");
+        QTest::newRow("empty level") << st::prizeLevelAmount(QString())
+                                     << QStringLiteral("select amount from jxmc where name=''");
         QTest::newRow("question mark in a value stays")
             << st::insertText(QStringLiteral("a?b'c\"d")) << QStringLiteral("insert into wz(wz) values('a?b''c\"d')");
     }

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "store/query.h"
+
+namespace store {
+
+class Connection;
+
+struct JournalEntry {
+    qint64 seq = 0;
+    QString at;  // local time, yyyy-MM-dd HH:mm:ss
+    QString kind;
+    QString mode;   // "photo", "text", or empty for what belongs to both
+    QString level;  // empty when the entry names none
+    QJsonObject detail;
+    QString detailText;  // the detail exactly as stored; the hash covers these bytes
+    QString prevHash;
+    QString hash;
+};
+
+// Whether the chain of entries is as it was written; else the first entry where it breaks.
+struct JournalCheck {
+    bool intact = true;
+    qint64 brokenAt = 0;  // the number of the first entry that does not fit
+    QString text;         // what the journal window says
+};
+
+// The draw journal: every change of who wins, appended to the event's database. Each entry carries a
+// SHA-256 over its own content and the previous entry's hash, so an entry changed, deleted or moved by an
+// outside tool breaks the chain from there on. Appending belongs inside the transaction (or Savepoint) of
+// the change it records, so that both or neither are kept. Every call throws DbError.
+class Journal {
+public:
+    static inline const QString kStop = QStringLiteral("stop");
+    static inline const QString kAbsent = QStringLiteral("absent");
+    static inline const QString kRestore = QStringLiteral("restore");
+    static inline const QString kReset = QStringLiteral("reset");
+    static inline const QString kPhotoImport = QStringLiteral("photos");
+    static inline const QString kTextPool = QStringLiteral("texts");
+    static inline const QString kLevels = QStringLiteral("levels");
+
+    static inline const QString kPhotoMode = QStringLiteral("photo");
+    static inline const QString kTextMode = QStringLiteral("text");
+
+    explicit Journal(Connection& connection);
+
+    void append(const QString& kind, const QString& mode, const QString& level, const QJsonObject& detail);
+
+    // A stop: the pool's size as the roll stopped, the winners in screen order, whether a preset was used.
+    void appendStop(bool textMode, const QString& level, qint64 poolSize, const QStringList& winners, bool presetUsed);
+    void appendAbsence(bool textMode, const QString& level, const QString& winner, bool absent);
+    // A reset: the winners it set free; failure is the error that cut it short, if one did.
+    void appendReset(bool textMode, qint64 winnersCleared, const QString& failure = {});
+    // Photo import: how many photos came in, how many were passed over, and the pool's size afterwards.
+    void appendPhotoImport(qint64 imported, qint64 skipped);
+    // Text pool: action is "generate", "import" or "empty"; only counts are kept.
+    void appendTextPoolChange(const QString& action, qint64 added, qint64 refused);
+    // Prize levels: change is "add", "edit" or "delete"; the level's name and quota before and after.
+    void appendLevelChange(const QString& change, const QJsonObject& before, const QJsonObject& after);
+
+    // The unwon candidates of the mode, for a stop's entry; the winners of the mode, for a reset's.
+    qint64 poolSize(bool textMode);
+    qint64 winnerTotal(bool textMode);
+
+    QList<JournalEntry> entries();
+    JournalCheck verify();
+    static JournalCheck verify(const QList<JournalEntry>& entries, qint64 highestNumberGiven);
+
+    static QString hashOf(const JournalEntry& entry);
+    static QString kindText(const QString& kind);
+    static QString modeText(const QString& mode);
+    static QString summary(const JournalEntry& entry);  // one line for people
+
+private:
+    qint64 count(const Statement& statement);
+
+    Connection& connection_;
+    Query query_;
+};
+
+}  // namespace store
