@@ -137,6 +137,7 @@ void DrawCycle::arm() {
     blinkTimer.start();
     screen_.stopSound();
     screen_.setPerDrawBoxEnabled(true);
+    Q_EMIT stateChanged(state_);
 }
 
 bool DrawCycle::startRoll() {
@@ -159,6 +160,7 @@ bool DrawCycle::startRoll() {
     screen_.setLevelBoxEnabled(false);
     screen_.stopSound();
     screen_.startSound(rollSound_, true);
+    Q_EMIT stateChanged(state_);
     return true;
 }
 
@@ -199,7 +201,11 @@ void DrawCycle::stop(bool fromButton) {
     }
     state_ = State::Stopping;
     rollTimer.stop();
-    const bool congratulate = recordStop(fromButton) && values_.showWinner && values_.drawMode == 0;
+    const bool recorded = recordStop(fromButton);
+    if (recorded) {
+        Q_EMIT winnersRecorded();
+    }
+    const bool congratulate = recorded && values_.showWinner && values_.drawMode == 0;
     if (!congratulate) {
         state_ = State::Idle;
         return;

@@ -143,7 +143,15 @@ void TextPage::generateTexts() {
     Messages::showSkinned(platform::MessageKind::Information, QStringLiteral("完毕!"));
 }
 
+QString TextPage::emptyTextPoolQuestion() {
+    return QStringLiteral("清空抽奖表将删除全部抽奖文字和中奖记录，且无法恢复，继续吗？");
+}
+
 void TextPage::emptyTextPool() {
+    // Every entry and every winner goes, and nothing brings them back: ask first.
+    if (!Messages::askYesDefaultNo(platform::BoxStyle::Skinned, emptyTextPoolQuestion())) {
+        return;
+    }
     const QString result = store::execSql(store::statements::deleteAllTexts(), emptyQuery_);
     textPoolModel_->reopen();
     if (result == store::kSuccess) {

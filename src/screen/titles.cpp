@@ -105,6 +105,7 @@ void Titles::buildMenu(int index) {
 }
 
 void Titles::applySettings(const QSize& screen) {
+    screen_ = screen;
     for (int i = 0; i < kCount; ++i) {
         TitleLabel* label = labels_.at(i);
         const int defaultSize = key(i, TitleField::FontSize).defaultText().toInt();
@@ -116,7 +117,25 @@ void Titles::applySettings(const QSize& screen) {
         label->setFont(font);
         label->setTextColour(widgets::colourFromValue(settings_.number(key(i, TitleField::FontColor)).value_or(0)));
         label->adjustSize();
+        fitToScreen(i);
         placeTitle(i, screen);
+    }
+}
+
+// A title wider than the screen is shown smaller until it fits; the saved size stays as chosen.
+void Titles::fitToScreen(int index) {
+    TitleLabel* label = labels_.at(index);
+    const int room = screen_.width() * 96 / 100;
+    if (room <= 0 || label->width() <= room) {
+        return;
+    }
+    QFont font = label->font();
+    const qreal size = font.pointSizeF() > 0 ? font.pointSizeF() : font.pixelSize() * 72.0 / label->logicalDpiY();
+    for (int attempt = 0; attempt < 6 && label->width() > room; ++attempt) {
+        font.setPointSizeF(std::max<qreal>(
+            6, font.pointSizeF() > 0 ? font.pointSizeF() * room / label->width() : size * room / label->width()));
+        label->setFont(font);
+        label->adjustSize();
     }
 }
 
@@ -181,6 +200,7 @@ void Titles::editTitle(int index) {
     const QString text = platform::InputBox::getText(boxes.at(index).first, boxes.at(index).second, label->text());
     label->setText(text);
     label->adjustSize();
+    fitToScreen(index);
     settings_.write(key(index, TitleField::Content), text);
 }
 

@@ -67,11 +67,13 @@ protected:
 private:
     void buildMenu(int index);
     void placeTitle(int index, const QSize& screen);
+    void fitToScreen(int index);
 
     store::EventSettings& settings_;
     std::array<TitleLabel*, kCount> labels_;
     std::array<QMenu*, kCount> menus_{};
     QPoint grabbed_;  // where the pointer grabbed the title being dragged
+    QSize screen_;    // the screen the titles were last applied to
 };
 
 }  // namespace screen
