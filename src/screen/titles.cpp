@@ -4,6 +4,7 @@
 #include <QGraphicsDropShadowEffect>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <cmath>
 
 #include "platform/dialogs.h"
@@ -53,6 +54,29 @@ TitleLabel::TitleLabel(const QString& name, QWidget* parent) : QLabel(parent) {
     shadow->setOffset(2, 3);
     shadow->setColor(QColor(0, 0, 0, 150));
     setGraphicsEffect(shadow);
+}
+
+void TitleLabel::fitWidth(int room) {
+    scale_ = 1.0;
+    adjustSize();
+    if (room > 0 && width() > room) {
+        scale_ = static_cast<qreal>(room) / width();
+        resize(room, static_cast<int>(std::ceil(height() * scale_)));
+    }
+    update();
+}
+
+void TitleLabel::paintEvent(QPaintEvent* event) {
+    if (scale_ >= 1.0) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.scale(scale_, scale_);
+    painter.setFont(font());
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawText(QRectF(0, 0, width() / scale_, height() / scale_), Qt::AlignLeft | Qt::AlignVCenter, text());
 }
 
 void TitleLabel::setTextColour(const QColor& colour) {
@@ -122,21 +146,8 @@ void Titles::applySettings(const QSize& screen) {
     }
 }
 
-// A title wider than the screen is shown smaller until it fits; the saved size stays as chosen.
 void Titles::fitToScreen(int index) {
-    TitleLabel* label = labels_.at(index);
-    const int room = screen_.width() * 96 / 100;
-    if (room <= 0 || label->width() <= room) {
-        return;
-    }
-    QFont font = label->font();
-    const qreal size = font.pointSizeF() > 0 ? font.pointSizeF() : font.pixelSize() * 72.0 / label->logicalDpiY();
-    for (int attempt = 0; attempt < 6 && label->width() > room; ++attempt) {
-        font.setPointSizeF(std::max<qreal>(
-            6, font.pointSizeF() > 0 ? font.pointSizeF() * room / label->width() : size * room / label->width()));
-        label->setFont(font);
-        label->adjustSize();
-    }
+    labels_.at(index)->fitWidth(screen_.width() * 96 / 100);
 }
 
 void Titles::placeTitle(int index, const QSize& screen) {
@@ -225,6 +236,7 @@ void Titles::setTitleFont(int index) {
         label->setFont(font);
         label->setTextColour(colour);
         label->adjustSize();
+        fitToScreen(index);
     }
     settings_.stage(key(index, TitleField::FontName), label->font().family());
     settings_.stage(key(index, TitleField::FontSize), QString::number(pointSizeOf(label->font(), label)));
