@@ -41,6 +41,9 @@ BackgroundStrip::BackgroundStrip(const QStringList& names, QWidget* parent) : QL
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFixedHeight(kThumbnail.height() + fontMetrics().height() + 34);
+    // The strip scrolls; it never makes the page wider than the dialog.
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    setMinimumWidth(kThumbnail.width() * 2);
     QPixmap blank(kThumbnail);
     blank.fill(QColor(60, 10, 14));
     for (const QString& name : names) {

@@ -90,6 +90,8 @@ void GeneralPage::buildStage(QVBoxLayout* page) {
                  QStringLiteral("照片均衡排列、姓名显示在照片下方、奖项横幅和揭晓特效；不选则为经典界面。"));
     fullScreenDisplayBox_ = new QComboBox(this);
     fullScreenDisplayBox_->setObjectName(QStringLiteral("fullScreenDisplayBox"));
+    fullScreenDisplayBox_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    fullScreenDisplayBox_->setMinimumContentsLength(14);
     fullScreenDisplayBox_->setToolTip(QStringLiteral("接投影仪时，全屏抽奖画面显示在这里选择的显示器上。"));
     fullScreenDisplayBox_->addItem(QStringLiteral("窗口所在的显示器"), QString());
     for (const QScreen* screen : QGuiApplication::screens()) {
@@ -182,7 +184,7 @@ void GeneralPage::buildSounds(QVBoxLayout* page) {
     page->addWidget(rollSoundChoice_);
 
     resultSoundChoice_ = radioGroup(this, QStringLiteral("resultSoundChoice"), QStringLiteral("抽奖结果出现时背景音"),
-                                    entryTexts(store::resultSoundCatalog()), 7);
+                                    entryTexts(store::resultSoundCatalog()), 5);
     customResultSoundEdit_ = lineEdit(resultSoundChoice_, QStringLiteral("customResultSoundEdit"));
     chooseResultSoundButton_ = dotsButton(resultSoundChoice_, QStringLiteral("chooseResultSoundButton"), QString());
     playResultSoundButton_ = playButton(resultSoundChoice_, QStringLiteral("playResultSoundButton"));
@@ -206,6 +208,7 @@ void GeneralPage::addPlayButtons(RadioGroup* group, const QString& name, const s
     // A play button beside every sound, to hear it without choosing it; "无" has nothing to play.
     for (int i = 0; i < group->count() - 1; ++i) {
         QPushButton* play = playButton(group, name + QString::number(i));
+        play->setFixedSize(20, 20);  // small, so the choices keep their columns within the dialog
         group->addBeside(i, play);
         connect(play, &QPushButton::clicked, this, [this, file, i] { sound_.previewSound(file(i)); });
     }

@@ -225,11 +225,11 @@ void ModernStage::burst() {
         p.position =
             QPointF(bounds.left() + random.bounded(bounds.width()), bounds.top() + random.bounded(bounds.height()));
         const qreal angle = qDegreesToRadians(random.bounded(360.0));
-        const qreal speed = (380 + random.bounded(900.0)) * scale;
-        p.velocity = QPointF(std::cos(angle) * speed, std::sin(angle) * speed - 300 * scale);
+        const qreal speed = (260 + random.bounded(560.0)) * scale;
+        p.velocity = QPointF(std::cos(angle) * speed * 1.3, std::sin(angle) * speed - 380 * scale);
         p.colour = colours[random.bounded(static_cast<int>(std::size(colours)))];
         p.spin = random.bounded(720.0) - 360.0;
-        p.size = (5 + random.bounded(9.0)) * scale;
+        p.size = (10 + random.bounded(14.0)) * scale;
         particles_.append(p);
     }
 }
@@ -268,7 +268,7 @@ void ModernStage::paintRays(QPainter& painter, qreal t) const {
     painter.translate(centre);
     painter.rotate(t * 0.012);
     QRadialGradient light(QPointF(0, 0), reach / 2);
-    light.setColorAt(0, QColor(255, 225, 140, static_cast<int>(120 * fade)));
+    light.setColorAt(0, QColor(255, 228, 150, static_cast<int>(190 * fade)));
     light.setColorAt(1, QColor(255, 200, 80, 0));
     painter.setPen(Qt::NoPen);
     painter.setBrush(light);
@@ -288,7 +288,7 @@ void ModernStage::paintParticles(QPainter& painter, qreal t) const {
         return;
     }
     const qreal s = t / 1000.0;
-    const qreal gravity = 900 * height() / 1080.0;
+    const qreal gravity = 520 * height() / 1080.0;
     const qreal alpha = std::min<qreal>(1, (kParticleLifeMs - t) / (kParticleLifeMs * 0.4));
     painter.setPen(Qt::NoPen);
     for (const Particle& p : particles_) {
@@ -318,11 +318,7 @@ void ModernStage::paintCard(QPainter& painter, int index, const CardRect& rect, 
                      box.height() * zoom);
     }
     if (card.photo.isNull()) {
-        // An empty place waiting for the roll.
-        painter.setPen(QPen(QColor(232, 185, 80, 150), 2, Qt::DashLine));
-        painter.setBrush(QColor(0, 0, 0, 70));
-        painter.drawRoundedRect(box, 10, 10);
-        return;
+        return;  // before the roll the titles have the screen: no empty frames over them
     }
     const QSizeF shownSize = QSizeF(card.photo.size()).scaled(box.size(), Qt::KeepAspectRatio);
     const QRectF shown(box.center() - QPointF(shownSize.width() / 2, shownSize.height() / 2), shownSize);
