@@ -140,6 +140,7 @@ void DrawCycle::arm() {
     blinkTimer.start();
     screen_.stopSound();
     screen_.setPerDrawBoxEnabled(true);
+    Q_EMIT stateChanged(state_);
 }
 
 bool DrawCycle::startRoll() {
@@ -162,6 +163,7 @@ bool DrawCycle::startRoll() {
     screen_.setLevelBoxEnabled(false);
     screen_.stopSound();
     screen_.startSound(rollSound_, true);
+    Q_EMIT stateChanged(state_);
     return true;
 }
 
@@ -202,7 +204,11 @@ void DrawCycle::stop(bool fromButton) {
     }
     state_ = State::Stopping;
     rollTimer.stop();
-    const bool congratulate = recordJournaledStop(fromButton) && values_.showWinner && values_.drawMode == 0;
+    const bool recorded = recordJournaledStop(fromButton);
+    if (recorded) {
+        Q_EMIT winnersRecorded();
+    }
+    const bool congratulate = recorded && values_.showWinner && values_.drawMode == 0;
     if (!congratulate) {
         state_ = State::Idle;
         return;

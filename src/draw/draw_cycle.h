@@ -69,6 +69,10 @@ Q_SIGNALS:
     void startButtonCaptionChanged(const QString& caption);
     void statusColourChanged(int colour);
     void rollStepDone(qint64 nanoseconds);
+    // A draw was armed or started, so the stage can say what is happening.
+    void stateChanged(draw::DrawCycle::State state);
+    // A stop has recorded the winners on screen; comes before the congratulation starts.
+    void winnersRecorded();
 
 private:
     ModeDraw& mode() const;

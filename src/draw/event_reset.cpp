@@ -26,7 +26,7 @@ EventReset::EventReset(store::Connection& connection, const store::ProgramValues
 
 bool EventReset::resetEvent() {
     const QString question = QStringLiteral("初始化将完全重新开始抽奖，已经中奖的人员将会再次参与抽奖，继续吗？");
-    if (Messages::show(BoxStyle::Skinned, MessageKind::Warning, question, platform::Buttons::YesNo) !=
+    if (Messages::show(BoxStyle::Skinned, MessageKind::Warning, question, platform::Buttons::YesNoDefaultNo) !=
         platform::Answer::Yes) {
         return false;
     }

@@ -1,5 +1,7 @@
 #include "draw/prize_levels.h"
 
+#include <algorithm>
+
 #include "platform/messages.h"
 #include "store/db_error.h"
 #include "store/program_values.h"
@@ -82,6 +84,28 @@ bool PrizeLevels::checkQuota(const QString& level, int perDraw) {
                                   QStringLiteral(",超过了最大中奖人数，请修改当前抽奖人数为：") +
                                   QString::number(amount - won) + QStringLiteral("！"));
     return false;
+}
+
+std::optional<int> PrizeLevels::placesLeft(const QString& level) {
+    try {
+        countQuery_.close();
+        countQuery_.setStatement(store::statements::prizeLevelAmount(level));
+        countQuery_.open();
+        const qint64 amount = countQuery_.eof() || countQuery_.isNull(0) ? 0 : countQuery_.value(0).toLongLong();
+        countQuery_.close();
+        if (amount <= 0) {
+            return std::nullopt;
+        }
+        countQuery_.setStatement(values_.drawMode != 0 ? store::statements::countTextWinners(level)
+                                                       : store::statements::countPhotoWinners(level));
+        countQuery_.open();
+        const int won = countQuery_.asInt(0);
+        countQuery_.close();
+        return static_cast<int>(std::max<qint64>(0, amount - won));
+    } catch (const store::DbError&) {
+        countQuery_.close();
+        return std::nullopt;
+    }
 }
 
 }  // namespace draw

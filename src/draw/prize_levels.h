@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 #include "store/query.h"
 
@@ -26,6 +27,9 @@ public:
     QString winnerCountText(const QString& level);
     // True when the level may take perDraw more winners; otherwise the operator has been told why.
     bool checkQuota(const QString& level, int perDraw);
+    // How many more winners the level may take, for the stage's banner; none when it has no limit or the
+    // numbers cannot be read (the banner then names the level only, and nothing is shown to the operator).
+    std::optional<int> placesLeft(const QString& level);
 
 private:
     bool countWinners(const QString& level, int* count);

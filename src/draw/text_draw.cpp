@@ -156,10 +156,13 @@ void TextDraw::applyTextPreset(const QString& level) {
     }
     store::execSqlAndGoOn(st::markPresetTextDone(text), presetQuery_);
     presetText_ = text;
-    if (!shown_.isEmpty()) {
+    // The audience sees every winner: a stop before the first roll step shows the preset text alone.
+    if (shown_.isEmpty()) {
+        shown_.append(text);
+    } else {
         shown_.first() = text;
-        screen_.setBigLabelText(labelText(shown_));
     }
+    screen_.setBigLabelText(labelText(shown_));
 }
 
 void TextDraw::recordTextWinners(const QString& level) {

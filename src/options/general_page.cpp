@@ -1,12 +1,18 @@
 #include "options/general_page.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "options/background_strip.h"
 #include "options/option_controls.h"
 #include "options/radio_group.h"
 #include "platform/dialogs.h"
@@ -43,7 +49,19 @@ RadioGroup* radioGroup(QWidget* parent, const QString& name, const QString& titl
 GeneralPage::GeneralPage(const QString& appPath, widgets::Sound& sound, QWidget* parent)
     : QWidget(parent), appPath_(appPath), sound_(sound) {
     setObjectName(QStringLiteral("generalPage"));
-    auto* page = new QVBoxLayout(this);
+    // The previews make the page taller than the dialog: it scrolls rather than squeezing the choices.
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("generalPageScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    outer->addWidget(scroll);
+    auto* content = new QWidget(scroll);
+    content->setObjectName(QStringLiteral("generalPageContent"));
+    scroll->setWidget(content);
+    auto* page = new QVBoxLayout(content);
     page->setContentsMargins(6, 6, 6, 6);
     page->setSpacing(4);
 
@@ -57,10 +75,58 @@ GeneralPage::GeneralPage(const QString& appPath, widgets::Sound& sound, QWidget*
     top->addWidget(skinChoice_, 3);
     page->addLayout(top);
 
+    buildStage(page);
     buildTitles(page);
     buildBackground(page);
     buildSounds(page);
     page->addStretch(1);
+}
+
+void GeneralPage::buildStage(QVBoxLayout* page) {
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(4, 2, 4, 2);
+    modernStageCheck_ =
+        checkBox(this, QStringLiteral("modernStageCheck"), QStringLiteral("现代舞台效果"),
+                 QStringLiteral("照片均衡排列、姓名显示在照片下方、奖项横幅和揭晓特效；不选则为经典界面。"));
+    fullScreenDisplayBox_ = new QComboBox(this);
+    fullScreenDisplayBox_->setObjectName(QStringLiteral("fullScreenDisplayBox"));
+    fullScreenDisplayBox_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    fullScreenDisplayBox_->setMinimumContentsLength(14);
+    fullScreenDisplayBox_->setToolTip(QStringLiteral("接投影仪时，全屏抽奖画面显示在这里选择的显示器上。"));
+    fullScreenDisplayBox_->addItem(QStringLiteral("窗口所在的显示器"), QString());
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QSize size = screen->geometry().size();
+        fullScreenDisplayBox_->addItem(
+            QStringLiteral("%1（%2×%3）").arg(screen->name()).arg(size.width()).arg(size.height()), screen->name());
+    }
+    auto* label = new QLabel(QStringLiteral("全屏显示器："), this);
+    label->setBuddy(fullScreenDisplayBox_);
+    row->addWidget(modernStageCheck_);
+    row->addStretch(1);
+    row->addWidget(label);
+    row->addWidget(fullScreenDisplayBox_);
+    page->addLayout(row);
+}
+
+void GeneralPage::loadStage(const store::EventSettings& settings) {
+    modernStageCheck_->setChecked(settings.number(setting::stageLayout).value_or(0) == 1);
+    const QString display = settings.value(setting::fullScreenDisplay);
+    const int index = fullScreenDisplayBox_->findData(display);
+    if (index >= 0) {
+        fullScreenDisplayBox_->setCurrentIndex(index);
+    } else {
+        // A display that is not attached now keeps its place in the list, so saving does not forget it.
+        fullScreenDisplayBox_->addItem(display + QStringLiteral("（未连接）"), display);
+        fullScreenDisplayBox_->setCurrentIndex(fullScreenDisplayBox_->count() - 1);
+    }
+}
+
+bool GeneralPage::modernStage() const {
+    return modernStageCheck_->isChecked();
+}
+
+QString GeneralPage::fullScreenDisplay() const {
+    return fullScreenDisplayBox_->currentData().toString();
 }
 
 void GeneralPage::buildTitles(QVBoxLayout* page) {
@@ -90,6 +156,17 @@ void GeneralPage::buildBackground(QVBoxLayout* page) {
     customBackgroundEdit_ = lineEdit(backgroundChoice_, QStringLiteral("customBackgroundEdit"));
     chooseBackgroundButton_ =
         dotsButton(backgroundChoice_, QStringLiteral("chooseBackgroundButton"), QStringLiteral("选择背景图"));
+    // Thumbnails of the pictures, so the choice is made by sight, not by name.
+    backgroundStrip_ = new BackgroundStrip(entryTexts(store::backgroundCatalog()), backgroundChoice_);
+    for (int i = 0; i < backgroundStrip_->count(); ++i) {
+        backgroundStrip_->setPicture(i, store::backgroundFile(appPath_, i, customBackgroundEdit_->text()));
+    }
+    backgroundChoice_->addFooter(backgroundStrip_);
+    connect(backgroundStrip_, &BackgroundStrip::picked, backgroundChoice_, &RadioGroup::setCurrentIndex);
+    connect(backgroundChoice_, &RadioGroup::clicked, backgroundStrip_,
+            [this](int index) { backgroundStrip_->setCurrentRow(index); });
+    connect(customBackgroundEdit_, &QLineEdit::textChanged, this,
+            [this](const QString& file) { backgroundStrip_->setPicture(store::kCustomBackground, file); });
     backgroundChoice_->addFooter(
         pathRow(backgroundChoice_, QStringLiteral("自定义背景图片"), customBackgroundEdit_, chooseBackgroundButton_));
     page->addWidget(backgroundChoice_);
@@ -107,7 +184,7 @@ void GeneralPage::buildSounds(QVBoxLayout* page) {
     page->addWidget(rollSoundChoice_);
 
     resultSoundChoice_ = radioGroup(this, QStringLiteral("resultSoundChoice"), QStringLiteral("抽奖结果出现时背景音"),
-                                    entryTexts(store::resultSoundCatalog()), 7);
+                                    entryTexts(store::resultSoundCatalog()), 5);
     customResultSoundEdit_ = lineEdit(resultSoundChoice_, QStringLiteral("customResultSoundEdit"));
     chooseResultSoundButton_ = dotsButton(resultSoundChoice_, QStringLiteral("chooseResultSoundButton"), QString());
     playResultSoundButton_ = playButton(resultSoundChoice_, QStringLiteral("playResultSoundButton"));
@@ -115,12 +192,26 @@ void GeneralPage::buildSounds(QVBoxLayout* page) {
                                           chooseResultSoundButton_, playResultSoundButton_));
     page->addWidget(resultSoundChoice_);
 
+    addPlayButtons(rollSoundChoice_, QStringLiteral("playRollSound"),
+                   [this](int i) { return store::rollSoundFile(appPath_, i, customRollSoundEdit_->text()); });
+    addPlayButtons(resultSoundChoice_, QStringLiteral("playResultSound"),
+                   [this](int i) { return store::resultSoundFile(appPath_, i, customResultSoundEdit_->text()); });
     connect(rollSoundChoice_, &RadioGroup::clicked, this, &GeneralPage::previewRollSound);
     connect(resultSoundChoice_, &RadioGroup::clicked, this, &GeneralPage::previewResultSound);
     connect(chooseRollSoundButton_, &QPushButton::clicked, this, &GeneralPage::chooseRollSound);
     connect(chooseResultSoundButton_, &QPushButton::clicked, this, &GeneralPage::chooseResultSound);
     connect(playRollSoundButton_, &QPushButton::clicked, this, &GeneralPage::playCustomRollSound);
     connect(playResultSoundButton_, &QPushButton::clicked, this, &GeneralPage::playCustomResultSound);
+}
+
+void GeneralPage::addPlayButtons(RadioGroup* group, const QString& name, const std::function<QString(int)>& file) {
+    // A play button beside every sound, to hear it without choosing it; "无" has nothing to play.
+    for (int i = 0; i < group->count() - 1; ++i) {
+        QPushButton* play = playButton(group, name + QString::number(i));
+        play->setFixedSize(20, 20);  // small, so the choices keep their columns within the dialog
+        group->addBeside(i, play);
+        connect(play, &QPushButton::clicked, this, [this, file, i] { sound_.previewSound(file(i)); });
+    }
 }
 
 void GeneralPage::loadTitles(const store::EventSettings& settings) {
@@ -159,6 +250,8 @@ bool GeneralPage::loadChoices(const store::EventSettings& settings) {
 
     skinChoice_->setCurrentIndex(settings.number(setting::skin).value_or(0));
     drawModeChoice_->setCurrentIndex(settings.number(setting::drawMode).value_or(0));
+    loadStage(settings);
+    backgroundStrip_->setCurrentRow(backgroundChoice_->currentIndex());
     return true;
 }
 

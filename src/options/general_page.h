@@ -2,8 +2,10 @@
 
 #include <QWidget>
 #include <array>
+#include <functional>
 
 class QCheckBox;
+class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
@@ -18,6 +20,7 @@ class Sound;
 
 namespace options {
 
+class BackgroundStrip;
 class RadioGroup;
 
 // The page "一般选项": draw mode, skin, the three titles, the background picture and the two sounds.
@@ -44,6 +47,9 @@ public:
     QString backgroundFile() const;
     QString rollSoundFile() const;
     QString resultSoundFile() const;
+    // The stage: "StageLayout" 1 for the modern stage, and the display full screen goes to ("" the window's).
+    bool modernStage() const;
+    QString fullScreenDisplay() const;
 
     // Handlers.
     void chooseBackgroundPicture();
@@ -64,6 +70,9 @@ private:
     void buildTitles(QVBoxLayout* page);
     void buildBackground(QVBoxLayout* page);
     void buildSounds(QVBoxLayout* page);
+    void buildStage(QVBoxLayout* page);
+    void addPlayButtons(RadioGroup* group, const QString& name, const std::function<QString(int)>& file);
+    void loadStage(const store::EventSettings& settings);
     void chooseSoundFile(QLineEdit* edit);
 
     QString appPath_;
@@ -71,10 +80,13 @@ private:
 
     RadioGroup* drawModeChoice_;
     RadioGroup* skinChoice_;
+    QCheckBox* modernStageCheck_ = nullptr;
+    QComboBox* fullScreenDisplayBox_ = nullptr;
     std::array<QCheckBox*, 3> titleVisibleChecks_{};
     std::array<QLineEdit*, 3> titleEdits_{};
     RadioGroup* backgroundChoice_ = nullptr;
     QLineEdit* customBackgroundEdit_ = nullptr;
+    BackgroundStrip* backgroundStrip_ = nullptr;
     QPushButton* chooseBackgroundButton_ = nullptr;
     RadioGroup* rollSoundChoice_ = nullptr;
     QLineEdit* customRollSoundEdit_ = nullptr;

@@ -181,6 +181,8 @@ void OptionsDialog::stageSettings() {
         {setting::congratulationOpening, photoPage_->congratulationOpening()},
         {setting::congratulationMiddle, photoPage_->congratulationMiddle()},
         {setting::photoNumber, QString::number(photoPage_->photoNumber())},
+        {setting::stageLayout, generalPage_->modernStage() ? QStringLiteral("1") : QStringLiteral("0")},
+        {setting::fullScreenDisplay, generalPage_->fullScreenDisplay()},
     };
     for (const auto& [key, value] : values) {
         settings_.stage(key, value);

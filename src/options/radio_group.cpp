@@ -2,6 +2,7 @@
 
 #include <QButtonGroup>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QRadioButton>
 
 namespace options {
@@ -28,6 +29,19 @@ RadioGroup::RadioGroup(const QString& title, const QStringList& items, int colum
 void RadioGroup::addFooter(QWidget* widget) {
     auto* layout = static_cast<QGridLayout*>(this->layout());
     layout->addWidget(widget, layout->rowCount(), 0, 1, columns_);
+}
+
+void RadioGroup::addBeside(int index, QWidget* widget) {
+    auto* layout = static_cast<QGridLayout*>(this->layout());
+    QRadioButton* button = buttons_.at(index);
+    auto* cell = new QWidget(this);
+    auto* row = new QHBoxLayout(cell);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(1);
+    layout->removeWidget(button);
+    row->addWidget(widget);
+    row->addWidget(button, 1);
+    layout->addWidget(cell, index / columns_, index % columns_);
 }
 
 int RadioGroup::currentIndex() const {

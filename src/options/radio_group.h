@@ -23,6 +23,8 @@ public:
     QRadioButton* button(int index) const { return buttons_.at(index); }
     // A widget across the whole group under the choices (such as the path box of a custom entry).
     void addFooter(QWidget* widget);
+    // A small widget right beside one entry (such as its play button).
+    void addBeside(int index, QWidget* widget);
 
 Q_SIGNALS:
     void clicked(int index);  // the operator picked an entry (not when set from code)

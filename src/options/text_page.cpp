@@ -145,7 +145,15 @@ void TextPage::generateTexts() {
     Messages::showSkinned(platform::MessageKind::Information, QStringLiteral("完毕!"));
 }
 
+QString TextPage::emptyTextPoolQuestion() {
+    return QStringLiteral("清空抽奖表将删除全部抽奖文字和中奖记录，且无法恢复，继续吗？");
+}
+
 void TextPage::emptyTextPool() {
+    // Every entry and every winner goes, and nothing brings them back: ask first.
+    if (!Messages::askYesDefaultNo(platform::BoxStyle::Skinned, emptyTextPoolQuestion())) {
+        return;
+    }
     QString result;
     try {
         // Emptied and journaled together, or neither.

@@ -37,6 +37,7 @@ public:
     // Handlers.
     void generateTexts();
     void emptyTextPool();
+    static QString emptyTextPoolQuestion();
     void chooseTextFile();
     void importTextFile();
 

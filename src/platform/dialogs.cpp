@@ -3,7 +3,9 @@
 #include <QCursor>
 #include <QDesktopServices>
 #include <QGuiApplication>
+#include <QProcess>
 #include <QQueue>
+#include <QStandardPaths>
 #include <QUrl>
 #include <optional>
 #include <utility>
@@ -21,6 +23,7 @@ struct DialogHooks {
     QQueue<QColor> colors;
     QQueue<QString> fileNames;
     QStringList opened;
+    bool nextOpenFails = false;
     QString styleSheet;
 };
 
@@ -128,12 +131,64 @@ void FileDialogs::setNextFileName(const QString& path) {
     hooks().fileNames.enqueue(path);
 }
 
+namespace {
+
+QString askXdgMime(const QStringList& arguments) {
+    QProcess process;
+    process.start(QStringLiteral("xdg-mime"), arguments);
+    if (!process.waitForFinished(3000)) {
+        process.kill();
+        process.waitForFinished(1000);
+        return {};
+    }
+    return QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
+}
+
+// The desktop launcher starts even where no program takes the document, and then fails out of sight; so
+// ask first whether one is there.
+bool desktopCanOpen(const QString& path) {
+#ifdef Q_OS_UNIX
+    if (QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty()) {
+        return false;
+    }
+    if (QStandardPaths::findExecutable(QStringLiteral("xdg-mime")).isEmpty()) {
+        return true;  // nothing to ask: let the launcher try
+    }
+    const QString type = askXdgMime({QStringLiteral("query"), QStringLiteral("filetype"), path});
+    if (type.isEmpty()) {
+        return true;
+    }
+    if (!askXdgMime({QStringLiteral("query"), QStringLiteral("default"), type}).isEmpty()) {
+        return true;
+    }
+    // Without a registered program, the launcher still finds a browser through these.
+    for (const char* browser : {"x-www-browser", "sensible-browser", "firefox", "chromium", "epiphany"}) {
+        if (!QStandardPaths::findExecutable(QString::fromLatin1(browser)).isEmpty()) {
+            return true;
+        }
+    }
+    return !qEnvironmentVariableIsEmpty("BROWSER");
+#else
+    Q_UNUSED(path);
+    return true;
+#endif
+}
+
+}  // namespace
+
 bool Shell::open(const QString& path) {
+    if (std::exchange(hooks().nextOpenFails, false)) {
+        return false;
+    }
     if (headless()) {
         hooks().opened.append(path);
         return true;
     }
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    return desktopCanOpen(path) && QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+void Shell::setNextOpenFails() {
+    hooks().nextOpenFails = true;
 }
 
 QStringList Shell::opened() {
@@ -141,6 +196,7 @@ QStringList Shell::opened() {
 }
 void Shell::clearOpened() {
     hooks().opened.clear();
+    hooks().nextOpenFails = false;
 }
 
 void setDialogPresenter(std::unique_ptr<DialogPresenter> presenter) {

@@ -64,6 +64,8 @@ public:
     // Test hook: in automatic mode nothing is launched; the paths are recorded instead.
     static QStringList opened();
     static void clearOpened();
+    // Test hook: the next open finds no program for the document (as on a desktop without a browser).
+    static void setNextOpenFails();
 };
 
 // Shows the hourglass for the lifetime of the object.

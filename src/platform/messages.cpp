@@ -20,7 +20,7 @@ MessageHooks& hooks() {
 }
 
 Answer firstButton(Buttons buttons) {
-    return buttons == Buttons::YesNo ? Answer::Yes : Answer::Ok;
+    return buttons == Buttons::YesNo || buttons == Buttons::YesNoDefaultNo ? Answer::Yes : Answer::Ok;
 }
 
 }  // namespace

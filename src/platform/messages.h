@@ -9,7 +9,8 @@ namespace platform {
 // Plain boxes are the system's own look; skinned ones carry the current skin's style sheet.
 enum class BoxStyle { Plain, Skinned };
 enum class MessageKind { Information, Warning, Error, Question };
-enum class Buttons { Ok, YesNo, OkCancel };
+// YesNoDefaultNo: for a question whose "是" cannot be undone, so a hasty Enter answers "否".
+enum class Buttons { Ok, YesNo, OkCancel, YesNoDefaultNo };
 enum class Answer { Ok, Yes, No, Cancel };
 
 struct RecordedMessage {
@@ -35,6 +36,10 @@ public:
     static void showSkinned(MessageKind kind, const QString& text) { show(BoxStyle::Skinned, kind, text); }
     static bool askYesNo(BoxStyle style, const QString& text) {
         return show(style, MessageKind::Question, text, Buttons::YesNo) == Answer::Yes;
+    }
+    // A question whose default answer is "否".
+    static bool askYesDefaultNo(BoxStyle style, const QString& text) {
+        return show(style, MessageKind::Question, text, Buttons::YesNoDefaultNo) == Answer::Yes;
     }
 
     // Test hooks. Queued answers are used first; in automatic mode an unanswered box takes its first

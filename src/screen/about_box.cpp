@@ -43,6 +43,10 @@ AboutBox::AboutBox(const store::ProgramValues& values, QWidget* parent) : QDialo
     commentsBox_ = new QPlainTextEdit(this);
     commentsBox_->setObjectName(QStringLiteral("comments"));
     commentsBox_->setReadOnly(true);
+    commentsBox_->setPlainText(
+        QStringLiteral("Lumora 是为公司年会、联欢会和晚宴准备的抽奖软件：照片或文字抽奖，预设中奖者，"
+                       "奖项名额，中奖名单的打印和导出。\n全屏模式下按回车键准备下一轮，按空格键开始和停止抽奖，"
+                       "按 Esc 键退出全屏。"));
     commentsBox_->setFixedHeight(72);
     okButton_ = new QPushButton(QStringLiteral("OK"), this);
     okButton_->setObjectName(QStringLiteral("okButton"));

@@ -70,7 +70,7 @@ void BigLabel::layOut() {
     const qreal width = this->width();
     const qreal room = height();
     QFont used = font();
-    for (int attempt = 0; attempt < 8; ++attempt) {
+    for (int attempt = 0; attempt < 40; ++attempt) {
         layouts_.clear();
         std::vector<QTextLine> lines;
         qreal natural = 0;
@@ -100,7 +100,9 @@ void BigLabel::layOut() {
         if (layoutHeight_ <= room || used.pointSizeF() <= 8) {
             break;
         }
-        used.setPointSizeF(std::max<qreal>(8, used.pointSizeF() * room / layoutHeight_));
+        // Font sizes snap to whole pixels, so a step by the bare ratio can land on the same size again: every
+        // step shrinks by at least a little, until the block fits on every screen.
+        used.setPointSizeF(std::max<qreal>(8, used.pointSizeF() * std::min<qreal>(room / layoutHeight_, 0.97)));
     }
     dirty_ = false;
 }
@@ -158,6 +160,7 @@ void BigLabel::paintEvent(QPaintEvent*) {
     } else if (vertical_ & Qt::AlignVCenter) {
         top = (height() - layoutHeight_) / 2;
     }
+    top = std::max<qreal>(0, top);  // a block taller than the label keeps its first line on screen
     QPainter painter(this);
     painter.setRenderHint(QPainter::TextAntialiasing);
     if (backing_) {

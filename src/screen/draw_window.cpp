@@ -1,9 +1,11 @@
 #include "screen/draw_window.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QFrame>
 #include <QImageReader>
@@ -27,7 +29,10 @@
 #include "platform/messages.h"
 #include "screen/about_box.h"
 #include "screen/big_label.h"
+#include "screen/card_layout.h"
 #include "screen/congratulation.h"
+#include "screen/modern_stage.h"
+#include "screen/placeholder_portrait.h"
 #include "screen/stage_picture.h"
 #include "screen/stage_settings.h"
 #include "screen/tile_layout.h"
@@ -47,6 +52,7 @@ namespace {
 
 const QChar kCr(13);
 constexpr int kTileFrame = 4;
+const QString kNameSeparator = QStringLiteral("、");
 
 // The bar's look when no skin is loaded.
 const QString kPlainBarStyle = QStringLiteral(
@@ -95,6 +101,13 @@ DrawWindow::DrawWindow(store::ProgramValues& values, store::EventDatabase& datab
         p.setColor(QPalette::WindowText, widgets::colourFromValue(colour));
         statusLabel_->setPalette(p);
     });
+    connect(cycle_, &draw::DrawCycle::stateChanged, this, &DrawWindow::drawStateChanged);
+    connect(cycle_, &draw::DrawCycle::winnersRecorded, this, &DrawWindow::winnersRecorded);
+    connect(sound_, &widgets::Sound::soundStopped, this, [this] {
+        if (modernCongratulating_) {
+            finishModernCongratulation();
+        }
+    });
     congratulation_ = new CongratulationAnimation(*bigLabel_, *sound_, this);
     connect(congratulation_, &CongratulationAnimation::finished, this, [this] {
         if (congratulationDone_) {
@@ -137,6 +150,9 @@ void DrawWindow::buildStage() {
         tile->hide();
         tiles_.at(i) = tile;
     }
+    // In front of the background and the tiles, behind the text lines and the titles.
+    modern_ = new ModernStage(stageArea_);
+    modern_->hide();
     bigLabel_ = new BigLabel(stageArea_);
     QFont big(QStringLiteral("宋体"));
     big.setBold(true);
@@ -190,6 +206,7 @@ void DrawWindow::buildBar() {
     perDrawBox_->setToolTip(QStringLiteral("每次抽奖人数"));
     perDrawBox_->setRange(1, 6);
     perDrawBox_->setFixedSize(52, 23);
+    fitCountBox();
     connect(perDrawBox_, &QSpinBox::valueChanged, this, &DrawWindow::perDrawNumberChanged);
 
     speedSlider_ = new QSlider(Qt::Horizontal, bar_);
@@ -205,6 +222,21 @@ void DrawWindow::buildBar() {
     levelBox_->setEditable(false);
     levelBox_->setFixedSize(150, 23);
     levelBox_->installEventFilter(this);
+    connect(levelBox_, &QComboBox::currentIndexChanged, this, [this] {
+        if (!modern_->banner().isEmpty()) {
+            updateBanner();
+        }
+    });
+}
+
+void DrawWindow::fitCountBox() {
+    // Two digits ("10") must show in every skin: the box takes the width its style needs for them.
+    QSpinBox probe(bar_);  // in the bar, so the skin's style sheet reaches it as it reaches the box
+    probe.hide();
+    probe.setFont(perDrawBox_->font());
+    probe.setRange(1, 10);
+    probe.setValue(10);
+    perDrawBox_->setFixedWidth(std::max(52, probe.sizeHint().width() + 4));
 }
 
 void DrawWindow::buildActions() {
@@ -218,6 +250,15 @@ void DrawWindow::buildActions() {
     fullScreen->setToolTip(QStringLiteral("提示：全屏模式下,按回车键清空屏幕并开始下一次抽奖。"));
     fullScreen->setStatusTip(fullScreen->toolTip());
     QAction* toolbar = action("showToolbarAction", QStringLiteral("显示工具栏"), &DrawWindow::showToolbar);
+    // The menu marks the mode the screen is in.
+    displayModes_ = new QActionGroup(this);
+    for (QAction* mode : {fullScreen, toolbar}) {
+        mode->setCheckable(true);
+        displayModes_->addAction(mode);
+    }
+    toolbar->setChecked(true);
+    fullScreenAction_ = fullScreen;
+    toolbarAction_ = toolbar;
     QAction* options = action("optionsAction", QStringLiteral("选项"), &DrawWindow::optionsRequested);
     QAction* reset = action("resetAction", QStringLiteral("初始化"), &DrawWindow::resetEvent);
     QAction* winners = action("winnersAction", QStringLiteral("获奖名单"), &DrawWindow::winnersRequested);
@@ -284,13 +325,39 @@ QSize DrawWindow::screenSize() const {
 void DrawWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     layOutStage();
+    refreshStage();
+}
+
+// The roll repaints only the places that change, and a tile paints its own part of the background; so any
+// change of the background, the layout, the skin or the window's size repaints every part of the stage, or
+// pieces of the old picture would stay behind the tiles.
+void DrawWindow::refreshStage() {
+    stageArea_->update();
+    for (QWidget* part : stageArea_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        part->update();
+    }
 }
 
 void DrawWindow::layOutStage() {
     const int barHeight = bar_->isVisibleTo(this) ? kBarHeight : 0;
     stageArea_->setGeometry(0, 0, width(), std::max(0, height() - barHeight));
+    modern_->setGeometry(stageArea_->rect());
     bar_->setGeometry(0, height() - kBarHeight, width(), kBarHeight);
     layOutBar();
+    if (shownOnce_) {
+        placeBigLabel();
+        updateCacheTarget();
+    }
+}
+
+void DrawWindow::placeBigLabel() {
+    // Classic: the whole screen above three bar heights. Modern: the band between the titles and the banner.
+    const QSize screen = screenSize();
+    if (modernStage_) {
+        bigLabel_->setGeometry(modern_->safeArea());
+    } else {
+        bigLabel_->setGeometry(0, 0, screen.width(), screen.height() - 3 * kBarHeight);
+    }
 }
 
 void DrawWindow::layOutBar() {
@@ -314,7 +381,8 @@ void DrawWindow::layOutBar() {
 void DrawWindow::arrangePhotoTiles(int count) {
     const QSize screen = screenSize();
     background_->setGeometry(0, 0, screen.width(), screen.height());
-    const QList<QRect> rects = photoTileRects(count, screen);
+    const QList<QRect> rects = modernStage_ ? QList<QRect>() : photoTileRects(count, screen);
+    modern_->setCardCount(count);
     for (int i = 0; i < 6; ++i) {
         StagePicture* tile = tiles_.at(i);
         if (i < rects.size()) {
@@ -325,9 +393,14 @@ void DrawWindow::arrangePhotoTiles(int count) {
         }
     }
     updateCacheTarget();
+    refreshStage();
 }
 
 void DrawWindow::updateCacheTarget() {
+    if (modernStage_) {
+        cache_.setTarget(modern_->photoBoxSize(), false);  // the cards keep the photos' proportions
+        return;
+    }
     cache_.setTarget(tiles_.front()->photoArea(), tiles_.front()->fit() == StagePicture::Fit::Fill);
 }
 
@@ -337,6 +410,7 @@ void DrawWindow::setTilesFilled(bool filled) {
         tile->setFit(filled ? StagePicture::Fit::Fill : StagePicture::Fit::Proportional);
     }
     updateCacheTarget();
+    refreshStage();
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -371,6 +445,14 @@ void DrawWindow::applyStageSettings(const StageSettings& stage) {
     values_.showWinnerName = stage.showWinnerName;
     values_.showWinnerClass = stage.showWinnerClass;
     values_.photoNumber = stage.photoNumber;
+    modernStage_ = stage.modernStage;
+    fullScreenDisplay_ = stage.fullScreenDisplay;
+    modern_->setVisible(modernStage_);
+    modern_->setPhotoMode(values_.drawMode == 0);
+    if (!modernStage_) {
+        modern_->clearReveal();
+        modern_->setBanner(QString());
+    }
     titles_->applySettings(screenSize());
 }
 
@@ -386,6 +468,7 @@ void DrawWindow::showBackground(const QString& configured) {
     } else {
         background_->setPicture(image);
     }
+    refreshStage();
 }
 
 void DrawWindow::applySkin() {
@@ -393,6 +476,9 @@ void DrawWindow::applySkin() {
     if (widgets::loadSkin(values_.skinFile, bar_) && bar_->styleSheet().isEmpty()) {
         bar_->setStyleSheet(kPlainBarStyle);
     }
+    fitCountBox();
+    layOutBar();
+    refreshStage();
 }
 
 void DrawWindow::reloadAfterOptions() {
@@ -403,6 +489,10 @@ void DrawWindow::reloadAfterOptions() {
     applySkin();
     applyCountBox();
     arrangePhotoTiles(values_.photoNumber);
+    placeBigLabel();
+    if (!modern_->banner().isEmpty()) {
+        updateBanner();
+    }
     if (database_.connection.isOpen()) {
         database_.connection.close();
         try {
@@ -427,9 +517,9 @@ void DrawWindow::showEvent(QShowEvent* event) {
     fillPrizeLevels();
     applyCountBox();
     background_->setGeometry(0, 0, screen.width(), screen.height());
-    bigLabel_->setGeometry(0, 0, screen.width(), screen.height() - 3 * kBarHeight);
     bigLabel_->setVerticalAlignment(Qt::AlignVCenter);
     layOutStage();
+    arrangePhotoTiles(values_.photoNumber);
     startButton_->setFocus();
 }
 
@@ -467,6 +557,8 @@ void DrawWindow::closeEvent(QCloseEvent* event) {
     cycle_->rollTimer.stop();
     cycle_->blinkTimer.stop();
     congratulation_->finish();
+    modern_->finishReveal();
+    modernCongratulating_ = false;
     stopSound();
     QWidget::closeEvent(event);
 }
@@ -480,6 +572,13 @@ bool DrawWindow::eventFilter(QObject* watched, QEvent* event) {
     }
     if (fullScreen_ && event->type() == QEvent::KeyPress && handleStageKey(watched, event)) {
         return true;
+    }
+    if (fullScreen_ && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && widget->window() == this) {
+            showToolbar();  // Esc leaves full screen, as everywhere else on the desktop
+            return true;
+        }
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -512,6 +611,14 @@ void DrawWindow::setDisplayMode(bool fullScreen) {
     bar_->setVisible(!fullScreen);
     setWindowFlag(Qt::FramelessWindowHint, fullScreen);
     fullScreen_ = fullScreen;
+    (fullScreen ? fullScreenAction_ : toolbarAction_)->setChecked(true);
+    if (fullScreen) {
+        // With a projector attached the draw fills the display chosen in the options.
+        if (QScreen* target = fullScreenTarget(); target && target != screen()) {
+            setScreen(target);
+            setGeometry(target->geometry());
+        }
+    }
     if (wasVisible) {
         if (fullScreen) {
             showFullScreen();
@@ -528,6 +635,17 @@ void DrawWindow::setDisplayMode(bool fullScreen) {
     } else {
         startButton_->setFocus();
     }
+}
+
+QScreen* DrawWindow::fullScreenTarget() const {
+    if (!fullScreenDisplay_.isEmpty()) {
+        for (QScreen* candidate : QGuiApplication::screens()) {
+            if (candidate->name() == fullScreenDisplay_) {
+                return candidate;
+            }
+        }
+    }
+    return screen();  // not chosen, or not attached now: the display the window is on
 }
 
 void DrawWindow::enterFullScreen() {
@@ -553,13 +671,24 @@ void DrawWindow::showAbout() {
 void DrawWindow::showHelp() {
     const QString help = values_.appPath + QStringLiteral("help.html");
     if (QFileInfo(help).isFile()) {
-        platform::Shell::open(help);
+        if (!platform::Shell::open(help)) {
+            platform::Messages::showPlain(QStringLiteral("无法打开帮助文档，请安装网页浏览器后再试。\r\n帮助文档：") +
+                                          QDir::toNativeSeparators(help));
+        }
     } else {
         platform::Messages::showPlain(QStringLiteral("没有发现帮助文档，您的软件不完整!"));
     }
 }
 
+QString DrawWindow::quitQuestion() {
+    return QStringLiteral("正在抽奖，退出将放弃本轮抽奖，确定要退出吗？");
+}
+
 void DrawWindow::quit() {
+    // An armed or rolling draw would be lost by a slip of the mouse: ask, with "否" as the default.
+    if (cycle_->isArmed() && !platform::Messages::askYesDefaultNo(platform::BoxStyle::Skinned, quitQuestion())) {
+        return;
+    }
     close();
 }
 
@@ -580,7 +709,10 @@ void DrawWindow::setCaption(const QString& text) {
             this,
             [this] {
                 captionPending_ = false;
-                setWindowTitle(caption_);
+                // The window's title is one line: the names separated by "、" (the caption keeps its lines).
+                QString title = caption_;
+                title.replace(kCr, kNameSeparator);
+                setWindowTitle(title);
             },
             Qt::QueuedConnection);
     }
@@ -608,16 +740,22 @@ void DrawWindow::centreBigLabelVertically() {
 }
 
 bool DrawWindow::showPhotoInTile(int tile, const QString& name, const QString& file) {
-    const QFileInfo info(file);
-    if (tile < 1 || tile > 6 || !info.isFile()) {
+    if (tile < 1 || tile > 6) {
         return false;
     }
     const QString current = caption();
     setCaption(current.isEmpty() ? name : current + kCr + name);
-    // A damaged or unreadable picture leaves the tile as it was; the name stays in the caption.
-    const QImage image = cache_.image(info);
-    if (!image.isNull()) {
-        tiles_.at(tile - 1)->setPicture(image);
+    // A photo that is missing, damaged or no picture rolls as a plate with the name: the person keeps their
+    // chance and the audience sees who it is, never the previous candidate's face.
+    const QFileInfo info(file);
+    QImage image = info.isFile() ? cache_.image(info) : QImage();
+    if (image.isNull()) {
+        const QSize area = modernStage_ ? modern_->photoBoxSize() : tiles_.at(tile - 1)->photoArea();
+        image = placeholderPortrait(name, area);
+    }
+    tiles_.at(tile - 1)->setPicture(image);
+    if (modernStage_) {
+        modern_->setCard(tile - 1, name, image);
     }
     return true;
 }
@@ -626,6 +764,7 @@ void DrawWindow::emptyTiles() {
     for (StagePicture* tile : tiles_) {
         tile->clear();
     }
+    modern_->clearCards();
 }
 
 void DrawWindow::prefetchPhotos(const QStringList& files) {
@@ -649,10 +788,20 @@ void DrawWindow::stopSound() {
 }
 
 bool DrawWindow::congratulating() const {
-    return congratulation_->isRunning();
+    return congratulation_->isRunning() || modernCongratulating_;
 }
 
 void DrawWindow::showCongratulation(std::function<void()> finished) {
+    if (modernStage_) {
+        // The modern stage shows its reveal from the recording on; the congratulation lasts as long as the
+        // result sound, as on the classic stage.
+        congratulationDone_ = std::move(finished);
+        modernCongratulating_ = true;
+        if (sound_->stopped()) {
+            finishModernCongratulation();
+        }
+        return;
+    }
     setBigLabelFont(values_.fontName, values_.fontSize, values_.fontColor);
     bigLabel_->setVerticalAlignment(Qt::AlignBottom);
     bigLabel_->setBacking(true);
@@ -668,7 +817,83 @@ void DrawWindow::showCongratulation(std::function<void()> finished) {
 }
 
 void DrawWindow::endCongratulation() {
+    if (modernCongratulating_) {
+        finishModernCongratulation();
+    }
     congratulation_->finish();
+}
+
+void DrawWindow::finishModernCongratulation() {
+    modernCongratulating_ = false;
+    if (congratulationDone_) {
+        std::exchange(congratulationDone_, nullptr)();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The modern stage's banner and reveal
+
+void DrawWindow::updateBanner() {
+    const QString level = selectedLevel();
+    if (level.isEmpty()) {
+        modern_->setBanner(QString());
+        return;
+    }
+    QString text = QStringLiteral("正在抽取：") + level;
+    if (const std::optional<int> left = levels_->placesLeft(level)) {
+        text += QStringLiteral(" · 剩余 %1 名").arg(*left);
+    }
+    modern_->setBanner(text);
+}
+
+void DrawWindow::drawStateChanged() {
+    if (!modernStage_) {
+        return;
+    }
+    if (cycle_->state() == draw::DrawCycle::State::Armed) {
+        modern_->clearReveal();
+        modern_->setPhotoMode(values_.drawMode == 0);
+        bigLabel_->setBacking(false);
+        if (values_.drawMode != 0) {
+            // Between rounds the titles come back in text mode too.
+            restoreTitleVisibility();
+        }
+    }
+    updateBanner();
+}
+
+void DrawWindow::winnersRecorded() {
+    if (!modernStage_) {
+        return;
+    }
+    updateBanner();
+    namespace key = store::setting;
+    const QString opening = settings_.value(key::congratulationOpening);
+    const QString middle = settings_.value(key::congratulationMiddle);
+    const QString level = selectedLevel();
+    QString line;
+    if (values_.drawMode != 0) {
+        // The winning lines light up; the line under the titles says what they won.
+        bigLabel_->setTextColour(QColor(255, 218, 96));
+        bigLabel_->setBacking(true);
+        line = opening + QLatin1Char(' ') + middle + QLatin1Char(' ') + level;
+    } else if (values_.showWinner) {
+        QStringList parts{opening};
+        if (values_.showWinnerName) {
+            parts.append(caption().split(kCr, Qt::SkipEmptyParts).join(kNameSeparator));
+        }
+        parts.append(values_.showWinnerClass ? middle + QLatin1Char(' ') + level : middle);
+        line = parts.join(QLatin1Char(' '));
+    }
+    const int rank = levelBox_->currentIndex();
+    const int levels = levelBox_->count();
+    ModernStage::Reveal reveal = ModernStage::Reveal::Plain;
+    if (rank == 0) {
+        reveal = ModernStage::Reveal::Grand;  // the first level of the list is the grand prize
+    } else if (rank > 0 && rank < (levels + 1) / 2) {
+        reveal = ModernStage::Reveal::Bright;
+    }
+    modern_->reveal(reveal, line);
 }
 
 void DrawWindow::setStatus(const QString& text) {

@@ -10,6 +10,7 @@
 #include "store/program_values.h"
 
 class QAction;
+class QActionGroup;
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -39,6 +40,7 @@ namespace screen {
 class BigLabel;
 struct StageSettings;
 class CongratulationAnimation;
+class ModernStage;
 class StagePicture;
 class Titles;
 
@@ -113,6 +115,10 @@ public:
     const QString& rollSound() const { return rollSound_; }
     const QString& resultSound() const { return resultSound_; }
     bool tilesFilled() const { return tilesFilled_; }
+    bool modernStage() const { return modernStage_; }
+    ModernStage& modern() { return *modern_; }
+    // The question before quitting while a draw is armed or rolling.
+    static QString quitQuestion();
 
     static constexpr int kBarHeight = 29;
 
@@ -143,6 +149,14 @@ private:
     void setDisplayMode(bool fullScreen);
     void perDrawNumberChanged();
     bool handleStageKey(QObject* watched, QEvent* event);
+    void refreshStage();
+    void fitCountBox();
+    void placeBigLabel();
+    QScreen* fullScreenTarget() const;
+    void drawStateChanged();
+    void winnersRecorded();
+    void updateBanner();
+    void finishModernCongratulation();
 
     store::ProgramValues& values_;
     store::EventDatabase& database_;
@@ -159,6 +173,7 @@ private:
     QWidget* stageArea_ = nullptr;
     StagePicture* background_ = nullptr;
     std::array<StagePicture*, 6> tiles_{};
+    ModernStage* modern_ = nullptr;
     BigLabel* bigLabel_ = nullptr;
     Titles* titles_ = nullptr;
 
@@ -175,6 +190,9 @@ private:
     QComboBox* levelBox_ = nullptr;
 
     QMenu* screenMenu_ = nullptr;
+    QActionGroup* displayModes_ = nullptr;
+    QAction* fullScreenAction_ = nullptr;
+    QAction* toolbarAction_ = nullptr;
     QMenu* optionsMenu_ = nullptr;
     QMenu* winnersMenu_ = nullptr;
     QMenu* helpMenu_ = nullptr;
@@ -186,6 +204,9 @@ private:
     bool fullScreen_ = false;
     bool tilesFilled_ = false;
     bool shownOnce_ = false;
+    bool modernStage_ = false;
+    bool modernCongratulating_ = false;
+    QString fullScreenDisplay_;
 };
 
 }  // namespace screen

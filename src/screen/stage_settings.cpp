@@ -27,6 +27,8 @@ StageSettings readStageSettings(const store::EventSettings& settings) {
     stage.showWinnerName = settings.isOn(key::showWinnerName);
     stage.showWinnerClass = settings.isOn(key::showWinnerClass);
     stage.photoNumber = std::clamp(settings.number(key::photoNumber).value_or(1), 1, 6);
+    stage.modernStage = settings.number(key::stageLayout).value_or(0) == 1;
+    stage.fullScreenDisplay = settings.value(key::fullScreenDisplay);
     return stage;
 }
 

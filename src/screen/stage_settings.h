@@ -26,7 +26,9 @@ struct StageSettings {
     bool showWinner = true;
     bool showWinnerName = true;
     bool showWinnerClass = true;
-    int photoNumber = 1;  // 1 to 6
+    int photoNumber = 1;        // 1 to 6
+    bool modernStage = false;   // "StageLayout" 1; anything else keeps the classic stage
+    QString fullScreenDisplay;  // the display full screen goes to; empty: the window's own
 };
 
 StageSettings readStageSettings(const store::EventSettings& settings);

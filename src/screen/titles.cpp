@@ -4,6 +4,7 @@
 #include <QGraphicsDropShadowEffect>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <cmath>
 
 #include "platform/dialogs.h"
@@ -53,6 +54,29 @@ TitleLabel::TitleLabel(const QString& name, QWidget* parent) : QLabel(parent) {
     shadow->setOffset(2, 3);
     shadow->setColor(QColor(0, 0, 0, 150));
     setGraphicsEffect(shadow);
+}
+
+void TitleLabel::fitWidth(int room) {
+    scale_ = 1.0;
+    adjustSize();
+    if (room > 0 && width() > room) {
+        scale_ = static_cast<qreal>(room) / width();
+        resize(room, static_cast<int>(std::ceil(height() * scale_)));
+    }
+    update();
+}
+
+void TitleLabel::paintEvent(QPaintEvent* event) {
+    if (scale_ >= 1.0) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.scale(scale_, scale_);
+    painter.setFont(font());
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawText(QRectF(0, 0, width() / scale_, height() / scale_), Qt::AlignLeft | Qt::AlignVCenter, text());
 }
 
 void TitleLabel::setTextColour(const QColor& colour) {
@@ -105,6 +129,7 @@ void Titles::buildMenu(int index) {
 }
 
 void Titles::applySettings(const QSize& screen) {
+    screen_ = screen;
     for (int i = 0; i < kCount; ++i) {
         TitleLabel* label = labels_.at(i);
         const int defaultSize = key(i, TitleField::FontSize).defaultText().toInt();
@@ -116,8 +141,13 @@ void Titles::applySettings(const QSize& screen) {
         label->setFont(font);
         label->setTextColour(widgets::colourFromValue(settings_.number(key(i, TitleField::FontColor)).value_or(0)));
         label->adjustSize();
+        fitToScreen(i);
         placeTitle(i, screen);
     }
+}
+
+void Titles::fitToScreen(int index) {
+    labels_.at(index)->fitWidth(screen_.width() * 96 / 100);
 }
 
 void Titles::placeTitle(int index, const QSize& screen) {
@@ -181,6 +211,7 @@ void Titles::editTitle(int index) {
     const QString text = platform::InputBox::getText(boxes.at(index).first, boxes.at(index).second, label->text());
     label->setText(text);
     label->adjustSize();
+    fitToScreen(index);
     settings_.write(key(index, TitleField::Content), text);
 }
 
@@ -205,6 +236,7 @@ void Titles::setTitleFont(int index) {
         label->setFont(font);
         label->setTextColour(colour);
         label->adjustSize();
+        fitToScreen(index);
     }
     settings_.stage(key(index, TitleField::FontName), label->font().family());
     settings_.stage(key(index, TitleField::FontSize), QString::number(pointSizeOf(label->font(), label)));

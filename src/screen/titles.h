@@ -23,6 +23,16 @@ public:
     TitleLabel(const QString& name, QWidget* parent);
     void setTextColour(const QColor& colour);
     QColor textColour() const;
+    // Sizes the title to its text; a text wider than room is drawn smaller until it fits, the font itself
+    // (what is saved and what the font dialog starts from) staying as chosen.
+    void fitWidth(int room);
+    qreal shownScale() const { return scale_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    qreal scale_ = 1.0;
 };
 
 // The main title and the two sub-titles of the draw screen, applied from and saved to their sections of
@@ -67,11 +77,13 @@ protected:
 private:
     void buildMenu(int index);
     void placeTitle(int index, const QSize& screen);
+    void fitToScreen(int index);
 
     store::EventSettings& settings_;
     std::array<TitleLabel*, kCount> labels_;
     std::array<QMenu*, kCount> menus_{};
     QPoint grabbed_;  // where the pointer grabbed the title being dragged
+    QSize screen_;    // the screen the titles were last applied to
 };
 
 }  // namespace screen

@@ -43,6 +43,10 @@ inline constexpr SettingKey photoNumber{"prize", "PhotoNumber", "1"};
 inline constexpr SettingKey photoPath{"prize", "PhotoPath", "None"};
 inline constexpr SettingKey congratulationOpening{"prize", "CongratulationPre", "恭喜"};
 inline constexpr SettingKey congratulationMiddle{"prize", "CongratulationMiddle", "获得"};
+// 0 the classic stage, 1 the modern one (balanced cards, banner, effects at the stop).
+inline constexpr SettingKey stageLayout{"prize", "StageLayout", "0"};
+// The name of the display full screen goes to; empty means the one the window is on.
+inline constexpr SettingKey fullScreenDisplay{"prize", "FullScreenDisplay", ""};
 inline constexpr SettingKey databasePassword{"Database", "Password", "bluefinharbork"};
 
 // The three titles: 0 the main title, 1 and 2 the sub-titles.

@@ -56,6 +56,10 @@ Answer showMessageBox(BoxStyle style, MessageKind kind, const QString& text, But
             box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
             box.setDefaultButton(QMessageBox::Yes);
             break;
+        case Buttons::YesNoDefaultNo:
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+            box.setDefaultButton(QMessageBox::No);
+            break;
         case Buttons::OkCancel:
             box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
             break;
@@ -69,7 +73,7 @@ Answer showMessageBox(BoxStyle style, MessageKind kind, const QString& text, But
             return Answer::Cancel;
         default:
             // Closing a Yes/No box with Escape is a No, as the user did not agree.
-            return buttons == Buttons::YesNo ? Answer::No : Answer::Ok;
+            return buttons == Buttons::Ok || buttons == Buttons::OkCancel ? Answer::Ok : Answer::No;
     }
 }
 

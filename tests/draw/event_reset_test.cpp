@@ -82,7 +82,7 @@ private Q_SLOTS:
         QCOMPARE(photos(event) + texts(event) + presets(event), before);
         QCOMPARE(Messages::recordedTexts(), QStringList{kQuestion});
         QCOMPARE(Messages::recorded().first().style, platform::BoxStyle::Skinned);
-        QCOMPARE(Messages::recorded().first().buttons, platform::Buttons::YesNo);
+        QCOMPARE(Messages::recorded().first().buttons, platform::Buttons::YesNoDefaultNo);
     }
 
     void textResetFreesWinnersAndTakesPresetTextsOut() {

@@ -294,7 +294,7 @@ private Q_SLOTS:
         d.text.arm();
         d.text.applyTextPreset(kFirst);
         d.text.recordTextWinners(kFirst);
-        QCOMPARE(d.screen.bigLabel, QString());
+        QCOMPARE(d.screen.bigLabel, u"P"_s);  // the audience sees the winner it gets
         QCOMPARE(winners(d.event, kFirst), QStringList{u"P"_s});
         QCOMPARE(d.event.scalar(QStringLiteral("select done from zb1")), 1);
     }

@@ -1,6 +1,8 @@
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -11,6 +13,7 @@
 #include <QTest>
 #include <memory>
 
+#include "options/background_strip.h"
 #include "options/db_grid.h"
 #include "options/font_page.h"
 #include "options/general_page.h"
@@ -171,7 +174,9 @@ private Q_SLOTS:
                                    "ShowWinnerClass",
                                    "CongratulationPre",
                                    "CongratulationMiddle",
-                                   "PhotoNumber"};
+                                   "PhotoNumber",
+                                   "StageLayout",
+                                   "FullScreenDisplay"};
         for (const char* key : prizeKeys) {
             QVERIFY2(read(event, "prize", key) != QStringLiteral("<absent>"), key);
         }
@@ -193,7 +198,50 @@ private Q_SLOTS:
                             event.path().toUtf8() + "sound/鼓声1.wav\nBackGroundSound2=" + event.path().toUtf8() +
                             "sound/result.wav\nbgs1=0\nbgs2=0\nbg=0\nFontColor=0\nFontSize=60\nFontName=Arial\n"
                             "PhotoFullScreen=0\nShowWinner=0\nShowWinnerName=0\nShowWinnerClass=0\nCongratulationPre=\n"
-                            "CongratulationMiddle=\nPhotoNumber=1\n");
+                            "CongratulationMiddle=\nPhotoNumber=1\nStageLayout=0\nFullScreenDisplay=\n");
+    }
+
+    // The stage switch and the display for full screen are saved by OK and shown again at the next opening;
+    // the backgrounds show as thumbnails and every sound has its play button.
+    void stageOptionsAndPreviews() {
+        Event event;
+        event.writeIni(kDelivered);
+        QDir().mkpath(event.file(QStringLiteral("background")));
+        QImage red(320, 180, QImage::Format_RGB32);
+        red.fill(QColor(200, 30, 30));
+        QVERIFY(red.save(event.file(QStringLiteral("background/spring.png"))));
+        touch(event.file(QStringLiteral("sound/滚动声.wav")));
+        touch(event.file(QStringLiteral("sound/掌声.wav")));
+        auto dialog = event.dialog();
+        const QObject* d = dialog.get();
+        QVERIFY(!check(d, "modernStageCheck")->isChecked());
+        auto* displays = child<QComboBox>(d, "fullScreenDisplayBox");
+        QCOMPARE(displays->currentData().toString(), QString());  // the window's own display
+        QCOMPARE(displays->count(), QGuiApplication::screens().size() + 1);
+
+        auto* strip = child<options::BackgroundStrip>(d, "backgroundStrip");
+        QCOMPARE(strip->count(), choice(d, "backgroundChoice")->count());
+        QTRY_VERIFY(strip->hasThumbnail(strip->count() - 1));
+        QVERIFY(strip->item(0)->icon().pixmap(options::BackgroundStrip::kThumbnail).toImage().pixelColor(50, 30).red() >
+                150);
+        Q_EMIT strip->picked(5);
+        QCOMPARE(choice(d, "backgroundChoice")->currentIndex(), 5);
+
+        button(d, "playRollSound3")->click();
+        button(d, "playResultSound3")->click();
+        QCOMPARE(opened(event.player), (QStringList{event.path() + QStringLiteral("sound/滚动声.wav"),
+                                                    event.path() + QStringLiteral("sound/掌声.wav")}));
+        QVERIFY(!d->findChild<QPushButton*>(QStringLiteral("playRollSound12")));  // "无" plays nothing
+
+        check(d, "modernStageCheck")->setChecked(true);
+        displays->setCurrentIndex(1);
+        const QString display = displays->currentData().toString();
+        button(d, "okButton")->click();
+        QCOMPARE(read(event, "prize", "StageLayout"), QStringLiteral("1"));
+        QCOMPARE(read(event, "prize", "FullScreenDisplay"), display);
+        dialog = event.dialog();
+        QVERIFY(check(dialog.get(), "modernStageCheck")->isChecked());
+        QCOMPARE(child<QComboBox>(dialog.get(), "fullScreenDisplayBox")->currentData().toString(), display);
     }
 
     // What OK writes, the next opening shows again.
@@ -582,11 +630,19 @@ private Q_SLOTS:
         button(d, "generateButton")->click();
         QCOMPARE(Messages::recordedTexts(), QStringList{QStringLiteral("完毕!")});
 
-        // Emptying removes winners too, without asking.
+        // Emptying removes winners too, so it asks first; "否" keeps everything.
         event.exec(QStringLiteral("update wz set prize='一等奖' where id=1"));
         Messages::clearRecorded();
+        Messages::setNextAnswer(platform::Answer::No);
         button(d, "emptyTextPoolButton")->click();
-        QCOMPARE(Messages::recordedTexts(), QStringList{QStringLiteral("清空完毕!")});
+        QCOMPARE(Messages::recordedTexts(), QStringList{options::TextPage::emptyTextPoolQuestion()});
+        QCOMPARE(Messages::recorded().first().buttons, platform::Buttons::YesNoDefaultNo);
+        QCOMPARE(event.scalar(QStringLiteral("select count(*) from wz")), 10001);
+        Messages::clearRecorded();
+        Messages::setNextAnswer(platform::Answer::Yes);
+        button(d, "emptyTextPoolButton")->click();
+        QCOMPARE(Messages::recordedTexts(),
+                 (QStringList{options::TextPage::emptyTextPoolQuestion(), QStringLiteral("清空完毕!")}));
         QCOMPARE(event.scalar(QStringLiteral("select count(*) from wz")), 0);
         QCOMPARE(pool->rowCount(), 0);
 

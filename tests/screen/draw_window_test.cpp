@@ -3,8 +3,11 @@
 #include <QDir>
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTest>
@@ -317,13 +320,124 @@ private Q_SLOTS:
         QCOMPARE(window.caption(), QStringLiteral("甲"));
         const QImage shown = window.tile(1)->picture();
         QVERIFY(!shown.isNull());
-        QVERIFY(!window.showPhotoInTile(1, QStringLiteral("乙"), e.event.file(QStringLiteral("photos/none.jpg"))));
-        QCOMPARE(window.caption(), QStringLiteral("甲"));
+        // A photo that cannot be read rolls as a plate with the name, never as the previous face.
+        QVERIFY(window.showPhotoInTile(1, QStringLiteral("乙"), e.event.file(QStringLiteral("photos/none.jpg"))));
+        QCOMPARE(window.caption(), QStringLiteral("甲\r乙"));
+        const QImage missing = window.tile(1)->picture();
+        QVERIFY(!missing.isNull());
+        QVERIFY(missing != shown);
         const QString damaged = e.event.file(QStringLiteral("photos/damaged.jpg"));
         testing::writeBytes(damaged, "not a picture");
-        QVERIFY(window.showPhotoInTile(1, QStringLiteral("丙"), damaged));
-        QCOMPARE(window.caption(), QStringLiteral("甲\r丙"));
-        QCOMPARE(window.tile(1)->picture(), shown);
+        QVERIFY(window.showPhotoInTile(2, QStringLiteral("丙"), damaged));
+        QCOMPARE(window.caption(), QStringLiteral("甲\r乙\r丙"));
+        QVERIFY(!window.tile(2)->picture().isNull());
+        QVERIFY(window.tile(2)->picture() != missing);  // each plate carries its own name
+    }
+
+    // The window's title is one line with the names; the caption keeps its line breaks for the congratulation.
+    void windowTitleSeparatesTheNames() {
+        Event e;
+        DrawWindow window(e.event.values, e.event.data, e.event.settings);
+        window.setCaption(QStringLiteral("甲") + kCr + QStringLiteral("乙") + kCr + QStringLiteral("丙"));
+        QCoreApplication::processEvents();
+        QCOMPARE(window.windowTitle(), QStringLiteral("甲、乙、丙"));
+        QCOMPARE(window.caption(), QStringLiteral("甲\r乙\r丙"));
+    }
+
+    // A new background after the options must reach every part of the screen, also behind the tiles that
+    // paint their own piece of it and were not changed themselves.
+    void newBackgroundCoversTheWholeScreen() {
+        Event e("[prize]\nmode=0\nPhotoNumber=3\n");
+        DrawWindow window(e.event.values, e.event.data, e.event.settings);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        armAndRoll(window);
+        window.cycle().handleKey(QChar(32));
+        QCoreApplication::processEvents();
+        const QString fresh = e.event.file(QStringLiteral("fresh.jpg"));
+        testing::writePhoto(fresh, QColor(20, 60, 200), QSize(160, 90));
+        e.event.writeIni("[prize]\nmode=0\nPhotoNumber=3\nbackground=" + fresh.toUtf8() + "\n");
+        window.reloadAfterOptions();
+        QCoreApplication::processEvents();
+        const QImage shown = window.screen()->grabWindow(window.winId()).toImage();
+        QVERIFY(!shown.isNull());
+        // The corners of the four quarters: three lie in tiles beside their photos, one in the empty quarter.
+        const QSize size = window.screenSize();
+        for (const QPoint& at : {QPoint(8, 8), QPoint(size.width() / 2 + 8, 8), QPoint(8, size.height() / 2 + 8),
+                                 QPoint(size.width() - 8, size.height() / 2 + 8)}) {
+            const QColor colour = shown.pixelColor(at);
+            QVERIFY2(colour.blue() > 150 && colour.red() < 90,
+                     qPrintable(QStringLiteral("(%1,%2) is %3").arg(at.x()).arg(at.y()).arg(colour.name())));
+        }
+        window.endCongratulation();
+    }
+
+    // "10" must show whole in the count box, in every skin.
+    void countBoxShowsTwoDigits_data() {
+        QTest::addColumn<int>("skin");
+        QTest::newRow("Orange") << 0;
+        QTest::newRow("Autumn") << 1;
+        QTest::newRow("Clouds") << 2;
+    }
+
+    void countBoxShowsTwoDigits() {
+        QFETCH(int, skin);
+        Event e("[prize]\nmode=1\nSkin=" + QByteArray::number(skin) + "\n");
+        const QString skins = qEnvironmentVariable("LUMORA_BIN") + QStringLiteral("/skins");
+        QVERIFY(QFile::exists(skins + QStringLiteral("/Orange/skin.ini")));
+        QVERIFY(QFile::link(skins, e.event.file(QStringLiteral("skins"))));
+        DrawWindow window(e.event.values, e.event.data, e.event.settings);
+        window.show();
+        window.reloadAfterOptions();
+        auto* box = part<QSpinBox>(window, "perDrawBox");
+        box->setValue(10);
+        QCOMPARE(box->value(), 10);
+        auto* edit = box->findChild<QLineEdit*>();
+        QVERIFY(edit);
+        QVERIFY2(edit->width() >= edit->fontMetrics().horizontalAdvance(QStringLiteral("10")) + 2,
+                 qPrintable(QString::number(edit->width())));
+    }
+
+    // Quitting while a draw is armed or rolling asks first, "否" being the default; idle it simply closes.
+    void quittingDuringADrawAsks() {
+        Event e;
+        DrawWindow window(e.event.values, e.event.data, e.event.settings);
+        window.show();
+        window.cycle().handleKey(QChar(13));
+        Messages::clearRecorded();
+        Messages::setNextAnswer(platform::Answer::No);
+        part<QToolButton>(window, "exitButton")->click();
+        QVERIFY(window.isVisible());
+        QCOMPARE(Messages::recordedTexts(), QStringList{DrawWindow::quitQuestion()});
+        QCOMPARE(Messages::recorded().first().buttons, platform::Buttons::YesNoDefaultNo);
+        Messages::setNextAnswer(platform::Answer::Yes);
+        part<QToolButton>(window, "exitButton")->click();
+        QVERIFY(!window.isVisible());
+
+        Event idle;
+        DrawWindow idleWindow(idle.event.values, idle.event.data, idle.event.settings);
+        idleWindow.show();
+        Messages::clearRecorded();
+        part<QAction>(idleWindow, "exitAction")->trigger();
+        QVERIFY(!idleWindow.isVisible());
+        QVERIFY(Messages::recorded().isEmpty());
+    }
+
+    // Esc leaves full screen, and the screen menu marks the mode the screen is in.
+    void escapeLeavesFullScreen() {
+        Event e;
+        DrawWindow window(e.event.values, e.event.data, e.event.settings);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* fullScreen = part<QAction>(window, "fullScreenAction");
+        auto* toolbar = part<QAction>(window, "showToolbarAction");
+        QVERIFY(toolbar->isChecked() && !fullScreen->isChecked());
+        fullScreen->trigger();
+        QVERIFY(fullScreen->isChecked() && !toolbar->isChecked());
+        QTest::keyClick(&window, Qt::Key_Escape);
+        QVERIFY(!window.isFullScreenMode());
+        QVERIFY(toolbar->isChecked() && !fullScreen->isChecked());
+        QVERIFY(part<QFrame>(window, "bar")->isVisible());
     }
 
     void fullScreenKeepsTheLevelAndTakesTheKeys() {
@@ -460,11 +574,18 @@ private Q_SLOTS:
         testing::writeBytes(e.event.file(QStringLiteral("help.html")), "<html></html>");
         part<QAction>(window, "helpAction")->trigger();
         QCOMPARE(platform::Shell::opened(), QStringList{e.event.file(QStringLiteral("help.html"))});
+        // Without a program that opens it, the operator is told instead of nothing happening.
+        Messages::clearRecorded();
+        platform::Shell::setNextOpenFails();
+        part<QAction>(window, "helpAction")->trigger();
+        QCOMPARE(Messages::recorded().size(), 1);
+        QVERIFY(Messages::recordedTexts().first().startsWith(QStringLiteral("无法打开帮助文档")));
 
         screen::AboutBox about(e.event.values);
         QCOMPARE(about.windowTitle(), QStringLiteral("About"));
         QCOMPARE(about.versionLabel()->text(), QStringLiteral("Version3.5.0.0"));
         QCOMPARE(about.productLabel()->text(), QStringLiteral("Lumora照片抽奖软件"));
+        QVERIFY(!about.findChild<QPlainTextEdit*>(QStringLiteral("comments"))->toPlainText().isEmpty());
     }
 
     void optionsReapplyTheSettings() {

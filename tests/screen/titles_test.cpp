@@ -86,6 +86,24 @@ private Q_SLOTS:
         }
     }
 
+    // A title wider than the screen is drawn smaller until it fits, centred; the chosen font stays (and is
+    // what a later save writes).
+    void aLongTitleShrinksToTheScreen() {
+        testing::TempEvent event;
+        event.writeIni(
+            QStringLiteral("[MainTitle]\nContent=%1\nFontSize=96\n").arg(QString(30, QChar(0x9F8D))).toUtf8());
+        const QSize screen(1024, 768);
+        Start start(event, screen);
+        const screen::TitleLabel* label = start.label(0);
+        QVERIFY(label->shownScale() < 1.0);
+        QVERIFY(label->width() <= screen.width());
+        QVERIFY(label->x() >= 0 && label->geometry().right() < screen.width());
+        QCOMPARE(label->font().pointSize(), 96);
+
+        // A title that fits is left as it is.
+        QVERIFY(qFuzzyCompare(start.label(1)->shownScale(), 1.0));
+    }
+
     void savedPlaceOrDefault_data() {
         QTest::addColumn<QString>("x");
         QTest::addColumn<QString>("y");

@@ -74,6 +74,7 @@ QString writeSettings(const QString& appPath) {
         {prize, QStringLiteral("BackGroundSound2"), store::resultSoundFile(appPath, kDemoResultSound, none)},
         {prize, QStringLiteral("PhotoPath"), appPath + QStringLiteral("photos")},
         {prize, QStringLiteral("PhotoNumber"), QStringLiteral("3")},
+        {prize, QStringLiteral("StageLayout"), QStringLiteral("1")},
         {prize, QStringLiteral("PhotoFullScreen"), QStringLiteral("0")},
         {prize, QStringLiteral("ShowWinner"), QStringLiteral("1")},
         {prize, QStringLiteral("ShowWinnerName"), QStringLiteral("1")},
@@ -181,9 +182,9 @@ void writeRows(const QString& appPath, const QList<DemoPerson>& people, const De
     };
     store::Transaction transaction(connection);
     const QStringList levelFields{QStringLiteral("name"), QStringLiteral("amount")};
-    // In the order of the evening: the small prizes first, the grand prize last, then a gift for everyone left.
+    // The grand prize first: the stage gives the first level of the list its grandest reveal.
     const QList<QPair<const char*, int>> levels{
-        {"三等奖", 30}, {"二等奖", 10}, {"一等奖", 3}, {"特等奖", 1}, {"阳光普照奖", 0}};
+        {"特等奖", 1}, {"一等奖", 3}, {"二等奖", 10}, {"三等奖", 30}, {"阳光普照奖", 0}};
     for (const auto& [name, amount] : levels) {
         run(sql::gridInsert(GridTable::PrizeLevels, levelFields, {zh(name), amount}));
     }

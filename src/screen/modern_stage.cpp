@@ -1,0 +1,402 @@
+#include "screen/modern_stage.h"
+
+#include <QFontMetricsF>
+#include <QLinearGradient>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+#include <QRandomGenerator>
+#include <QScreen>
+#include <QtMath>
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+#include "screen/card_layout.h"
+
+namespace screen {
+
+namespace {
+
+const QColor kCream(255, 248, 225);
+const QColor kGold(244, 196, 72);
+const QColor kBrightGold(255, 218, 96);
+const QColor kPlateTop(112, 12, 20, 232);
+const QColor kPlateBottom(58, 2, 8, 232);
+const QColor kPlateBorder(232, 185, 80);
+constexpr qreal kZoomMs = 300;
+constexpr qreal kParticleLifeMs = 2800;
+constexpr int kParticles = 260;
+
+qreal easeOut(qreal x) {
+    const qreal c = std::clamp<qreal>(x, 0, 1);
+    return 1 - (1 - c) * (1 - c) * (1 - c);
+}
+
+QFont stageFont(int pixelSize) {
+    QFont font;
+    font.setFamilies(
+        {QStringLiteral("Noto Sans CJK SC"), QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("sans")});
+    font.setBold(true);
+    font.setPixelSize(std::max(8, pixelSize));
+    return font;
+}
+
+// The largest font up to pixelSize at which text fits width.
+QFont fittingFont(const QString& text, int pixelSize, qreal width) {
+    QFont font = stageFont(pixelSize);
+    const qreal natural = QFontMetricsF(font).horizontalAdvance(text);
+    if (natural > width && natural > 0) {
+        font.setPixelSize(std::max(8, static_cast<int>(pixelSize * width / natural)));
+    }
+    return font;
+}
+
+// A festive plate: deep red, a thin gold edge, soft corners.
+void paintPlate(QPainter& painter, const QRectF& rect, bool lit) {
+    QLinearGradient fill(rect.topLeft(), rect.bottomLeft());
+    fill.setColorAt(0, lit ? QColor(150, 28, 20, 240) : kPlateTop);
+    fill.setColorAt(1, kPlateBottom);
+    painter.setBrush(fill);
+    painter.setPen(QPen(lit ? kBrightGold : kPlateBorder, lit ? 3 : 2));
+    const qreal radius = rect.height() / 4;
+    painter.drawRoundedRect(rect, radius, radius);
+}
+
+void paintShadowedText(QPainter& painter, const QRectF& rect, const QString& text, const QColor& colour, qreal glow) {
+    if (glow > 0) {
+        // A warm halo: the text drawn a few times around itself, faint.
+        painter.setPen(QColor(255, 190, 60, static_cast<int>(70 * glow)));
+        for (const QPointF& d : {QPointF(-2, 0), QPointF(2, 0), QPointF(0, -2), QPointF(0, 2)}) {
+            painter.drawText(rect.translated(d * 1.5), Qt::AlignCenter, text);
+        }
+    }
+    painter.setPen(QColor(0, 0, 0, 170));
+    painter.drawText(rect.translated(2, 2), Qt::AlignCenter, text);
+    painter.setPen(colour);
+    painter.drawText(rect, Qt::AlignCenter, text);
+}
+
+}  // namespace
+
+ModernStage::ModernStage(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("modernStage"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);  // the screen's menu lies behind
+    setAttribute(Qt::WA_NoSystemBackground);
+    frameTimer_.setObjectName(QStringLiteral("revealFrameTimer"));
+    frameTimer_.setTimerType(Qt::PreciseTimer);
+    connect(&frameTimer_, &QTimer::timeout, this, &ModernStage::frame);
+}
+
+void ModernStage::setPhotoMode(bool photos) {
+    if (photoMode_ != photos) {
+        photoMode_ = photos;
+        update();
+    }
+}
+
+void ModernStage::setCardCount(int count) {
+    const int n = std::clamp(count, 1, 6);
+    if (count_ != n) {
+        count_ = n;
+        update();
+    }
+}
+
+QList<CardRect> ModernStage::cardRects() const {
+    return balancedCards(count_, size());
+}
+
+QSize ModernStage::photoBoxSize() const {
+    return cardRects().first().photo.size();
+}
+
+QRect ModernStage::safeArea() const {
+    return stageBands(size()).safe;
+}
+
+void ModernStage::setCard(int index, const QString& name, const QImage& photo) {
+    if (index < 0 || index >= 6) {
+        return;
+    }
+    cards_.at(index) = {name, photo};
+    const QList<CardRect> rects = cardRects();
+    if (index < rects.size()) {
+        // Only this card's place changes: the roll repaints six holes, never the whole screen.
+        const int margin = std::max(12, height() / 40);
+        update(rects.at(index).whole().adjusted(-margin, -margin, margin, margin));
+    }
+}
+
+void ModernStage::clearCards() {
+    for (Card& card : cards_) {
+        card = {};
+    }
+    update();
+}
+
+void ModernStage::setBanner(const QString& text) {
+    if (banner_ != text) {
+        banner_ = text;
+        update(stageBands(size()).bottom);
+    }
+}
+
+void ModernStage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    update();
+}
+
+qreal ModernStage::elapsedMs() const {
+    if (!revealed_) {
+        return 0;
+    }
+    return frozenAt_ >= 0 ? static_cast<qreal>(frozenAt_) : static_cast<qreal>(clock_.elapsed());
+}
+
+void ModernStage::reveal(Reveal reveal, const QString& line) {
+    reveal_ = reveal;
+    line_ = line;
+    revealed_ = true;
+    frozenAt_ = -1;
+    clock_.start();
+    if (reveal_ == Reveal::Grand) {
+        burst();
+    } else {
+        particles_.clear();
+    }
+    // At the display's own pace, so the effects move as smoothly as the screen can show them.
+    const qreal rate = screen() ? screen()->refreshRate() : 60.0;
+    frameTimer_.start(std::max(8, static_cast<int>(1000.0 / std::clamp<qreal>(rate, 24, 144))));
+    update();
+}
+
+void ModernStage::finishReveal() {
+    if (!revealed_ || frozenAt_ >= 0) {
+        return;
+    }
+    frameTimer_.stop();
+    frozenAt_ = kRevealMs;
+    update();
+}
+
+void ModernStage::clearReveal() {
+    frameTimer_.stop();
+    revealed_ = false;
+    frozenAt_ = -1;
+    line_.clear();
+    particles_.clear();
+    update();
+}
+
+void ModernStage::frame() {
+    if (clock_.elapsed() >= kRevealMs) {
+        finishReveal();
+        return;
+    }
+    update();
+}
+
+QRectF ModernStage::cardBounds() const {
+    if (!photoMode_) {
+        const QRect safe = safeArea();
+        return QRectF(safe).adjusted(safe.width() * 0.2, safe.height() * 0.2, -safe.width() * 0.2,
+                                     -safe.height() * 0.2);
+    }
+    QRectF bounds;
+    for (const CardRect& card : cardRects()) {
+        bounds |= QRectF(card.photo);
+    }
+    return bounds;
+}
+
+void ModernStage::burst() {
+    // Confetti from behind the cards, thrown outwards and falling back; computed once so every frame (and
+    // every screenshot) shows the same burst at the same moment.
+    particles_.clear();
+    QRandomGenerator random(20270128);
+    const QRectF bounds = cardBounds();
+    const qreal scale = height() / 1080.0;
+    static const QColor colours[] = {kBrightGold, kGold, QColor(255, 250, 235), QColor(230, 40, 50),
+                                     QColor(255, 140, 60)};
+    for (int i = 0; i < kParticles; ++i) {
+        Particle p;
+        p.position =
+            QPointF(bounds.left() + random.bounded(bounds.width()), bounds.top() + random.bounded(bounds.height()));
+        const qreal angle = qDegreesToRadians(random.bounded(360.0));
+        const qreal speed = (260 + random.bounded(560.0)) * scale;
+        p.velocity = QPointF(std::cos(angle) * speed * 1.3, std::sin(angle) * speed - 380 * scale);
+        p.colour = colours[random.bounded(static_cast<int>(std::size(colours)))];
+        p.spin = random.bounded(720.0) - 360.0;
+        p.size = (10 + random.bounded(14.0)) * scale;
+        particles_.append(p);
+    }
+}
+
+void ModernStage::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setClipRegion(event->region());
+    const qreal t = elapsedMs();
+    if (revealed_ && reveal_ == Reveal::Grand) {
+        paintRays(painter, t);
+        paintParticles(painter, t);
+    }
+    if (photoMode_) {
+        const QList<CardRect> rects = cardRects();
+        for (int i = 0; i < rects.size(); ++i) {
+            if (event->region().intersects(rects.at(i).whole().adjusted(-40, -40, 40, 40))) {
+                paintCard(painter, i, rects.at(i), t);
+            }
+        }
+    }
+    paintLine(painter, t);
+    paintBanner(painter);
+}
+
+void ModernStage::paintRays(QPainter& painter, qreal t) const {
+    if (t >= kRevealMs) {
+        return;
+    }
+    // Light rays turning slowly behind the winners, fading in and out over the reveal.
+    const QPointF centre = cardBounds().center();
+    const qreal reach = std::hypot(width(), height());
+    const qreal fade = std::min<qreal>(1, t / 400) * std::min<qreal>(1, (kRevealMs - t) / 900);
+    painter.save();
+    painter.translate(centre);
+    painter.rotate(t * 0.012);
+    QRadialGradient light(QPointF(0, 0), reach / 2);
+    light.setColorAt(0, QColor(255, 228, 150, static_cast<int>(190 * fade)));
+    light.setColorAt(1, QColor(255, 200, 80, 0));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(light);
+    constexpr int kRays = 14;
+    for (int i = 0; i < kRays; ++i) {
+        QPainterPath ray;
+        ray.moveTo(0, 0);
+        ray.arcTo(QRectF(-reach, -reach, 2 * reach, 2 * reach), i * 360.0 / kRays, 360.0 / kRays / 2.6);
+        ray.closeSubpath();
+        painter.drawPath(ray);
+    }
+    painter.restore();
+}
+
+void ModernStage::paintParticles(QPainter& painter, qreal t) const {
+    if (t >= kParticleLifeMs) {
+        return;
+    }
+    const qreal s = t / 1000.0;
+    const qreal gravity = 520 * height() / 1080.0;
+    const qreal alpha = std::min<qreal>(1, (kParticleLifeMs - t) / (kParticleLifeMs * 0.4));
+    painter.setPen(Qt::NoPen);
+    for (const Particle& p : particles_) {
+        const QPointF at = p.position + p.velocity * s + QPointF(0, 0.5 * gravity * s * s);
+        if (!rect().contains(at.toPoint())) {
+            continue;
+        }
+        QColor colour = p.colour;
+        colour.setAlphaF(alpha * colour.alphaF());
+        painter.save();
+        painter.translate(at);
+        painter.rotate(p.spin * s);
+        painter.setBrush(colour);
+        painter.drawRect(QRectF(-p.size / 2, -p.size / 4, p.size, p.size / 2));
+        painter.restore();
+    }
+}
+
+void ModernStage::paintCard(QPainter& painter, int index, const CardRect& rect, qreal t) const {
+    const Card& card = cards_.at(index);
+    const int frame = std::max(4, height() / 170);
+    QRectF box = rect.photo;
+    if (revealed_ && reveal_ != Reveal::Plain) {
+        const qreal zoom = 1 + 0.05 * easeOut(t / kZoomMs);
+        const QPointF c = box.center();
+        box = QRectF(c.x() - box.width() * zoom / 2, c.y() - box.height() * zoom / 2, box.width() * zoom,
+                     box.height() * zoom);
+    }
+    if (card.photo.isNull()) {
+        return;  // before the roll the titles have the screen: no empty frames over them
+    }
+    const QSizeF shownSize = QSizeF(card.photo.size()).scaled(box.size(), Qt::KeepAspectRatio);
+    const QRectF shown(box.center() - QPointF(shownSize.width() / 2, shownSize.height() / 2), shownSize);
+    const QRectF framed = shown.adjusted(-frame, -frame, frame, frame);
+    const bool lit = revealed_;
+    if (lit && reveal_ != Reveal::Plain) {
+        const qreal pulse = t >= kRevealMs ? 1.0 : 0.75 + 0.25 * std::sin(t / 160.0);
+        painter.setPen(Qt::NoPen);
+        for (int k = 8; k >= 1; --k) {
+            painter.setBrush(QColor(255, 200, 70, static_cast<int>((14 + 6 * (8 - k)) * pulse / 2)));
+            const qreal grow = k * frame * 0.9;
+            painter.drawRoundedRect(framed.adjusted(-grow, -grow, grow, grow), 6 + grow, 6 + grow);
+        }
+    } else {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0, 0, 0, 90));
+        painter.drawRoundedRect(framed.translated(frame, frame * 1.5), 6, 6);
+    }
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(lit ? kGold : kCream);
+    painter.drawRoundedRect(framed, 6, 6);
+    if (shown.size().toSize() == card.photo.size()) {
+        painter.drawImage(shown.topLeft(), card.photo);
+    } else {
+        painter.drawImage(shown, card.photo);
+    }
+    paintName(painter, card.name, rect.name, lit);
+}
+
+void ModernStage::paintName(QPainter& painter, const QString& name, const QRect& plate, bool lit) const {
+    if (name.isEmpty()) {
+        return;
+    }
+    paintPlate(painter, plate, lit);
+    const QFont font = fittingFont(name, namePixelSize(size()), plate.width() - plate.height() * 0.6);
+    painter.setFont(font);
+    paintShadowedText(painter, plate, name, lit ? kBrightGold : QColor(255, 250, 240), lit ? 1.0 : 0.0);
+}
+
+void ModernStage::paintBanner(QPainter& painter) const {
+    if (banner_.isEmpty()) {
+        return;
+    }
+    const QRect band = stageBands(size()).bottom;
+    const int pixels = bannerPixelSize(size());
+    const QFont font = fittingFont(banner_, pixels, width() * 0.86);
+    const qreal textWidth = QFontMetricsF(font).horizontalAdvance(banner_);
+    const qreal plateHeight = QFontMetricsF(font).height() * 1.35;
+    const QRectF plate(width() / 2.0 - textWidth / 2 - pixels, band.center().y() - plateHeight / 2,
+                       textWidth + 2 * pixels, plateHeight);
+    paintPlate(painter, plate, false);
+    painter.setFont(font);
+    paintShadowedText(painter, plate, banner_, QColor(255, 226, 140), 0);
+}
+
+void ModernStage::paintLine(QPainter& painter, qreal t) const {
+    if (!revealed_ || line_.isEmpty()) {
+        return;
+    }
+    // The grand reveal keeps a moment of stillness before the words come.
+    const qreal delay = reveal_ == Reveal::Grand ? 800 : reveal_ == Reveal::Bright ? 250 : 0;
+    if (t < delay) {
+        return;
+    }
+    const qreal in = std::min<qreal>(1, (t - delay) / 250);
+    const QRect band = stageBands(size()).top;
+    const int pixels = std::max(14, static_cast<int>(height() * 0.062));
+    const QFont font = fittingFont(line_, pixels, width() * 0.88);
+    const qreal textWidth = QFontMetricsF(font).horizontalAdvance(line_);
+    const qreal plateHeight = QFontMetricsF(font).height() * 1.3;
+    const QRectF plate(width() / 2.0 - textWidth / 2 - pixels * 0.8, band.center().y() - plateHeight / 2,
+                       textWidth + 1.6 * pixels, plateHeight);
+    painter.save();
+    painter.setOpacity(in);
+    paintPlate(painter, plate, true);
+    painter.setFont(font);
+    paintShadowedText(painter, plate, line_, kBrightGold, reveal_ == Reveal::Plain ? 0.4 : 1.0);
+    painter.restore();
+}
+
+}  // namespace screen

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QImage>
+#include <QList>
+#include <QPointF>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+#include <array>
+
+namespace screen {
+
+struct CardRect;
+
+// The modern stage, in front of the background and behind the big text label and the titles: balanced
+// photo cards with the names under them, the level banner in the bottom band, and at the stop the reveal —
+// gold frames and lit names, the congratulation line in the top band, and for the higher levels a zoom, a
+// glow, light rays and a burst of confetti. Nothing it draws ever covers a face: effects go behind the cards.
+class ModernStage : public QWidget {
+    Q_OBJECT
+
+public:
+    // How grand the reveal is: the first level of the list is Grand.
+    enum class Reveal { Plain, Bright, Grand };
+
+    explicit ModernStage(QWidget* parent);
+
+    // Photo mode shows the cards; text mode leaves the middle to the big label.
+    void setPhotoMode(bool photos);
+    void setCardCount(int count);
+    int cardCount() const { return count_; }
+    void setCard(int index, const QString& name, const QImage& photo);
+    void clearCards();
+    QString cardName(int index) const { return cards_.at(index).name; }
+    // Where the photos go at this stage size, for decoding them at their shown size.
+    QSize photoBoxSize() const;
+    QList<CardRect> cardRects() const;
+    // The band between the titles and the banner, for the text lines.
+    QRect safeArea() const;
+
+    // The banner's text; empty hides it.
+    void setBanner(const QString& text);
+    const QString& banner() const { return banner_; }
+
+    // The reveal at the stop; line is the congratulation (empty: none). Runs at the display's frame rate and
+    // ends by itself; the winners stay lit until clear().
+    void reveal(Reveal reveal, const QString& line);
+    bool revealing() const { return frameTimer_.isActive(); }
+    bool revealed() const { return revealed_; }
+    const QString& congratulationLine() const { return line_; }
+    // Ends the effects at once, keeping the winners lit.
+    void finishReveal();
+    // Back to rolling looks (a new draw was armed).
+    void clearReveal();
+
+    static constexpr int kRevealMs = 3200;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    struct Card {
+        QString name;
+        QImage photo;
+    };
+    struct Particle {
+        QPointF position;
+        QPointF velocity;
+        QColor colour;
+        qreal spin = 0;
+        qreal size = 4;
+    };
+
+    void frame();
+    qreal elapsedMs() const;
+    QRectF cardBounds() const;
+    void paintRays(QPainter& painter, qreal t) const;
+    void paintParticles(QPainter& painter, qreal t) const;
+    void paintCard(QPainter& painter, int index, const CardRect& rect, qreal t) const;
+    void paintName(QPainter& painter, const QString& name, const QRect& plate, bool lit) const;
+    void paintBanner(QPainter& painter) const;
+    void paintLine(QPainter& painter, qreal t) const;
+    void burst();
+
+    std::array<Card, 6> cards_;
+    int count_ = 1;
+    bool photoMode_ = true;
+    QString banner_;
+    QString line_;
+    bool revealed_ = false;
+    Reveal reveal_ = Reveal::Plain;
+    QElapsedTimer clock_;
+    qint64 frozenAt_ = -1;  // the reveal's time once its effects have ended
+    QTimer frameTimer_;
+    QList<Particle> particles_;
+};
+
+}  // namespace screen
