@@ -76,8 +76,10 @@ private:
     void setCaption(const QString& caption);
     void startRollTimer();
     bool recordStop(bool fromButton);
+    void writeStop(const QString& level);
     void congratulationFinished();
 
+    store::Connection& connection_;
     DrawScreen& screen_;
     ModeDraw& photos_;
     ModeDraw& texts_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <array>
 #include <deque>
@@ -31,9 +32,11 @@ public:
     }
     void applyPreset(const QString& level) override { applyPhotoPreset(level); }
     void record(const QString& level) override { recordPhotoWinners(level); }
+    void forgetStop() override;
 
     void rollPhotos();
-    void applyPhotoPreset(const QString& level);  // raises store::DbError when the presets cannot be read
+    // Both raise store::DbError on any failed statement, so that the stop's transaction rolls back whole.
+    void applyPhotoPreset(const QString& level);
     void recordPhotoWinners(const QString& level);
 
     int shownCount() const { return shownCount_; }
@@ -51,6 +54,8 @@ private:
     bool pickRows(int count, QList<Row>* rows);
     bool readRows(const QList<qint64>& ids, bool report, QList<Row>* rows, bool* stale);
     void lookAhead(int count);
+    void replaceRepeatsOf(const QSet<qint64>& person);
+    bool freshCandidate(const QSet<qint64>& exclude, Row* row);
 
     store::Connection& connection_;
     DrawScreen& screen_;

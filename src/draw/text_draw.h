@@ -27,6 +27,7 @@ public:
     void roll(int perDraw) override { rollTexts(perDraw); }
     void applyPreset(const QString& level) override { applyTextPreset(level); }
     void record(const QString& level) override { recordTextWinners(level); }
+    void forgetStop() override;
 
     void rollTexts(int n);
     void applyTextPreset(const QString& level);    // throws store::DbError
@@ -42,6 +43,7 @@ public:
 private:
     QStringList pickTexts(int count);
     void showTexts(QStringList texts);
+    void replaceRepeatsOf(const QString& text);
 
     store::Connection& connection_;
     DrawScreen& screen_;
@@ -50,7 +52,6 @@ private:
     store::Query presetQuery_;
     CandidateSampler sampler_;
     QStringList shown_;
-    bool statusShowsError_ = false;
 };
 
 }  // namespace draw

@@ -28,6 +28,7 @@
 #include "screen/about_box.h"
 #include "screen/big_label.h"
 #include "screen/congratulation.h"
+#include "screen/roll_error_strip.h"
 #include "screen/stage_picture.h"
 #include "screen/stage_settings.h"
 #include "screen/tile_layout.h"
@@ -660,6 +661,19 @@ void DrawWindow::endCongratulation() {
 
 void DrawWindow::setStatus(const QString& text) {
     statusLabel_->setText(text);
+}
+
+void DrawWindow::showRollError(const QString& text) {
+    if (!rollErrorStrip_) {
+        rollErrorStrip_ = new RollErrorStrip(stageArea_);
+    }
+    rollErrorStrip_->showError(text);
+}
+
+void DrawWindow::clearRollError() {
+    if (rollErrorStrip_) {
+        rollErrorStrip_->clearError();
+    }
 }
 
 int DrawWindow::perDrawNumber() const {

@@ -39,6 +39,7 @@ namespace screen {
 class BigLabel;
 struct StageSettings;
 class CongratulationAnimation;
+class RollErrorStrip;
 class StagePicture;
 class Titles;
 
@@ -91,6 +92,8 @@ public:
     void showCongratulation(std::function<void()> finished) override;
     void endCongratulation() override;
     void setStatus(const QString& text) override;
+    void showRollError(const QString& text) override;
+    void clearRollError() override;
     int perDrawNumber() const override;
     QString selectedLevel() const override;
     int rollInterval() const override;
@@ -167,6 +170,7 @@ private:
     QToolButton* helpButton_ = nullptr;
     QToolButton* exitButton_ = nullptr;
     QLabel* statusLabel_ = nullptr;
+    RollErrorStrip* rollErrorStrip_ = nullptr;  // made at the first roll error
     QPushButton* startButton_ = nullptr;
     QSpinBox* perDrawBox_ = nullptr;
     QSlider* speedSlider_ = nullptr;
