@@ -26,6 +26,8 @@ public:
     PhotoDraw(store::Connection& connection, DrawScreen& screen, const store::ProgramValues& values);
 
     void arm() override;
+    // A fixed seed makes the picks repeatable (fairness runs and tests); by default they are securely seeded.
+    void seedPicks(quint32 seed) { sampler_.setGenerator(QRandomGenerator(seed)); }
     void roll(int perDraw) override {
         Q_UNUSED(perDraw);
         rollPhotos();

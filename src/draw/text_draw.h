@@ -24,6 +24,8 @@ public:
     TextDraw(store::Connection& connection, DrawScreen& screen, const store::ProgramValues& values);
 
     void arm() override;
+    // A fixed seed makes the picks repeatable (fairness runs and tests); by default they are securely seeded.
+    void seedPicks(quint32 seed) { sampler_.setGenerator(QRandomGenerator(seed)); }
     void roll(int perDraw) override { rollTexts(perDraw); }
     void applyPreset(const QString& level) override { applyTextPreset(level); }
     void record(const QString& level) override { recordTextWinners(level); }

@@ -116,7 +116,7 @@ private Q_SLOTS:
             << 1 << refuseRolled.arg(QStringLiteral("wz"), QStringLiteral("prize"), QStringLiteral("wz"),
                                      QStringLiteral("预设"));
         const QString refuseCommit = QStringLiteral(
-            "create table guard(x integer references jxmc(rowid) deferrable initially deferred);"
+            "create table guard(x integer references jxmc(rowid) deferrable initially deferred)|"
             "create trigger dangle after update on %1 begin insert into guard values(424242); end");
         QTest::newRow("photos: the commit refused") << 0 << refuseCommit.arg(QStringLiteral("zb"));
         QTest::newRow("texts: the commit refused") << 1 << refuseCommit.arg(QStringLiteral("zb1"));
@@ -126,7 +126,7 @@ private Q_SLOTS:
         QFETCH(int, drawMode);
         QFETCH(QString, sabotage);
         Rig rig(drawMode);
-        for (const QString& sql : sabotage.split(QLatin1Char(';'))) {
+        for (const QString& sql : sabotage.split(QLatin1Char('|'))) {
             rig.event.exec(sql);
         }
         const QString before = rig.snapshot();

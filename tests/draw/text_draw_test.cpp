@@ -220,16 +220,18 @@ private Q_SLOTS:
         QCOMPARE(d.event.scalar(QStringLiteral("select count(*) from wz")), 3);
     }
 
-    // Showing one equal text is enough for every row with that text to win.
-    void oneShownTextWinsEveryEqualRow() {
+    // Showing one equal text is enough for every unwon row with that text to win; a row that has won keeps
+    // its level, as a recorded winner is never changed by a later stop.
+    void oneShownTextWinsEveryUnwonEqualRow() {
         Draw d;
-        addTexts(d.event, {QStringLiteral("张三"), QStringLiteral("张三")});
+        addTexts(d.event, {QStringLiteral("张三"), QStringLiteral("张三"), QStringLiteral("张三")});
         d.event.exec(QStringLiteral("update wz set prize='x' where id=2"));
         d.text.arm();
-        d.text.rollTexts(5);
+        d.text.rollTexts(1);
         QCOMPARE(d.screen.bigLabel, QStringLiteral("张三"));
         d.text.recordTextWinners(kFirst);
         QCOMPARE(winners(d.event, kFirst), (QStringList{u"张三"_s, u"张三"_s}));
+        QCOMPARE(winners(d.event, QStringLiteral("x")), QStringList{u"张三"_s});
     }
 
     // A candidate typed with a line break stays one candidate: one line on screen, its own row recorded.
