@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(!reader.failed());
 
     // Plain UTF-8 (no BOM, no CR, no NUL, valid): the lines are the text split at LF.
-    QStringDecoder utf8(QStringDecoder::Utf8);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);  // a cut sequence is an error
     const QString text = utf8.decode(bytes);
     if (!utf8.hasError() && !bytes.startsWith("\xEF\xBB\xBF") && !bytes.contains('\r') && !bytes.contains('\0') &&
         text.size() < 4096) {

@@ -370,7 +370,12 @@ void DrawWindow::showBackground(const QString& configured) {
     reader.setAutoTransform(true);
     const QImage image = reader.read();
     if (image.isNull()) {
-        platform::Messages::showPlain(picture + QStringLiteral("\r\n") + reader.errorString());
+        // Name the file the operator chose, not only the fallback that failed in its place.
+        const bool chosenMissing = picture != configured && !configured.isEmpty() && configured != QLatin1String("None");
+        const QString missing = chosenMissing ? QStringLiteral("找不到设置的背景图片：") + configured +
+                                                    QStringLiteral("\r\n默认背景也无法显示：")
+                                              : QString();
+        platform::Messages::showPlain(missing + picture + QStringLiteral("\r\n") + reader.errorString());
     } else {
         background_->setPicture(image);
     }
