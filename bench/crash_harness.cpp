@@ -104,8 +104,9 @@ struct Child {
         for (const QVariantList& row : files) {
             const QString level = levels.at(int(random.bounded(levels.size())));
             store::Query q(&c);
-            q.setStatement(store::Statement(QStringLiteral("insert into zb(filename,class,rq,done) values(?,?,'2024-01-01',0)"),
-                                            {row.first(), level}));
+            q.setStatement(
+                store::Statement(QStringLiteral("insert into zb(filename,class,rq,done) values(?,?,'2024-01-01',0)"),
+                                 {row.first(), level}));
             q.exec();
         }
         const auto textRows = rows(c, QStringLiteral("select wz from wz order by random() limit 12"));
@@ -117,7 +118,8 @@ struct Child {
         for (const QVariant& text : std::as_const(presetTexts)) {
             const QString level = levels.at(int(random.bounded(levels.size())));
             store::Query q(&c);
-            q.setStatement(store::Statement(QStringLiteral("insert into zb1(wz,prize,done) values(?,?,0)"), {text, level}));
+            q.setStatement(
+                store::Statement(QStringLiteral("insert into zb1(wz,prize,done) values(?,?,0)"), {text, level}));
             q.exec();
         }
     }
@@ -176,8 +178,10 @@ struct Child {
             return;
         }
         QByteArray line = "C " + mode + ' ' + hex(screen.level);
-        line += ' ' + QByteArray::number(scalar(database.connection, QStringLiteral("select count(*) from zb where done=1")));
-        line += ' ' + QByteArray::number(scalar(database.connection, QStringLiteral("select count(*) from zb1 where done=1")));
+        line += ' ' +
+                QByteArray::number(scalar(database.connection, QStringLiteral("select count(*) from zb where done=1")));
+        line += ' ' + QByteArray::number(
+                          scalar(database.connection, QStringLiteral("select count(*) from zb1 where done=1")));
         if (values.drawMode == 0) {
             for (int i = 0; i < photos.shownCount(); ++i) {
                 line += ' ' + QByteArray::number(photos.id(i));
@@ -193,8 +197,11 @@ struct Child {
     int run() {
         platform::Messages::setAutomatic(true);
         addPresets();
-        report("R " + QByteArray::number(scalar(database.connection, QStringLiteral("select count(*) from zb where done=1"))) +
-               ' ' + QByteArray::number(scalar(database.connection, QStringLiteral("select count(*) from zb1 where done=1"))));
+        report(
+            "R " +
+            QByteArray::number(scalar(database.connection, QStringLiteral("select count(*) from zb where done=1"))) +
+            ' ' +
+            QByteArray::number(scalar(database.connection, QStringLiteral("select count(*) from zb1 where done=1"))));
         for (;;) {
             writeSettings();
             drawOnce();
@@ -284,7 +291,8 @@ struct Winners {
 
 Winners photoWinners(store::Connection& c) {
     Winners w;
-    for (const QVariantList& row : rows(c, QStringLiteral("select id,class,filename from photo where class is not null"))) {
+    for (const QVariantList& row :
+         rows(c, QStringLiteral("select id,class,filename from photo where class is not null"))) {
         const QByteArray key = QByteArray::number(row.at(0).toLongLong());
         w.levelOf.insert(key, row.at(1).toString());
         w.rowsOf[hex(row.at(2).toString())] += 1;
@@ -340,7 +348,9 @@ void checkDatabase(const QString& folder, const ChildReport& report, Tally* tall
             }
             if (QSet<QByteArray>(stop.keys.begin(), stop.keys.end()).size() != stop.places) {
                 ++tally->partial;
-                notes->append(QStringLiteral("a committed stop has %1 winners for %2 places").arg(stop.keys.size()).arg(stop.places));
+                notes->append(QStringLiteral("a committed stop has %1 winners for %2 places")
+                                  .arg(stop.keys.size())
+                                  .arg(stop.places));
             }
         }
         // Winners nobody reported can only be the stop in flight, whole.
@@ -358,7 +368,9 @@ void checkDatabase(const QString& folder, const ChildReport& report, Tally* tall
                 QSet<QString> files;
                 for (const QString& id : extraPeople) {
                     files.insert(rows(c, QStringLiteral("select filename from photo where id=?"), {id.toLongLong()})
-                                     .first().first().toString());
+                                     .first()
+                                     .first()
+                                     .toString());
                 }
                 extraPeople = files;
             }
@@ -368,7 +380,9 @@ void checkDatabase(const QString& folder, const ChildReport& report, Tally* tall
             if (foreignLevel || extraPeople.size() != inFlight->places) {
                 ++tally->partial;
                 notes->append(QStringLiteral("mode %1: %2 unreported winners, the stop in flight had %3 places")
-                                  .arg(mode).arg(extraPeople.size()).arg(inFlight ? inFlight->places : -1));
+                                  .arg(mode)
+                                  .arg(extraPeople.size())
+                                  .arg(inFlight ? inFlight->places : -1));
             } else {
                 ++tally->inFlightCommitted;
             }
@@ -386,12 +400,13 @@ void checkDatabase(const QString& folder, const ChildReport& report, Tally* tall
         // used as after the last committed stop.
         const qint64 photoDone = scalar(c, QStringLiteral("select count(*) from zb where done=1"));
         const qint64 textDone = scalar(c, QStringLiteral("select count(*) from zb1 where done=1"));
-        const qint64 orphanPhoto = scalar(c, QStringLiteral(
-            "select count(*) from zb where done=1 and not exists (select 1 from photo p where p.filename=zb.filename "
-            "and p.class is not null)"));
-        const qint64 orphanText = scalar(c, QStringLiteral(
-            "select count(*) from zb1 where done=1 and trim(wz)<>'' and not exists (select 1 from wz w where "
-            "w.wz=zb1.wz and w.prize is not null)"));
+        const qint64 orphanPhoto = scalar(c, QStringLiteral("select count(*) from zb where done=1 and not exists "
+                                                            "(select 1 from photo p where p.filename=zb.filename "
+                                                            "and p.class is not null)"));
+        const qint64 orphanText = scalar(
+            c, QStringLiteral(
+                   "select count(*) from zb1 where done=1 and trim(wz)<>'' and not exists (select 1 from wz w where "
+                   "w.wz=zb1.wz and w.prize is not null)"));
         if (orphanPhoto + orphanText > 0) {
             ++tally->partial;
             notes->append(QStringLiteral("a used preset without its winner"));
@@ -401,7 +416,11 @@ void checkDatabase(const QString& folder, const ChildReport& report, Tally* tall
         const bool changed = photoDone != wasPhoto || textDone != wasText;
         if (photoDone < wasPhoto || textDone < wasText || (changed && !inFlightFound)) {
             ++tally->partial;
-            notes->append(QStringLiteral("presets used: %1/%2, reported %3/%4").arg(photoDone).arg(textDone).arg(wasPhoto).arg(wasText));
+            notes->append(QStringLiteral("presets used: %1/%2, reported %3/%4")
+                              .arg(photoDone)
+                              .arg(textDone)
+                              .arg(wasPhoto)
+                              .arg(wasText));
         }
         // Nobody twice, no level over its quota.
         for (int mode = 0; mode < 2; ++mode) {
@@ -455,7 +474,10 @@ void checkSettings(const QString& folder, const QString& demoTitle, const QStrin
     }
     if (!allowed.contains(content) || steadyValues(ini) != demoValues) {
         ++tally->corrupt;
-        notes->append(QStringLiteral("prize.ini: title '%1' after write %2/%3").arg(content).arg(report.writesBegun).arg(report.writesEnded));
+        notes->append(QStringLiteral("prize.ini: title '%1' after write %2/%3")
+                          .arg(content)
+                          .arg(report.writesBegun)
+                          .arg(report.writesEnded));
     }
 }
 

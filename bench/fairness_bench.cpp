@@ -189,7 +189,8 @@ void drawWholeEvent(int candidates, quint32 seed, Result* result) {
                               {QStringLiteral("二等奖"), 23},  {QStringLiteral("三等奖"), 101},
                               {QStringLiteral("四等奖"), 250}, {QStringLiteral("阳光普照奖"), 0}};
     for (const Level& level : levels) {
-        event.run(store::Statement(QStringLiteral("insert into jxmc(name,amount) values(?,?)"), {level.name, level.quota}));
+        event.run(
+            store::Statement(QStringLiteral("insert into jxmc(name,amount) values(?,?)"), {level.name, level.quota}));
     }
     // Presets: one in the pool, one from outside it, one for a text that will have won by then (void), one
     // blank.
@@ -225,15 +226,16 @@ void drawWholeEvent(int candidates, quint32 seed, Result* result) {
             cycle.handleKey(QChar(32));
             ++stops;
             if (!platform::Messages::recorded().isEmpty()) {
-                std::printf("event: unexpected message: %s\n", qPrintable(platform::Messages::recordedTexts().join(u'|')));
+                std::printf("event: unexpected message: %s\n",
+                            qPrintable(platform::Messages::recordedTexts().join(u'|')));
                 result->eventOk = false;
                 return;
             }
         }
     }
     cycle.handleKey(QChar(13));
-    const bool nobodyLeft = platform::Messages::recordedTexts() ==
-                            QStringList{QStringLiteral("没有发现未获奖的人员名单,无法继续抽奖了!")};
+    const bool nobodyLeft =
+        platform::Messages::recordedTexts() == QStringList{QStringLiteral("没有发现未获奖的人员名单,无法继续抽奖了!")};
     bool quotas = true;
     for (const Level& level : levels) {
         const qint64 won = event.scalar(QStringLiteral("select count(*) from wz where prize=?"), {level.name});
@@ -247,11 +249,13 @@ void drawWholeEvent(int candidates, quint32 seed, Result* result) {
     const qint64 distinct = event.scalar(QStringLiteral("select count(distinct wz) from wz where prize is not null"));
     const qint64 won = event.scalar(QStringLiteral("select count(*) from wz where prize is not null"));
     // T5 came out at its first preset's level or had won before; either way its second preset was void.
-    const qint64 voidPresetTook = event.scalar(QStringLiteral("select count(*) from wz where wz='T5' and prize='三等奖'"));
+    const qint64 voidPresetTook =
+        event.scalar(QStringLiteral("select count(*) from wz where wz='T5' and prize='三等奖'"));
     const qint64 presetsLeft = event.scalar(QStringLiteral("select count(*) from zb1 where done=0"));
-    const bool once = distinct == won && won == rows && rows == candidates + 1 && voidPresetTook == 0 && presetsLeft == 0;
-    std::printf("event: candidates: %d stops: %d winners: %lld once each: %s quotas: %s nobody left: %s\n",
-                candidates, stops, static_cast<long long>(won), once ? "yes" : "no", quotas ? "yes" : "no",
+    const bool once =
+        distinct == won && won == rows && rows == candidates + 1 && voidPresetTook == 0 && presetsLeft == 0;
+    std::printf("event: candidates: %d stops: %d winners: %lld once each: %s quotas: %s nobody left: %s\n", candidates,
+                stops, static_cast<long long>(won), once ? "yes" : "no", quotas ? "yes" : "no",
                 nobodyLeft ? "yes" : "no");
     result->eventOk = once && quotas && nobodyLeft;
 }

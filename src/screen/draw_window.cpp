@@ -371,7 +371,8 @@ void DrawWindow::showBackground(const QString& configured) {
     const QImage image = reader.read();
     if (image.isNull()) {
         // Name the file the operator chose, not only the fallback that failed in its place.
-        const bool chosenMissing = picture != configured && !configured.isEmpty() && configured != QLatin1String("None");
+        const bool chosenMissing =
+            picture != configured && !configured.isEmpty() && configured != QLatin1String("None");
         const QString missing = chosenMissing ? QStringLiteral("找不到设置的背景图片：") + configured +
                                                     QStringLiteral("\r\n默认背景也无法显示：")
                                               : QString();

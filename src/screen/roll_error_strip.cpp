@@ -18,9 +18,10 @@ RollErrorStrip::RollErrorStrip(QWidget* stage) : QFrame(stage) {
     setFocusPolicy(Qt::NoFocus);
     setAutoFillBackground(true);
     // Set here, not by the skin: the strip must read the same whatever skin the bar wears.
-    setStyleSheet(QStringLiteral("#rollErrorStrip { background: rgba(60, 0, 0, 210); }"
-                                 "#rollErrorText { color: #ffe6a0; }"
-                                 "#rollErrorCloseButton { color: #ffe6a0; border: none; background: transparent; }"));
+    setStyleSheet(
+        QStringLiteral("#rollErrorStrip { background: rgba(60, 0, 0, 210); }"
+                       "#rollErrorText { color: #ffe6a0; }"
+                       "#rollErrorCloseButton { color: #ffe6a0; border: none; background: transparent; }"));
     label_ = new QLabel(this);
     label_->setObjectName(QStringLiteral("rollErrorText"));
     label_->setTextFormat(Qt::PlainText);

@@ -205,7 +205,10 @@ private Q_SLOTS:
         QCOMPARE(draw.name(0), shownName);
         QCOMPARE(e.screen.tiles.at(0), file);
         QCOMPARE(draw.shownCount(), rollFirst ? 2 : 1);
-        QCOMPARE(e.screen.caption(), rollFirst ? shownName + kCr + secondName : shownName);
+        // A preset person rolled into tile 2 as well has made room there for a fresh candidate.
+        const QString expectedSecond = secondName == shownName ? draw.name(1) : secondName;
+        QCOMPARE(e.screen.caption(), rollFirst ? shownName + kCr + expectedSecond : shownName);
+        QVERIFY(!rollFirst || draw.name(1) != shownName);
         QCOMPARE(e.levelOf(draw.id(0)).toString(), QStringLiteral("一等奖"));
         QCOMPARE(e.event.scalar(QStringLiteral("select count(*) from photo where filename=?"), {file}), 1);
         QVERIFY(Messages::recorded().isEmpty());

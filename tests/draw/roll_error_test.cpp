@@ -39,7 +39,8 @@ private Q_SLOTS:
         for (int i = 0; i < 2; ++i) {
             const QString file = event.file(QStringLiteral("p/%1.jpg").arg(i));
             testing::writePhoto(file, QColor::fromHsv(i * 90, 200, 200));
-            event.exec(QStringLiteral("insert into photo(xm,filename) values(?,?)"), {QStringLiteral("人%1").arg(i), file});
+            event.exec(QStringLiteral("insert into photo(xm,filename) values(?,?)"),
+                       {QStringLiteral("人%1").arg(i), file});
             event.exec(QStringLiteral("insert into wz(wz) values(?)"), {QStringLiteral("T%1").arg(i)});
         }
         screen.level = QStringLiteral("一等奖");

@@ -93,8 +93,8 @@ private Q_SLOTS:
         Rig rig(drawMode);
         rig.drawOnce();
         QVERIFY(Messages::recorded().isEmpty());
-        const char* winners = drawMode == 0 ? "select count(*) from photo where class=?"
-                                            : "select count(*) from wz where prize=?";
+        const char* winners =
+            drawMode == 0 ? "select count(*) from photo where class=?" : "select count(*) from wz where prize=?";
         QCOMPARE(rig.event.scalar(QString::fromLatin1(winners), {kLevel}), 3);
         const char* done = drawMode == 0 ? "select done from zb" : "select done from zb1";
         QCOMPARE(rig.event.scalar(QString::fromLatin1(done)), 1);
@@ -110,11 +110,12 @@ private Q_SLOTS:
             "create trigger refuse before update on %1 when old.%2 is null and new.%2 is not null and "
             "old.%3 not like '%4' begin select raise(abort,'disk full'); end");
         QTest::newRow("photos: a winner refused")
-            << 0 << refuseRolled.arg(QStringLiteral("photo"), QStringLiteral("class"), QStringLiteral("filename"),
-                                     QStringLiteral("%/4.jpg"));
-        QTest::newRow("texts: a winner refused")
-            << 1 << refuseRolled.arg(QStringLiteral("wz"), QStringLiteral("prize"), QStringLiteral("wz"),
-                                     QStringLiteral("预设"));
+            << 0
+            << refuseRolled.arg(QStringLiteral("photo"), QStringLiteral("class"), QStringLiteral("filename"),
+                                QStringLiteral("%/4.jpg"));
+        QTest::newRow("texts: a winner refused") << 1
+                                                 << refuseRolled.arg(QStringLiteral("wz"), QStringLiteral("prize"),
+                                                                     QStringLiteral("wz"), QStringLiteral("预设"));
         const QString refuseCommit = QStringLiteral(
             "create table guard(x integer references jxmc(rowid) deferrable initially deferred)|"
             "create trigger dangle after update on %1 begin insert into guard values(424242); end");

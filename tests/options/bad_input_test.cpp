@@ -155,12 +155,14 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("pool");
         QTest::addColumn<qint64>("refused");
         QTest::newRow("names with quotes, controls and CJK")
-            << QByteArray("O'Neil\r\n\"引号\"\r\n制表\t符\r\n") << QStringList{QStringLiteral("O'Neil"), QStringLiteral("\"引号\""), QStringLiteral("制表\t符")}
+            << QByteArray("O'Neil\r\n\"引号\"\r\n制表\t符\r\n")
+            << QStringList{QStringLiteral("O'Neil"), QStringLiteral("\"引号\""), QStringLiteral("制表\t符")}
             << qint64(0);
         QTest::newRow("a huge line without line end") << QByteArray(3 << 20, 'x') << QStringList{} << qint64(1);
-        QTest::newRow("too long for the column") << (QByteArray(51, 'y') + "\nok\n") << QStringList{QStringLiteral("ok")}
-                                                 << qint64(1);
-        QTest::newRow("GB18030") << QByteArray("\xD5\xC5\xC8\xFD\r\n") << QStringList{QStringLiteral("张三")} << qint64(0);
+        QTest::newRow("too long for the column")
+            << (QByteArray(51, 'y') + "\nok\n") << QStringList{QStringLiteral("ok")} << qint64(1);
+        QTest::newRow("GB18030") << QByteArray("\xD5\xC5\xC8\xFD\r\n") << QStringList{QStringLiteral("张三")}
+                                 << qint64(0);
     }
 
     void textImport() {
