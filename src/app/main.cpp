@@ -14,6 +14,7 @@
 #include "reports/text_winners_window.h"
 #include "screen/draw_window.h"
 #include "store/event_database.h"
+#include "store/event_folder_check.h"
 #include "store/event_settings.h"
 #include "store/program_values.h"
 #include "store/settings.h"
@@ -112,6 +113,10 @@ int main(int argc, char* argv[]) {
     values.appPath = eventFolder(QCoreApplication::arguments());
     store::EventDatabase database;
     store::EventSettings settings(values.appPath);
+    const QString folderProblem = store::eventFolderProblem(values.appPath);
+    if (!folderProblem.isEmpty()) {
+        platform::Messages::show(platform::BoxStyle::Plain, platform::MessageKind::Warning, folderProblem);
+    }
 
     screen::DrawWindow window(values, database, settings);
     wireWindows(window, values, database, settings);

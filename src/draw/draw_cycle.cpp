@@ -8,6 +8,7 @@
 #include "draw/mode_draw.h"
 #include "draw/prize_levels.h"
 #include "platform/messages.h"
+#include "store/connection.h"
 #include "store/db_error.h"
 #include "store/journal.h"
 #include "store/program_values.h"
@@ -22,6 +23,7 @@ namespace {
 using platform::Messages;
 
 const QString kSystemError = QStringLiteral("系统错误！");
+const QString kRecordingFailed = QStringLiteral("写入中奖信息失败，请重新抽奖！");
 constexpr qint64 kMillisecond = 1000 * 1000;
 
 }  // namespace
@@ -189,8 +191,12 @@ void DrawCycle::rollStep() {
     clock.start();
     try {
         mode().roll(screen_.perDrawNumber());
-    } catch (const std::exception&) {
-        // The mode's roll reports its own failures; one bad step must not end the roll.
+        screen_.clearRollError();
+    } catch (const store::DbError& error) {
+        // One bad step must not end the roll; the screen keeps the last good set, which the stop records.
+        screen_.showRollError(error.message());
+    } catch (const std::exception& error) {
+        screen_.showRollError(QString::fromLocal8Bit(error.what()));
     }
     Q_EMIT rollStepDone(clock.nsecsElapsed());
     if (state_ == State::Rolling) {
@@ -204,7 +210,7 @@ void DrawCycle::stop(bool fromButton) {
     }
     state_ = State::Stopping;
     rollTimer.stop();
-    const bool recorded = recordJournaledStop(fromButton);
+    const bool recorded = recordStop(fromButton);
     if (recorded) {
         Q_EMIT winnersRecorded();
     }
@@ -218,49 +224,43 @@ void DrawCycle::stop(bool fromButton) {
     screen_.repaintNow();
 }
 
-// The preset step and the recording of the winners on screen. False when a database error ended the stop
-// (shown); the draw is then idle and the boxes stay as they are until a later stop.
+// The preset step and the recording of the winners on screen. False when a database error ended the stop:
+// nothing of it was written, the operator is told to draw again, and the screen no longer shows its
+// candidates as winners. The draw is then idle and the boxes stay as they are until a later stop.
 bool DrawCycle::recordStop(bool fromButton) {
     const QString level = screen_.selectedLevel();
     try {
-        mode().applyPreset(level);
-        screen_.stopSound();
-        screen_.startSound(resultSound_, false);
-        screen_.setStatus(QStringLiteral("按回车键开始下一次抽奖"));
-        screen_.repaintNow();
-        if (fromButton) {
-            setCaption(kCaptionNext);
-        }
-        mode().record(level);
-        screen_.setPerDrawBoxEnabled(true);
-        screen_.setLevelBoxEnabled(true);
-        return true;
-    } catch (const store::DbError& error) {
-        Messages::showPlain(error.message());
-    } catch (const std::exception& error) {
-        Messages::showPlain(QString::fromLocal8Bit(error.what()));
+        writeStop(level);
+    } catch (const std::exception&) {
+        mode().forgetStop();
+        Messages::showPlain(kRecordingFailed);
+        return false;
     }
-    return false;
+    screen_.stopSound();
+    screen_.startSound(resultSound_, false);
+    screen_.setStatus(QStringLiteral("按回车键开始下一次抽奖"));
+    screen_.repaintNow();
+    if (fromButton) {
+        setCaption(kCaptionNext);
+    }
+    screen_.setPerDrawBoxEnabled(true);
+    screen_.setLevelBoxEnabled(true);
+    return true;
 }
 
-// The stop and its journal entry are one unit: the preset, the recording and the entry are kept together or
-// not at all. What a failing stop did record (its lines before the failure) is journaled as it stands.
-bool DrawCycle::recordJournaledStop(bool fromButton) {
-    try {
-        store::Savepoint savepoint(connection_);
-        store::Journal journal(connection_);
-        const QString level = screen_.selectedLevel();
-        const qint64 pool = journal.poolSize(textMode());
-        const bool recorded = recordStop(fromButton);
-        if (!mode().recordedWinners().isEmpty() || mode().presetUsed()) {
-            journal.appendStop(textMode(), level, pool, mode().recordedWinners(), mode().presetUsed());
-        }
-        savepoint.commit();
-        return recorded;
-    } catch (const store::DbError& error) {
-        Messages::showPlain(error.message());
+// Everything a stop writes, in one transaction: the preset row and its person, the winners on screen and the
+// stop's journal entry, so that a crash or a failed statement leaves all of it or none. Throws on any failure;
+// the rollback is automatic.
+void DrawCycle::writeStop(const QString& level) {
+    store::Transaction transaction(connection_);
+    store::Journal journal(connection_);
+    const qint64 pool = journal.poolSize(textMode());
+    mode().applyPreset(level);
+    mode().record(level);
+    if (!mode().recordedWinners().isEmpty() || mode().presetUsed()) {
+        journal.appendStop(textMode(), level, pool, mode().recordedWinners(), mode().presetUsed());
     }
-    return false;
+    transaction.commit();
 }
 
 void DrawCycle::congratulationFinished() {

@@ -80,7 +80,7 @@ private:
     void setCaption(const QString& caption);
     void startRollTimer();
     bool recordStop(bool fromButton);
-    bool recordJournaledStop(bool fromButton);
+    void writeStop(const QString& level);
     void congratulationFinished();
 
     store::Connection& connection_;

@@ -39,6 +39,10 @@ public:
     virtual void endCongratulation() = 0;
 
     virtual void setStatus(const QString& text) = 0;
+    // A roll step failed: the operator must see why the screen stopped changing, without a box on the
+    // audience's screen. Cleared by the next good step. (Bare screens of benchmarks may ignore it.)
+    virtual void showRollError(const QString& text) { Q_UNUSED(text); }
+    virtual void clearRollError() {}
     virtual int perDrawNumber() const = 0;      // the per-draw count box, whole part
     virtual QString selectedLevel() const = 0;  // the prize-level box's text
     virtual int rollInterval() const = 0;       // the slider, 10..1000 ms

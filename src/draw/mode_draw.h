@@ -11,13 +11,15 @@ class ModeDraw {
 public:
     virtual ~ModeDraw() = default;
     virtual void arm() = 0;                              // a draw was armed: reload the candidates
-    virtual void roll(int perDraw) = 0;                  // one roll step
+    virtual void roll(int perDraw) = 0;                  // one roll step; raises store::DbError when it failed
     virtual void applyPreset(const QString& level) = 0;  // the preset step of a stop
     virtual void record(const QString& level) = 0;       // record the candidates on screen
 
     // For the journal: who the last stop really recorded, in screen order, and whether a preset took a place.
     virtual QStringList recordedWinners() const { return {}; }
     virtual bool presetUsed() const { return false; }
+    // The stop's writes were rolled back: the screen must not go on showing its candidates as winners.
+    virtual void forgetStop() {}
 };
 
 }  // namespace draw

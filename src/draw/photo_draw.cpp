@@ -70,15 +70,14 @@ bool PhotoDraw::readRows(const QList<qint64>& ids, bool report, QList<Row>* rows
     if (ids.isEmpty()) {
         return true;
     }
+    // A step's own read raises its error for the cycle to show; a read ahead fails quietly, since the step
+    // itself will read again.
     store::Query& query = report ? rowsQuery_ : aheadQuery_;
-    const store::Statement statement = store::statements::photosByIds(ids);
+    query.setStatement(store::statements::photosByIds(ids));
     if (report) {
-        if (store::openSql(statement, query) != store::kSuccess) {
-            return false;
-        }
+        query.open();
     } else {
         try {
-            query.setStatement(statement);
             query.open();
         } catch (const store::DbError&) {
             return false;
@@ -120,9 +119,7 @@ bool PhotoDraw::pickRows(int count, QList<Row>* rows) {
     }
     if (stale) {
         // The pool changed under us: load it afresh and pick again from what is really left.
-        if (!loadPool(true)) {
-            return false;
-        }
+        sampler_.reload();
         return readRows(sampler_.pick(count), true, rows, &stale);
     }
     return true;
@@ -157,9 +154,7 @@ void PhotoDraw::rollPhotos() {
     }
     if (!current) {
         next_.clear();
-        if (!loadPool(true)) {
-            return;
-        }
+        sampler_.reload();  // raises for the cycle to show; the tiles keep what they show
     }
     const int count = std::clamp(values_.photoNumber, 1, kMaxTiles);
     QList<Row> rows;
@@ -190,39 +185,38 @@ void PhotoDraw::applyPhotoPreset(const QString& level) {
         return;  // stays pending
     }
 
-    qint64 id = 0;
-    QString name;
-    if (store::openSql(store::statements::photoRowsByFile(file), rowsQuery_) != store::kSuccess) {
-        return;
-    }
+    store::openSqlOrThrow(store::statements::photoRowsByFile(file), rowsQuery_);
     const QList<QVariantList> rows = rowsQuery_.rows();
     rowsQuery_.close();
-    if (!rows.isEmpty()) {
-        // The same folder imported twice gives one person several rows: take the first unwon one.
-        QVariantList chosen = rows.first();
-        for (const QVariantList& row : rows) {
-            if (row.at(2).isNull()) {
-                chosen = row;
-                break;
-            }
-        }
-        id = chosen.at(0).toLongLong();
-        name = chosen.at(1).toString();
-        store::execSqlAndGoOn(store::statements::recordPhotoWinnerByFile(level, file), rowsQuery_);
-    } else {
-        name = nameFromFile(file);
-        store::execSqlAndGoOn(store::statements::insertPresetPhoto(name, level, file), rowsQuery_);
-        if (store::openSql(store::statements::photoIdByFile(file), rowsQuery_) != store::kSuccess) {
+    QSet<qint64> person;  // the same folder imported twice gives one person several rows
+    for (const QVariantList& row : rows) {
+        person.insert(row.at(0).toLongLong());
+        if (!row.at(2).isNull()) {
+            // Already announced as a winner: a later stop never changes that. The preset is void and the
+            // stop goes on with its rolled candidates.
+            store::execSqlOrThrow(store::statements::markPresetPhotoDone(file), presetQuery_);
             return;
         }
+    }
+    qint64 id = 0;
+    QString name;
+    if (!rows.isEmpty()) {
+        id = rows.first().at(0).toLongLong();
+        name = rows.first().at(1).toString();
+        store::execSqlOrThrow(store::statements::recordPhotoWinnerByFile(level, file), rowsQuery_);
+    } else {
+        name = nameFromFile(file);
+        store::execSqlOrThrow(store::statements::insertPresetPhoto(name, level, file), rowsQuery_);
+        store::openSqlOrThrow(store::statements::photoIdByFile(file), rowsQuery_);
         const bool single = rowsQuery_.recordCount() == 1;
         id = single ? rowsQuery_.value(0).toLongLong() : 0;
         rowsQuery_.close();
         if (!single) {
             return;
         }
+        person.insert(id);
     }
-    store::execSqlAndGoOn(store::statements::markPresetPhotoDone(file), presetQuery_);
+    store::execSqlOrThrow(store::statements::markPresetPhotoDone(file), presetQuery_);
 
     presetUsed_ = true;
     screen_.showPhotoInTile(1, name, file);
@@ -231,11 +225,62 @@ void PhotoDraw::applyPhotoPreset(const QString& level) {
     if (shownCount_ == 0) {
         shownCount_ = 1;
     }
+    replaceRepeatsOf(person);
     QStringList names;
     for (int i = 0; i < shownCount_; ++i) {
         names.append(names_.at(i));
     }
     screen_.setCaption(names.join(kCr));
+}
+
+// The preset person may also have been rolled into another tile. That place gets a fresh unwon candidate,
+// so the stop has as many winners as places and nobody is shown twice.
+void PhotoDraw::replaceRepeatsOf(const QSet<qint64>& person) {
+    QSet<qint64> onScreen = person;
+    for (int i = 0; i < shownCount_; ++i) {
+        onScreen.insert(ids_.at(i));
+    }
+    for (int i = 1; i < shownCount_; ++i) {
+        if (!person.contains(ids_.at(i))) {
+            continue;
+        }
+        Row fresh;
+        if (!freshCandidate(onScreen, &fresh)) {
+            return;  // nobody else is left
+        }
+        onScreen.insert(fresh.id);
+        screen_.showPhotoInTile(i + 1, fresh.name, fresh.file);
+        ids_[i] = fresh.id;
+        names_[i] = fresh.name;
+    }
+}
+
+bool PhotoDraw::freshCandidate(const QSet<qint64>& exclude, Row* row) {
+    if (!sampler_.loaded()) {
+        sampler_.reload();
+    }
+    const QList<qint64> ids = sampler_.pick(static_cast<int>(exclude.size()) + 1);
+    QList<qint64> wanted;
+    for (qint64 id : ids) {
+        if (!exclude.contains(id)) {
+            wanted.append(id);
+        }
+    }
+    if (wanted.isEmpty()) {
+        return false;
+    }
+    rowsQuery_.close();
+    rowsQuery_.setStatement(store::statements::photosByIds(wanted));
+    rowsQuery_.open();
+    const QList<QVariantList> rows = rowsQuery_.rows();
+    rowsQuery_.close();
+    for (const QVariantList& found : rows) {
+        if (found.at(3).isNull()) {
+            *row = Row{found.at(0).toLongLong(), found.at(1).toString(), found.at(2).toString()};
+            return true;
+        }
+    }
+    return false;
 }
 
 void PhotoDraw::recordPhotoWinners(const QString& level) {
@@ -248,18 +293,19 @@ void PhotoDraw::recordPhotoWinners(const QString& level) {
     for (int i = 0; i < shownCount_; ++i) {
         ids.append(ids_.at(i));
     }
-    try {
-        rowsQuery_.close();
-        rowsQuery_.setStatement(store::statements::recordPhotoWinners(level, ids));
-        rowsQuery_.exec();
-        recorded_ = QStringList(names_.begin(), names_.begin() + shownCount_);
-    } catch (const store::DbError&) {
-        platform::Messages::showPlain(QStringLiteral("写入中奖信息失败，请重新抽奖！"));
-        if (presetUsed_) {
-            recorded_ = QStringList{names_.at(0)};  // the preset step recorded its winner on its own
-        }
-    }
+    rowsQuery_.close();
+    rowsQuery_.setStatement(store::statements::recordPhotoWinners(level, ids));
+    rowsQuery_.exec();
+    recorded_ = QStringList(names_.begin(), names_.begin() + shownCount_);
     loadPool(false);
+}
+
+void PhotoDraw::forgetStop() {
+    next_.clear();
+    shownCount_ = 0;
+    screen_.emptyTiles();
+    screen_.setCaption(QString());
+    sampler_.invalidate();  // the pool was read inside the rolled-back writes
 }
 
 }  // namespace draw

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <array>
 #include <deque>
@@ -25,6 +26,8 @@ public:
     PhotoDraw(store::Connection& connection, DrawScreen& screen, const store::ProgramValues& values);
 
     void arm() override;
+    // A fixed seed makes the picks repeatable (fairness runs and tests); by default they are securely seeded.
+    void seedPicks(quint32 seed) { sampler_.setGenerator(QRandomGenerator(seed)); }
     void roll(int perDraw) override {
         Q_UNUSED(perDraw);
         rollPhotos();
@@ -33,9 +36,11 @@ public:
     void record(const QString& level) override { recordPhotoWinners(level); }
     QStringList recordedWinners() const override { return recorded_; }
     bool presetUsed() const override { return presetUsed_; }
+    void forgetStop() override;
 
     void rollPhotos();
-    void applyPhotoPreset(const QString& level);  // raises store::DbError when the presets cannot be read
+    // Both raise store::DbError on any failed statement, so that the stop's transaction rolls back whole.
+    void applyPhotoPreset(const QString& level);
     void recordPhotoWinners(const QString& level);
 
     int shownCount() const { return shownCount_; }
@@ -53,6 +58,8 @@ private:
     bool pickRows(int count, QList<Row>* rows);
     bool readRows(const QList<qint64>& ids, bool report, QList<Row>* rows, bool* stale);
     void lookAhead(int count);
+    void replaceRepeatsOf(const QSet<qint64>& person);
+    bool freshCandidate(const QSet<qint64>& exclude, Row* row);
 
     store::Connection& connection_;
     DrawScreen& screen_;

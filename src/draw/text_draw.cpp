@@ -18,9 +18,6 @@ namespace st = store::statements;
 constexpr int kMostLines = 10;
 constexpr QChar kLineBreak = QChar(13);
 
-// The status line while a roll runs; a roll error replaces it until the next good step.
-const QString kRollingStatus = QStringLiteral("请按空格键定格中奖者");
-
 }  // namespace
 
 TextDraw::TextDraw(store::Connection& connection, DrawScreen& screen, const store::ProgramValues& values)
@@ -63,7 +60,6 @@ QString TextDraw::labelText(const QStringList& texts) {
 
 void TextDraw::arm() {
     shown_.clear();
-    statusShowsError_ = false;
     sampler_.invalidate();
     try {
         sampler_.reload();
@@ -121,19 +117,11 @@ void TextDraw::showTexts(QStringList texts) {
 }
 
 void TextDraw::rollTexts(int n) {
-    try {
-        QStringList texts = pickTexts(std::min(n, kMostLines));
-        screen_.setBigLabelFont(values_.fontName, fontSizeFor(n, values_.fontSize), values_.fontColor);
-        showTexts(std::move(texts));
-        if (statusShowsError_) {
-            statusShowsError_ = false;
-            screen_.setStatus(kRollingStatus);
-        }
-    } catch (const store::DbError& error) {
-        // The label keeps the last good texts, so an error text can never be recorded as a winner.
-        statusShowsError_ = true;
-        screen_.setStatus(error.message());
-    }
+    // A failure escapes to the cycle, which shows it; the label keeps the last good texts, so an error text
+    // can never be recorded as a winner.
+    QStringList texts = pickTexts(std::min(n, kMostLines));
+    screen_.setBigLabelFont(values_.fontName, fontSizeFor(n, values_.fontSize), values_.fontColor);
+    showTexts(std::move(texts));
 }
 
 void TextDraw::applyTextPreset(const QString& level) {
@@ -145,41 +133,82 @@ void TextDraw::applyTextPreset(const QString& level) {
     const QString text = presetQuery_.asText(0);
     if (text.trimmed().isEmpty()) {
         // A blank preset names nobody: it is used up without taking a rolled candidate's place.
-        store::execSqlAndGoOn(st::markPresetTextRowDone(presetQuery_.value(1).toLongLong()), presetQuery_);
+        store::execSqlOrThrow(st::markPresetTextRowDone(presetQuery_.value(1).toLongLong()), presetQuery_);
+        return;
+    }
+    store::openSqlOrThrow(st::countWonTexts(text), presetQuery_);
+    if (presetQuery_.asInt(0) > 0) {
+        // Already announced as a winner: a later stop never changes that. The preset is void.
+        store::execSqlOrThrow(st::markPresetTextDone(text), presetQuery_);
         return;
     }
     store::openSqlOrThrow(st::countTexts(text), presetQuery_);
     if (presetQuery_.asInt(0) > 0) {
-        store::execSqlAndGoOn(st::recordTextWinner(level, text), presetQuery_);
+        store::execSqlOrThrow(st::recordTextWinner(level, text), presetQuery_);
     } else {
-        store::execSqlAndGoOn(st::insertTextWinner(text, level), presetQuery_);
+        store::execSqlOrThrow(st::insertTextWinner(text, level), presetQuery_);
     }
-    store::execSqlAndGoOn(st::markPresetTextDone(text), presetQuery_);
+    store::execSqlOrThrow(st::markPresetTextDone(text), presetQuery_);
     presetText_ = text;
     // The audience sees every winner: a stop before the first roll step shows the preset text alone.
     if (shown_.isEmpty()) {
         shown_.append(text);
     } else {
         shown_.first() = text;
+        replaceRepeatsOf(text);
     }
     screen_.setBigLabelText(labelText(shown_));
 }
 
+// The preset text may also be on another line of the last step. That line gets a fresh unwon text, so the
+// stop has as many winners as lines and no text is shown twice.
+void TextDraw::replaceRepeatsOf(const QString& text) {
+    for (qsizetype i = 1; i < shown_.size(); ++i) {
+        if (shown_.at(i) != text) {
+            continue;
+        }
+        if (!sampler_.loaded()) {
+            sampler_.reload();
+        }
+        const QList<qint64> ids = sampler_.pick(static_cast<int>(shown_.size()) + 1);
+        textsQuery_.close();
+        textsQuery_.setStatement(st::textsByIds(ids));
+        textsQuery_.open();
+        QString fresh;
+        for (const QVariantList& row : textsQuery_.rows()) {
+            const QString candidate = row.at(1).toString();
+            if (row.at(2).isNull() && !candidate.trimmed().isEmpty() && !shown_.contains(candidate)) {
+                fresh = candidate;
+                break;
+            }
+        }
+        textsQuery_.close();
+        if (fresh.isEmpty()) {
+            return;  // nobody else is left
+        }
+        shown_[i] = fresh;
+    }
+}
+
 void TextDraw::recordTextWinners(const QString& level) {
     recorded_.clear();
-    if (shown_.isEmpty() && !presetText_.isEmpty()) {
-        recorded_.append(presetText_);  // recorded by the preset step, though not shown
-    }
     for (const QString& line : std::as_const(shown_)) {
-        // A failed count ends the recording here: the lines before it are recorded, the rest not.
         store::openSqlOrThrow(st::countTexts(line), textsQuery_);
         const int count = textsQuery_.asInt(0);
-        const store::Statement statement = count == 0 && !line.trimmed().isEmpty() ? st::insertTextWinner(line, level)
-                                                                                   : st::recordTextWinner(level, line);
-        if (store::execSql(statement, textsQuery_) == store::kSuccess) {
-            recorded_.append(line);
+        if (count == 0 && !line.trimmed().isEmpty()) {
+            store::execSqlOrThrow(st::insertTextWinner(line, level), textsQuery_);
+        } else {
+            store::execSqlOrThrow(st::recordTextWinner(level, line), textsQuery_);
         }
+        recorded_.append(line);
     }
+    sampler_.invalidate();
+}
+
+void TextDraw::forgetStop() {
+    shown_.clear();
+    screen_.setBigLabelText(QString());
+    sampler_.invalidate();
 }
 
 }  // namespace draw

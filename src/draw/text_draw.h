@@ -24,11 +24,14 @@ public:
     TextDraw(store::Connection& connection, DrawScreen& screen, const store::ProgramValues& values);
 
     void arm() override;
+    // A fixed seed makes the picks repeatable (fairness runs and tests); by default they are securely seeded.
+    void seedPicks(quint32 seed) { sampler_.setGenerator(QRandomGenerator(seed)); }
     void roll(int perDraw) override { rollTexts(perDraw); }
     void applyPreset(const QString& level) override { applyTextPreset(level); }
     void record(const QString& level) override { recordTextWinners(level); }
     QStringList recordedWinners() const override { return recorded_; }
     bool presetUsed() const override { return !presetText_.isEmpty(); }
+    void forgetStop() override;
 
     void rollTexts(int n);
     void applyTextPreset(const QString& level);    // throws store::DbError
@@ -44,6 +47,7 @@ public:
 private:
     QStringList pickTexts(int count);
     void showTexts(QStringList texts);
+    void replaceRepeatsOf(const QString& text);
 
     store::Connection& connection_;
     DrawScreen& screen_;
@@ -54,7 +58,6 @@ private:
     QStringList shown_;
     QStringList recorded_;
     QString presetText_;  // the preset text the last stop recorded, if any
-    bool statusShowsError_ = false;
 };
 
 }  // namespace draw

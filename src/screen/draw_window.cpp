@@ -33,6 +33,7 @@
 #include "screen/congratulation.h"
 #include "screen/modern_stage.h"
 #include "screen/placeholder_portrait.h"
+#include "screen/roll_error_strip.h"
 #include "screen/stage_picture.h"
 #include "screen/stage_settings.h"
 #include "screen/tile_layout.h"
@@ -464,7 +465,13 @@ void DrawWindow::showBackground(const QString& configured) {
     reader.setAutoTransform(true);
     const QImage image = reader.read();
     if (image.isNull()) {
-        platform::Messages::showPlain(picture + QStringLiteral("\r\n") + reader.errorString());
+        // Name the file the operator chose, not only the fallback that failed in its place.
+        const bool chosenMissing =
+            picture != configured && !configured.isEmpty() && configured != QLatin1String("None");
+        const QString missing = chosenMissing ? QStringLiteral("找不到设置的背景图片：") + configured +
+                                                    QStringLiteral("\r\n默认背景也无法显示：")
+                                              : QString();
+        platform::Messages::showPlain(missing + picture + QStringLiteral("\r\n") + reader.errorString());
     } else {
         background_->setPicture(image);
     }
@@ -898,6 +905,19 @@ void DrawWindow::winnersRecorded() {
 
 void DrawWindow::setStatus(const QString& text) {
     statusLabel_->setText(text);
+}
+
+void DrawWindow::showRollError(const QString& text) {
+    if (!rollErrorStrip_) {
+        rollErrorStrip_ = new RollErrorStrip(stageArea_);
+    }
+    rollErrorStrip_->showError(text);
+}
+
+void DrawWindow::clearRollError() {
+    if (rollErrorStrip_) {
+        rollErrorStrip_->clearError();
+    }
 }
 
 int DrawWindow::perDrawNumber() const {

@@ -41,6 +41,7 @@ class BigLabel;
 struct StageSettings;
 class CongratulationAnimation;
 class ModernStage;
+class RollErrorStrip;
 class StagePicture;
 class Titles;
 
@@ -93,6 +94,8 @@ public:
     void showCongratulation(std::function<void()> finished) override;
     void endCongratulation() override;
     void setStatus(const QString& text) override;
+    void showRollError(const QString& text) override;
+    void clearRollError() override;
     int perDrawNumber() const override;
     QString selectedLevel() const override;
     int rollInterval() const override;
@@ -184,6 +187,7 @@ private:
     QToolButton* helpButton_ = nullptr;
     QToolButton* exitButton_ = nullptr;
     QLabel* statusLabel_ = nullptr;
+    RollErrorStrip* rollErrorStrip_ = nullptr;  // made at the first roll error
     QPushButton* startButton_ = nullptr;
     QSpinBox* perDrawBox_ = nullptr;
     QSlider* speedSlider_ = nullptr;

@@ -44,6 +44,17 @@ void openSqlOrThrow(const Statement& statement, Query& query) {
     }
 }
 
+void execSqlOrThrow(const Statement& statement, Query& query) {
+    try {
+        query.setStatement(statement);
+        query.exec();
+    } catch (const DbError& error) {
+        query.close();
+        platform::Messages::showPlain(error.message() + kCrLf + kErrorLine + kCrLf + statement.displayText());
+        throw;
+    }
+}
+
 void execSqlAndGoOn(const Statement& statement, Query& query) {
     static_cast<void>(execSql(statement, query));
 }

@@ -23,6 +23,10 @@ inline const QString kSuccess = QStringLiteral("Success");
 // boxes a failure ends the caller with the DbError that reading the closed query gives.
 void openSqlOrThrow(const Statement& statement, Query& query);
 
+// For a write that cannot be passed over (one statement of a stop): like execSql, and after the runner's box
+// a failure ends the caller with the DbError, so that the transaction around it rolls back.
+void execSqlOrThrow(const Statement& statement, Query& query);
+
 // For a statement whose failure is shown and then passed over (bulk work goes on past a failing row).
 void execSqlAndGoOn(const Statement& statement, Query& query);
 

@@ -72,7 +72,8 @@ Statement photoIdByFile(const QString& file) {
 }
 
 Statement recordPhotoWinnerByFile(const QString& level, const QString& file) {
-    return sql("update photo set class=? where filename=?", {level, file});
+    // Only unwon rows: a recorded winner is never changed by a later stop.
+    return sql("update photo set class=? where filename=? and class is null", {level, file});
 }
 
 Statement markPresetPhotoDone(const QString& file) {
@@ -93,11 +94,16 @@ Statement countTexts(const QString& text) {
 }
 
 Statement recordTextWinner(const QString& level, const QString& text) {
-    return sql("update wz set prize=? where wz=?", {level, text});
+    // Only unwon rows: a recorded winner is never changed by a later stop.
+    return sql("update wz set prize=? where wz=? and prize is null", {level, text});
 }
 
 Statement insertTextWinner(const QString& text, const QString& level) {
     return sql("insert into wz(wz,prize) values(?,?)", {text, level});
+}
+
+Statement countWonTexts(const QString& text) {
+    return sql("select count(*) from wz where wz=? and prize is not null", {text});
 }
 
 Statement markPresetTextDone(const QString& text) {

@@ -23,6 +23,7 @@ Statement markPresetPhotoDone(const QString& file);
 Statement pickRandomTexts(int count);
 Statement pendingPresetText(const QString& level);
 Statement countTexts(const QString& text);
+Statement countWonTexts(const QString& text);
 Statement recordTextWinner(const QString& level, const QString& text);
 Statement insertTextWinner(const QString& text, const QString& level);
 Statement markPresetTextDone(const QString& text);

@@ -261,7 +261,7 @@ private Q_SLOTS:
         rig.texts.failPreset = true;
         rig.play(QStringLiteral("ESTS"));
         QCOMPARE(rig.cycle.state(), State::Idle);
-        QCOMPARE(Messages::recordedTexts(), QStringList{QStringLiteral("no such table: zb1")});
+        QCOMPARE(Messages::recordedTexts(), QStringList{QStringLiteral("写入中奖信息失败，请重新抽奖！")});
         QVERIFY(rig.texts.records.isEmpty());
         QVERIFY(rig.screen.sounds.filter(QStringLiteral("result")).isEmpty());
         QVERIFY(!rig.screen.perDrawEnabled);

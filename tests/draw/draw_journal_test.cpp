@@ -133,7 +133,7 @@ private Q_SLOTS:
         e.event.exec(QStringLiteral(
             "create trigger refuse before insert on journal begin select raise(abort,'disk gone'); end"));
         e.draw(QStringLiteral("一等奖"), 2);
-        QCOMPARE(Messages::recordedTexts(), QStringList{QStringLiteral("disk gone")});
+        QCOMPARE(Messages::recordedTexts(), QStringList{QStringLiteral("写入中奖信息失败，请重新抽奖！")});
         QCOMPARE(e.event.scalar(QStringLiteral("select count(*) from wz where prize is not null")), 0);
         QCOMPARE(e.event.scalar(QStringLiteral("select count(*) from journal")), 0);
         QCOMPARE(e.cycle.state(), draw::DrawCycle::State::Idle);

@@ -125,18 +125,19 @@ private Q_SLOTS:
         QVERIFY(e.levelOf(id).isNull());
     }
 
-    void failedRecordingTellsTheOperatorAndKeepsThePool() {
+    void failedRecordingRaisesForTheStopAndKeepsThePool() {
         PhotoEvent e;
         const qint64 id = e.addRow(QStringLiteral("甲"));
         draw::PhotoDraw draw(e.event.data.connection, e.screen, e.event.values);
         draw.arm();
         draw.rollPhotos();
-        draw.recordPhotoWinners(QString(51, QLatin1Char('x')));  // longer than the column allows
-        QCOMPARE(Messages::recordedTexts(), QStringList{QStringLiteral("写入中奖信息失败，请重新抽奖！")});
+        // Longer than the column allows; the stop shows the failure and rolls back (draw_cycle_test).
+        QVERIFY_THROWS_EXCEPTION(store::DbError, draw.recordPhotoWinners(QString(51, QLatin1Char('x'))));
         QVERIFY(e.levelOf(id).isNull());
     }
 
-    void failedRollShowsTheRunnerBoxesAndKeepsTheTiles() {
+    // A failed step raises for the cycle to show (roll_error_test): no box, the tiles keep what they show.
+    void failedRollRaisesAndKeepsTheTiles() {
         PhotoEvent e;
         e.addRow(QStringLiteral("甲"));
         draw::PhotoDraw draw(e.event.data.connection, e.screen, e.event.values);
@@ -144,10 +145,9 @@ private Q_SLOTS:
         draw.rollPhotos();
         const auto before = e.screen.tiles;
         e.event.exec(QStringLiteral("alter table photo rename to photo_gone"));
-        draw.rollPhotos();
+        QVERIFY_THROWS_EXCEPTION(store::DbError, draw.rollPhotos());
         QCOMPARE(e.screen.tiles, before);
-        QCOMPARE(Messages::recorded().size(), 2);
-        QVERIFY(Messages::recordedTexts().first().endsWith(QStringLiteral("\r\n错误")));
+        QVERIFY(Messages::recorded().isEmpty());
     }
 
     void preset_data() {
@@ -160,8 +160,6 @@ private Q_SLOTS:
 
         QTest::newRow("unwon person takes tile 1")
             << QStringLiteral("王五") << true << QStringLiteral("unwon") << true << true << QStringLiteral("王五");
-        QTest::newRow("winner of another level is moved")
-            << QStringLiteral("王五") << true << QStringLiteral("三等奖") << true << true << QStringLiteral("王五");
         QTest::newRow("person without a row is added, name up to the first dot")
             << QStringLiteral("赵.六.副本") << true << QStringLiteral("none") << true << true << QStringLiteral("赵");
         QTest::newRow("missing file stays pending")
@@ -207,34 +205,79 @@ private Q_SLOTS:
         QCOMPARE(draw.name(0), shownName);
         QCOMPARE(e.screen.tiles.at(0), file);
         QCOMPARE(draw.shownCount(), rollFirst ? 2 : 1);
-        QCOMPARE(e.screen.caption(), rollFirst ? shownName + kCr + secondName : shownName);
+        // A preset person rolled into tile 2 as well has made room there for a fresh candidate.
+        const QString expectedSecond = secondName == shownName ? draw.name(1) : secondName;
+        QCOMPARE(e.screen.caption(), rollFirst ? shownName + kCr + expectedSecond : shownName);
+        QVERIFY(!rollFirst || draw.name(1) != shownName);
         QCOMPARE(e.levelOf(draw.id(0)).toString(), QStringLiteral("一等奖"));
         QCOMPARE(e.event.scalar(QStringLiteral("select count(*) from photo where filename=?"), {file}), 1);
         QVERIFY(Messages::recorded().isEmpty());
 
-        // The preset person may also have been rolled into tile 2: one row, recorded once.
-        QSet<qint64> ids;
-        for (int i = 0; i < draw.shownCount(); ++i) {
-            ids.insert(draw.id(i));
-        }
         draw.recordPhotoWinners(QStringLiteral("一等奖"));
-        QCOMPARE(e.event.scalar(QStringLiteral("select count(*) from photo where class='一等奖'")), ids.size());
+        QCOMPARE(e.event.scalar(QStringLiteral("select count(*) from photo where class='一等奖'")), draw.shownCount());
     }
 
-    void presetWithTwoRowsTakesTheFirstUnwonAndAddsNone() {
+    // A preset person who was also rolled into another tile is shown and recorded once; that tile gets a
+    // fresh candidate, so the stop still has as many winners as tiles.
+    void presetPersonInAnotherTileMakesRoomForAFreshCandidate() {
+        PhotoEvent e;
+        const qint64 preset = e.addRow(QStringLiteral("王五"));
+        for (const char* name : {"甲", "乙", "丙"}) {
+            e.addRow(QString::fromUtf8(name));
+        }
+        e.addPreset(e.photo(QStringLiteral("王五")), QStringLiteral("一等奖"));
+        e.event.values.photoNumber = 3;
+        draw::PhotoDraw draw(e.event.data.connection, e.screen, e.event.values);
+        draw.arm();
+        do {
+            draw.rollPhotos();
+        } while (draw.id(0) == preset || (draw.id(1) != preset && draw.id(2) != preset));
+        draw.applyPhotoPreset(QStringLiteral("一等奖"));
+        const QSet<qint64> shown{draw.id(0), draw.id(1), draw.id(2)};
+        QCOMPARE(shown.size(), 3);
+        QCOMPARE(draw.id(0), preset);
+        QCOMPARE(QSet<QString>(e.screen.tiles.begin(), e.screen.tiles.begin() + 3).size(), 3);
+        QCOMPARE(e.screen.caption().split(kCr).size(), 3);
+        draw.recordPhotoWinners(QStringLiteral("一等奖"));
+        QCOMPARE(e.event.scalar(QStringLiteral("select count(*) from photo where class='一等奖'")), 3);
+    }
+
+    // A recorded winner is never changed by a later stop: a preset whose person has won is used up without
+    // effect, whichever of the person's rows won, and the rolled candidates stay.
+    void presetOfAWinnerIsVoid() {
+        PhotoEvent e;
+        e.addRow(QStringLiteral("甲"));
+        const QString file = e.photo(QStringLiteral("王五"));
+        e.event.exec(QStringLiteral("insert into photo(xm,class,filename) values('王五',null,?),('王五','三等奖',?)"),
+                     {file, file});
+        e.addPreset(file, QStringLiteral("一等奖"));
+        draw::PhotoDraw draw(e.event.data.connection, e.screen, e.event.values);
+        draw.arm();
+        draw.rollPhotos();
+        const qint64 rolled = draw.id(0);
+        const QString caption = e.screen.caption();
+        draw.applyPhotoPreset(QStringLiteral("一等奖"));
+        QCOMPARE(e.event.scalar(QStringLiteral("select done from zb")), 1);
+        QCOMPARE(draw.id(0), rolled);
+        QCOMPARE(e.screen.caption(), caption);
+        QCOMPARE(e.event.scalar(QStringLiteral("select count(*) from photo where class='三等奖'")), 1);
+        QCOMPARE(e.event.scalar(QStringLiteral("select count(*) from photo where class='一等奖'")), 0);
+        QVERIFY(Messages::recorded().isEmpty());
+    }
+
+    void presetWithTwoRowsTakesTheFirstAndAddsNone() {
         PhotoEvent e;
         const QString file = e.photo(QStringLiteral("王五"));
-        e.event.exec(QStringLiteral("insert into photo(xm,class,filename) values('王五','三等奖',?),"
-                                    "('王五',null,?),('王五',null,?)"),
-                     {file, file, file});
-        const qint64 firstUnwon = e.event.scalar(QStringLiteral("select min(id) from photo where class is null"));
+        e.event.exec(QStringLiteral("insert into photo(xm,class,filename) values('王五',null,?),('王五',null,?)"),
+                     {file, file});
+        const qint64 first = e.event.scalar(QStringLiteral("select min(id) from photo"));
         e.addPreset(file, QStringLiteral("一等奖"));
         draw::PhotoDraw draw(e.event.data.connection, e.screen, e.event.values);
         draw.arm();
         draw.applyPhotoPreset(QStringLiteral("一等奖"));
-        QCOMPARE(draw.id(0), firstUnwon);
-        QCOMPARE(e.event.scalar(QStringLiteral("select count(*) from photo")), 3);
-        QCOMPARE(e.event.scalar(QStringLiteral("select count(*) from photo where class='一等奖'")), 3);
+        QCOMPARE(draw.id(0), first);
+        QCOMPARE(e.event.scalar(QStringLiteral("select count(*) from photo")), 2);
+        QCOMPARE(e.event.scalar(QStringLiteral("select count(*) from photo where class='一等奖'")), 2);
         QCOMPARE(e.event.scalar(QStringLiteral("select done from zb")), 1);
     }
 

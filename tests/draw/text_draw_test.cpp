@@ -163,23 +163,21 @@ private Q_SLOTS:
         QVERIFY(winners(d.event, kFirst).isEmpty());
     }
 
-    // A failed step leaves the last good texts on screen and reports in the status line, so the error text
-    // is never recorded; the next good step puts the rolling status back.
-    void failedRollKeepsTheLabelAndShowsTheErrorInTheStatus() {
+    // A failed step raises for the cycle to show (roll_error_test) and leaves the last good texts, so the
+    // error text is never recorded.
+    void failedRollKeepsTheLabel() {
         Draw d;
         addTexts(d.event, {QStringLiteral("A"), QStringLiteral("B")});
         d.text.arm();
         d.text.rollTexts(2);
         const QString before = d.screen.bigLabel;
         d.event.exec(QStringLiteral("alter table wz rename to wz_away"));
-        d.text.rollTexts(2);
+        QVERIFY_THROWS_EXCEPTION(store::DbError, d.text.rollTexts(2));
         QCOMPARE(d.screen.bigLabel, before);
-        QVERIFY2(d.screen.status.contains(QStringLiteral("wz")), qPrintable(d.screen.status));
         QVERIFY(Messages::recorded().isEmpty());
 
         d.event.exec(QStringLiteral("alter table wz_away rename to wz"));
         d.text.rollTexts(2);
-        QCOMPARE(d.screen.status, QStringLiteral("请按空格键定格中奖者"));
         d.text.recordTextWinners(kFirst);
         QCOMPARE(winners(d.event, kFirst), (QStringList{u"A"_s, u"B"_s}));
         QCOMPARE(d.event.scalar(QStringLiteral("select count(*) from wz")), 2);
@@ -222,16 +220,18 @@ private Q_SLOTS:
         QCOMPARE(d.event.scalar(QStringLiteral("select count(*) from wz")), 3);
     }
 
-    // Showing one equal text is enough for every row with that text to win.
-    void oneShownTextWinsEveryEqualRow() {
+    // Showing one equal text is enough for every unwon row with that text to win; a row that has won keeps
+    // its level, as a recorded winner is never changed by a later stop.
+    void oneShownTextWinsEveryUnwonEqualRow() {
         Draw d;
-        addTexts(d.event, {QStringLiteral("张三"), QStringLiteral("张三")});
+        addTexts(d.event, {QStringLiteral("张三"), QStringLiteral("张三"), QStringLiteral("张三")});
         d.event.exec(QStringLiteral("update wz set prize='x' where id=2"));
         d.text.arm();
-        d.text.rollTexts(5);
+        d.text.rollTexts(1);
         QCOMPARE(d.screen.bigLabel, QStringLiteral("张三"));
         d.text.recordTextWinners(kFirst);
         QCOMPARE(winners(d.event, kFirst), (QStringList{u"张三"_s, u"张三"_s}));
+        QCOMPARE(winners(d.event, QStringLiteral("x")), QStringList{u"张三"_s});
     }
 
     // A candidate typed with a line break stays one candidate: one line on screen, its own row recorded.
@@ -262,7 +262,7 @@ private Q_SLOTS:
         QCOMPARE(d.event.scalar(QStringLiteral("select count(*) from wz")), 1);
     }
 
-    void failedRecordingStatementGoesOnWithTheNextLine() {
+    void failedRecordingStatementEndsTheStop() {
         Draw d;
         addTexts(d.event, {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
         d.event.exec(
@@ -270,8 +270,8 @@ private Q_SLOTS:
                            "locked'); end"));
         d.text.arm();
         d.text.rollTexts(3);
-        d.text.recordTextWinners(kFirst);
-        QCOMPARE(winners(d.event, kFirst), (QStringList{u"A"_s, u"C"_s}));
+        // The stop's transaction rolls back what came before (draw_cycle_test); here the error must escape.
+        QVERIFY_THROWS_EXCEPTION(store::DbError, d.text.recordTextWinners(kFirst));
         QCOMPARE(Messages::recorded().size(), 1);
         QVERIFY(Messages::recordedTexts().first().contains(QStringLiteral("B is locked")));
     }
@@ -300,20 +300,10 @@ private Q_SLOTS:
     }
 
     // The preset takes the first line's place; the stop still has as many winners as lines.
-    void presetTakesTheFirstLine_data() {
-        QTest::addColumn<QString>("presetWonBefore");  // null: the preset text is not in wz
-        QTest::newRow("not in the pool") << QString();
-        QTest::newRow("won at another level") << kSecond;
-    }
-
     void presetTakesTheFirstLine() {
-        QFETCH(QString, presetWonBefore);
         Draw d;
         addTexts(d.event, numbered(3));
         const QString preset = QStringLiteral("O'Preset");
-        if (!presetWonBefore.isNull()) {
-            d.event.exec(QStringLiteral("insert into wz(wz,prize) values(?,?)"), {preset, presetWonBefore});
-        }
         d.event.exec(QStringLiteral("insert into zb1(wz,prize) values(?,?)"), {preset, kFirst});
         d.event.exec(QStringLiteral("insert into zb1(wz,prize) values('Later',?)"), {kFirst});
         d.text.arm();
@@ -326,6 +316,40 @@ private Q_SLOTS:
         QCOMPARE(d.event.scalar(QStringLiteral("select count(*) from wz where wz=?"), {preset}), 1);
         QCOMPARE(d.event.scalar(QStringLiteral("select done from zb1 where wz=?"), {preset}), 1);
         QCOMPARE(d.event.scalar(QStringLiteral("select done from zb1 where wz='Later'")), 0);
+    }
+
+    // A recorded winner is never changed by a later stop: the preset is used up without effect.
+    void presetOfAWinnerIsVoid() {
+        Draw d;
+        addTexts(d.event, numbered(2));
+        d.event.exec(QStringLiteral("insert into wz(wz,prize) values('P',?)"), {kSecond});
+        d.event.exec(QStringLiteral("insert into zb1(wz,prize) values('P',?)"), {kFirst});
+        d.text.arm();
+        d.text.rollTexts(2);
+        const QString rolled = d.screen.bigLabel;
+        d.text.applyTextPreset(kFirst);
+        d.text.recordTextWinners(kFirst);
+        QCOMPARE(d.screen.bigLabel, rolled);
+        QCOMPARE(winners(d.event, kSecond), QStringList{u"P"_s});
+        QCOMPARE(winners(d.event, kFirst), sorted(numbered(2)));
+        QCOMPARE(d.event.scalar(QStringLiteral("select done from zb1")), 1);
+    }
+
+    // A preset text also rolled onto another line is shown and recorded once; that line gets a fresh text.
+    void presetOnAnotherLineMakesRoomForAFreshText() {
+        Draw d;
+        addTexts(d.event, numbered(5));
+        d.event.exec(QStringLiteral("insert into zb1(wz,prize) values('A002',?)"), {kFirst});
+        d.text.arm();
+        do {
+            d.text.rollTexts(3);
+        } while (d.text.shownTexts().first() == u"A002"_s || !d.text.shownTexts().contains(u"A002"_s));
+        d.text.applyTextPreset(kFirst);
+        const QStringList shown = labelLines(d.screen);
+        QCOMPARE(shown.first(), u"A002"_s);
+        QCOMPARE(QSet<QString>(shown.begin(), shown.end()).size(), 3);
+        d.text.recordTextWinners(kFirst);
+        QCOMPARE(winners(d.event, kFirst), sorted(shown));
     }
 
     void presetOfAnotherLevelOrBlankTakesNoPlace() {

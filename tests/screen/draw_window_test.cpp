@@ -240,7 +240,9 @@ private Q_SLOTS:
         QFile::remove(e.event.file(QStringLiteral("bg.jpg")));
         DrawWindow window(e.event.values, e.event.data, e.event.settings);
         QCOMPARE(Messages::recorded().size(), 1);
-        QVERIFY(Messages::recordedTexts().first().startsWith(e.event.file(QStringLiteral("bg.jpg"))));
+        QVERIFY(Messages::recordedTexts().first().startsWith(
+            QStringLiteral("找不到设置的背景图片：/no/such/picture.jpg\r\n默认背景也无法显示：") +
+            e.event.file(QStringLiteral("bg.jpg"))));
         QVERIFY(!window.background().hasPicture());
     }
 

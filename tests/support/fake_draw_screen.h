@@ -63,6 +63,11 @@ public:
     }
 
     void setStatus(const QString& text) override { status = text; }
+    void showRollError(const QString& text) override {
+        rollError = text;
+        ++rollErrorsShown;
+    }
+    void clearRollError() override { rollError.clear(); }
     int perDrawNumber() const override { return perDraw; }
     QString selectedLevel() const override { return level; }
     int rollInterval() const override { return interval; }
@@ -87,6 +92,8 @@ public:
     bool holdCongratulation = false;
     std::function<void()> finishCongratulation;
     QString status;
+    QString rollError;
+    int rollErrorsShown = 0;
     int perDraw = 1;
     QString level;
     int interval = 10;

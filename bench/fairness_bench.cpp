@@ -1,0 +1,294 @@
+// Is every candidate equally likely? Rolls many steps through the real draw code and tests the
+// frequencies with a chi-square test, then draws a whole event to its end.
+//
+//   fairness_bench [--small] [--seed S]
+//
+// For N candidates and k per step, over enough steps: each candidate's count over all places, and each
+// screen place's counts over the candidates, must pass the test (p > 0.001); no step may hold a candidate
+// twice. Then an event of 10 000 texts (1 000 with --small) with mixed levels, quotas and presets is drawn
+// until nobody is left: everyone wins at most once, each limited level gets exactly its quota, and arming
+// then says that nobody is left. The last line is
+//   fairness chi2 p-min: <p> repeats: <r>
+// and the exit code is 0 only when p-min > 0.001, there are no repeats and the event came out right.
+
+#include <boost/math/special_functions/gamma.hpp>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QSet>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "draw/draw_cycle.h"
+#include "draw/photo_draw.h"
+#include "draw/prize_levels.h"
+#include "draw/text_draw.h"
+#include "platform/messages.h"
+#include "quiet_screen.h"
+#include "store/connection.h"
+#include "store/event_database.h"
+#include "store/program_values.h"
+#include "store/query.h"
+#include "store/settings.h"
+#include "store/statements.h"
+
+namespace {
+
+constexpr double kAlpha = 0.001;
+
+// The chance of a chi-square value at least this large with this many degrees of freedom.
+double chiSquareP(const std::vector<qint64>& observed, double expected) {
+    double chi2 = 0;
+    for (qint64 o : observed) {
+        const double d = double(o) - expected;
+        chi2 += d * d / expected;
+    }
+    const double dof = double(observed.size() - 1);
+    return boost::math::gamma_q(dof / 2, chi2 / 2);
+}
+
+struct Event {
+    explicit Event(int drawMode) {
+        values.appPath = store::withTrailingSeparator(dir.path());
+        values.drawMode = drawMode;
+        values.showWinner = false;
+        database.connection.setConnectionString(store::eventConnectionString(values.appPath));
+    }
+
+    void addTexts(int count, const QString& prefix = QStringLiteral("T")) {
+        store::Transaction transaction(database.connection);
+        QStringList batch;
+        for (int i = 0; i < count; ++i) {
+            batch.append(prefix + QString::number(i));
+            if (batch.size() == 400 || i == count - 1) {
+                run(store::statements::insertTexts(batch));
+                batch.clear();
+            }
+        }
+        transaction.commit();
+    }
+
+    void addPhotos(int count) {
+        store::Transaction transaction(database.connection);
+        for (int i = 0; i < count; ++i) {
+            run(store::Statement(QStringLiteral("insert into photo(xm,filename) values(?,?)"),
+                                 {QStringLiteral("人%1").arg(i), QStringLiteral("/nowhere/%1.jpg").arg(i)}));
+        }
+        transaction.commit();
+    }
+
+    void run(const store::Statement& statement) {
+        store::Query query(&database.connection);
+        query.setStatement(statement);
+        query.exec();
+    }
+
+    qint64 scalar(const QString& sql, const QVariantList& bound = {}) {
+        store::Query query(&database.connection);
+        query.setStatement(store::Statement(sql, bound));
+        query.open();
+        return query.value(0).toLongLong();
+    }
+
+    QTemporaryDir dir;
+    store::ProgramValues values;
+    store::EventDatabase database;
+    bench::QuietScreen screen;
+};
+
+struct Result {
+    double pMin = 1;
+    qint64 repeats = 0;
+    bool eventOk = true;
+};
+
+// Rolls `steps` steps of k and tests candidates and places. Keys are what the screen shows: the texts, or
+// the photo ids.
+void rollAndTest(int drawMode, int n, int k, qint64 steps, quint32 seed, Result* result) {
+    Event event(drawMode);
+    drawMode == 0 ? event.addPhotos(n) : event.addTexts(n);
+    event.values.photoNumber = k;
+    draw::PhotoDraw photos(event.database.connection, event.screen, event.values);
+    draw::TextDraw texts(event.database.connection, event.screen, event.values);
+    photos.seedPicks(seed);
+    texts.seedPicks(seed);
+    drawMode == 0 ? photos.arm() : texts.arm();
+
+    QHash<QString, int> index;  // text -> candidate number
+    for (int i = 0; i < n; ++i) {
+        index.insert(QStringLiteral("T") + QString::number(i), i);
+    }
+    std::vector<qint64> perCandidate(size_t(n), 0);
+    std::vector<std::vector<qint64>> perPlace(size_t(k), std::vector<qint64>(size_t(n), 0));
+    qint64 repeats = 0;
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<int> shown;
+    for (qint64 step = 0; step < steps; ++step) {
+        shown.clear();
+        if (drawMode == 0) {
+            photos.rollPhotos();
+            for (int i = 0; i < photos.shownCount(); ++i) {
+                shown.push_back(int(photos.id(i) - 1));  // ids start at 1
+            }
+        } else {
+            texts.rollTexts(k);
+            for (const QString& text : texts.shownTexts()) {
+                shown.push_back(index.value(text, -1));
+            }
+        }
+        if (int(shown.size()) != std::min(k, n)) {
+            ++repeats;  // a short set is as wrong as a repeated one
+            continue;
+        }
+        for (size_t place = 0; place < shown.size(); ++place) {
+            const int c = shown[place];
+            if (c < 0 || c >= n) {
+                ++repeats;
+                continue;
+            }
+            ++perCandidate[size_t(c)];
+            ++perPlace[place][size_t(c)];
+        }
+        std::vector<int> sorted = shown;
+        std::sort(sorted.begin(), sorted.end());
+        if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) {
+            ++repeats;
+        }
+    }
+    const double stepUs = double(clock.nsecsElapsed()) / 1000.0 / double(steps);
+    double pMin = 1;
+    if (k < n) {  // with k = n every candidate is in every step: nothing to test over candidates
+        pMin = chiSquareP(perCandidate, double(steps) * k / n);
+    }
+    for (int place = 0; place < k; ++place) {
+        pMin = std::min(pMin, chiSquareP(perPlace[size_t(place)], double(steps) / n));
+    }
+    std::printf("%s N=%d k=%d steps=%lld: p-min: %.4g repeats: %lld step us: %.1f\n",
+                drawMode == 0 ? "photos" : "texts", n, k, static_cast<long long>(steps), pMin,
+                static_cast<long long>(repeats), stepUs);
+    std::fflush(stdout);
+    result->pMin = std::min(result->pMin, pMin);
+    result->repeats += repeats;
+}
+
+struct Level {
+    QString name;
+    int quota;  // 0: no limit
+};
+
+// Draws the whole event through the cycle, level by level, each limited level to its quota and the last,
+// unlimited one until nobody is left.
+void drawWholeEvent(int candidates, quint32 seed, Result* result) {
+    Event event(1);
+    event.addTexts(candidates);
+    const QList<Level> levels{{QStringLiteral("特等奖"), 1},   {QStringLiteral("一等奖"), 7},
+                              {QStringLiteral("二等奖"), 23},  {QStringLiteral("三等奖"), 101},
+                              {QStringLiteral("四等奖"), 250}, {QStringLiteral("阳光普照奖"), 0}};
+    for (const Level& level : levels) {
+        event.run(
+            store::Statement(QStringLiteral("insert into jxmc(name,amount) values(?,?)"), {level.name, level.quota}));
+    }
+    // Presets: one in the pool, one from outside it, one for a text that will have won by then (void), one
+    // blank.
+    const QList<std::pair<QString, QString>> presets{{QStringLiteral("T5"), QStringLiteral("一等奖")},
+                                                     {QStringLiteral("嘉宾'甲"), QStringLiteral("二等奖")},
+                                                     {QStringLiteral("T5"), QStringLiteral("三等奖")},
+                                                     {QStringLiteral(" "), QStringLiteral("四等奖")}};
+    for (const auto& [text, level] : presets) {
+        event.run(store::Statement(QStringLiteral("insert into zb1(wz,prize) values(?,?)"), {text, level}));
+    }
+    draw::PhotoDraw photos(event.database.connection, event.screen, event.values);
+    draw::TextDraw texts(event.database.connection, event.screen, event.values);
+    texts.seedPicks(seed);
+    draw::PrizeLevels prizeLevels(event.database.connection, event.values);
+    draw::DrawCycle cycle(event.database.connection, event.screen, photos, texts, prizeLevels, event.values);
+    platform::Messages::setAutomatic(true);
+    platform::Messages::clearRecorded();
+
+    int stops = 0;
+    for (const Level& level : levels) {
+        event.screen.level = level.name;
+        for (;;) {
+            const qint64 won = event.scalar(QStringLiteral("select count(*) from wz where prize=?"), {level.name});
+            const qint64 left = event.scalar(QStringLiteral("select count(*) from wz where prize is null"));
+            const qint64 room = level.quota > 0 ? level.quota - won : left;
+            if (room <= 0 || left == 0) {
+                break;
+            }
+            event.screen.perDraw = int(std::min<qint64>(10, room));
+            cycle.handleKey(QChar(13));
+            cycle.handleKey(QChar(32));
+            cycle.rollStep();
+            cycle.handleKey(QChar(32));
+            ++stops;
+            if (!platform::Messages::recorded().isEmpty()) {
+                std::printf("event: unexpected message: %s\n",
+                            qPrintable(platform::Messages::recordedTexts().join(u'|')));
+                result->eventOk = false;
+                return;
+            }
+        }
+    }
+    cycle.handleKey(QChar(13));
+    const bool nobodyLeft =
+        platform::Messages::recordedTexts() == QStringList{QStringLiteral("没有发现未获奖的人员名单,无法继续抽奖了!")};
+    bool quotas = true;
+    for (const Level& level : levels) {
+        const qint64 won = event.scalar(QStringLiteral("select count(*) from wz where prize=?"), {level.name});
+        if (level.quota > 0 && won != level.quota) {
+            std::printf("event: %s has %lld winners for a quota of %d\n", qPrintable(level.name),
+                        static_cast<long long>(won), level.quota);
+            quotas = false;
+        }
+    }
+    const qint64 rows = event.scalar(QStringLiteral("select count(*) from wz"));
+    const qint64 distinct = event.scalar(QStringLiteral("select count(distinct wz) from wz where prize is not null"));
+    const qint64 won = event.scalar(QStringLiteral("select count(*) from wz where prize is not null"));
+    // T5 came out at its first preset's level or had won before; either way its second preset was void.
+    const qint64 voidPresetTook =
+        event.scalar(QStringLiteral("select count(*) from wz where wz='T5' and prize='三等奖'"));
+    const qint64 presetsLeft = event.scalar(QStringLiteral("select count(*) from zb1 where done=0"));
+    const bool once =
+        distinct == won && won == rows && rows == candidates + 1 && voidPresetTook == 0 && presetsLeft == 0;
+    std::printf("event: candidates: %d stops: %d winners: %lld once each: %s quotas: %s nobody left: %s\n", candidates,
+                stops, static_cast<long long>(won), once ? "yes" : "no", quotas ? "yes" : "no",
+                nobodyLeft ? "yes" : "no");
+    result->eventOk = once && quotas && nobodyLeft;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const bool small = args.contains(QStringLiteral("--small"));
+    quint32 seed = QRandomGenerator::securelySeeded().generate();
+    const qsizetype seedAt = args.indexOf(QStringLiteral("--seed"));
+    if (seedAt > 0 && seedAt + 1 < args.size()) {
+        seed = args.at(seedAt + 1).toUInt();
+    }
+    std::printf("seed: %u\n", seed);
+
+    Result result;
+    const QList<int> sizes = small ? QList<int>{10, 1000} : QList<int>{10, 1000, 100000};
+    // Enough steps for about 20 expected per candidate and place (5 for the largest pool, to keep it
+    // within minutes).
+    for (int n : sizes) {
+        for (int k : {1, 6, 10}) {
+            const qint64 perCell = small ? 8 : (n >= 100000 ? 5 : 20);
+            rollAndTest(1, n, k, perCell * n, seed + quint32(n + k), &result);
+        }
+        if (n <= 1000) {
+            for (int k : {1, 6}) {
+                rollAndTest(0, n, k, (small ? 8 : 20) * qint64(n), seed + quint32(n * 7 + k), &result);
+            }
+        }
+    }
+    drawWholeEvent(small ? 1000 : 10000, seed, &result);
+    std::printf("fairness chi2 p-min: %.4g repeats: %lld\n", result.pMin, static_cast<long long>(result.repeats));
+    return result.pMin > kAlpha && result.repeats == 0 && result.eventOk ? 0 : 1;
+}
