@@ -46,6 +46,12 @@ bool WinnersWorkbookExport::run() {
         platform::Messages::showPlain(kNoSaveLocation);
         return false;
     }
+    // Replacing the output would delete the template the report is made from.
+    if (isTemplateFile(outputPath)) {
+        platform::Messages::showPlain(QStringLiteral("不能把中奖名单保存为导出模板 %1 本身，请另选文件名。")
+                                          .arg(QFileInfo(outputPath).fileName()));
+        return false;
+    }
     if (!generate(templatePath, outputPath)) {
         return false;
     }
@@ -101,6 +107,12 @@ QString WinnersWorkbookExport::convertLegacy(const QString& xlsPath) {
         return {};
     }
     return result.outputPath;
+}
+
+bool WinnersWorkbookExport::isTemplateFile(const QString& path) const {
+    const QString chosen = QFileInfo(path).canonicalFilePath();
+    return !chosen.isEmpty() && (chosen == QFileInfo(appPath_ + kTemplateName).canonicalFilePath() ||
+                                 chosen == QFileInfo(appPath_ + kLegacyTemplateName).canonicalFilePath());
 }
 
 QString WinnersWorkbookExport::chooseOutput() {

@@ -34,6 +34,7 @@ private:
     QString usableTemplate();
     QString convertLegacy(const QString& xlsPath);
     QString chooseOutput();
+    bool isTemplateFile(const QString& path) const;  // md.xlsx or md.xls beside the program
     bool generate(const QString& templatePath, const QString& outputPath);
 
     store::EventDatabase& database_;

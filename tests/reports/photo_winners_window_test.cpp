@@ -232,13 +232,17 @@ private Q_SLOTS:
     void exportStopsWithAClearMessage_data() {
         QTest::addColumn<QString>("templateFile");  // what lies beside the program
         QTest::addColumn<bool>("withoutOffice");
+        QTest::addColumn<QString>("chosen");  // the name picked in the event folder; "" cancels
         QTest::addColumn<QString>("expected");
-        QTest::newRow("no template") << QString() << false
+        QTest::newRow("no template") << QString() << false << QString()
                                      << QStringLiteral("没有发现导出模板md.xlsx，请确认系统的完整性");
         QTest::newRow("save location cancelled")
-            << QStringLiteral("md.xlsx") << false << QStringLiteral("无法选择保存位置");
+            << QStringLiteral("md.xlsx") << false << QString() << QStringLiteral("无法选择保存位置");
+        QTest::newRow("saved over the template")
+            << QStringLiteral("md.xlsx") << false << QStringLiteral("md.xlsx")
+            << QStringLiteral("不能把中奖名单保存为导出模板 md.xlsx 本身，请另选文件名。");
         QTest::newRow("legacy template, no LibreOffice")
-            << QStringLiteral("md.xls") << true
+            << QStringLiteral("md.xls") << true << QString()
             << QStringLiteral(
                    "模板 md.xls 是旧的 Excel 97-2003 格式，需要安装 LibreOffice（软件包 libreoffice-calc）"
                    "才能转换；也可以用 Excel 另存为 .xlsx 后再导出。");
@@ -247,6 +251,7 @@ private Q_SLOTS:
     void exportStopsWithAClearMessage() {
         QFETCH(QString, templateFile);
         QFETCH(bool, withoutOffice);
+        QFETCH(QString, chosen);
         QFETCH(QString, expected);
         testing::TempEvent event;
         addPhotos(event, {{QStringLiteral("张三"), QStringLiteral("一等奖"), QStringLiteral("a.jpg"), Qt::red}});
@@ -258,10 +263,15 @@ private Q_SLOTS:
         if (withoutOffice) {
             qputenv("PATH", QFile::encodeName(emptyPath.path()));
         }
+        const QByteArray templateBytes = fileBytes(event.file(templateFile));
+        if (!chosen.isEmpty()) {
+            platform::FileDialogs::setNextFileName(event.file(chosen));
+        }
         PhotoWinnersWindow form(event.values, event.data);
         QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("exportButton")), Qt::LeftButton);
         qputenv("PATH", path);
-        // One message: a stop before the save dialog asks nothing more.
+        QCOMPARE(fileBytes(event.file(templateFile)), templateBytes);
+        // One message and nothing more: a stop before the save dialog does not ask for a place.
         QCOMPARE(Messages::recordedTexts(), QStringList{expected});
         QVERIFY(platform::Shell::opened().isEmpty());
     }
