@@ -116,9 +116,12 @@ bool WinnersWorkbookExport::isTemplateFile(const QString& path) const {
 }
 
 QString WinnersWorkbookExport::chooseOutput() {
-    const QString desktop = store::desktopFolder();
-    const QString proposed = desktop.isEmpty() ? kProposedName : QDir(desktop).filePath(kProposedName);
-    return platform::FileDialogs::getSaveFileName(QStringLiteral("Save file"), proposed,
+    // Without a desktop folder the dialog would start wherever the program was started from.
+    QString folder = store::desktopFolder();
+    if (folder.isEmpty()) {
+        folder = QDir::homePath();
+    }
+    return platform::FileDialogs::getSaveFileName(QStringLiteral("Save file"), QDir(folder).filePath(kProposedName),
                                                   QStringLiteral("Excel files (*.xlsx);;All files (*)"));
 }
 

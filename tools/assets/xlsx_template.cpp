@@ -119,7 +119,10 @@ const char* const kStyles =
     "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
     "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
     "<fonts count=\"6\">"
-    "<font><sz val=\"11\"/><name val=\"宋体\"/><family val=\"3\"/><charset val=\"134\"/></font>"
+    // The normal font sets the unit of the column widths. Arial 10 measures seven pixels a digit, like
+    // 宋体 11 in Excel and like our engine, and LibreOffice has its metric twin (Liberation Sans); with
+    // 宋体 it measures a substitute, the columns come out a third wider and the photos are stretched.
+    "<font><sz val=\"10\"/><name val=\"Arial\"/><family val=\"2\"/></font>"
     "<font><b/><sz val=\"22\"/><color rgb=\"FF9C0006\"/><name val=\"宋体\"/><family val=\"3\"/><charset val=\"134\"/>"
     "</font>"
     "<font><b/><sz val=\"12\"/><color rgb=\"FFFFFFFF\"/><name val=\"宋体\"/><family val=\"3\"/><charset val=\"134\"/>"
