@@ -9,7 +9,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "platform/messages.h"
+#include "reports/winners_workbook_export.h"
+#include "store/program_values.h"
 #include "store/statements.h"
 #include "widgets/picture_box.h"
 #include "widgets/record_navigator.h"
@@ -17,8 +18,6 @@
 namespace reports {
 
 namespace {
-
-const QString kTemplateMissing = QStringLiteral("没有发现导出模板md.xls，请确认系统的完整性");
 
 WinnersLists photoLists() {
     return {.winners = store::statements::photoWinnersList(),
@@ -38,7 +37,7 @@ WinnersLists photoLists() {
 }  // namespace
 
 PhotoWinnersWindow::PhotoWinnersWindow(store::ProgramValues& values, store::EventDatabase& database, QWidget* parent)
-    : WinnersWindow(values, database, photoLists(), parent) {
+    : WinnersWindow(values, database, photoLists(), parent), appPath_(values.appPath) {
     setObjectName(QStringLiteral("photoWinnersWindow"));
     exportAction_ = new QAction(QStringLiteral("导出为电子表"), this);
     exportAction_->setObjectName(QStringLiteral("exportAction"));
@@ -114,9 +113,7 @@ void PhotoWinnersWindow::showWinnerPhoto() {
 }
 
 void PhotoWinnersWindow::exportWorkbook() {
-    // The workbook is made by the template engine, which the program does not have yet; until it does,
-    // the export stops where a missing template stops it.
-    platform::Messages::showPlain(kTemplateMissing);
+    WinnersWorkbookExport(database_, appPath_, this).run();
 }
 
 }  // namespace reports

@@ -20,7 +20,7 @@ public:
 
     // Shows the current winner's picture; a missing file keeps the picture shown before.
     void showWinnerPhoto();
-    // Exports the winners into a workbook made from the template beside the program.
+    // Exports the winners into a workbook made from the template md.xlsx beside the program, then opens it.
     void exportWorkbook();
 
     widgets::PictureBox* photoBox() const { return photoBox_; }
@@ -36,6 +36,7 @@ private:
     QPushButton* restoreButton_ = nullptr;
     QSplitter* splitter_ = nullptr;
     widgets::PictureBox* photoBox_ = nullptr;
+    QString appPath_;  // the event folder, where the export template lies
 };
 
 }  // namespace reports

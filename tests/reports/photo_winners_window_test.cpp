@@ -1,9 +1,16 @@
+#include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QImage>
+#include <QProcess>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QSet>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QUrl>
 
 #include "modal_watch.h"
 #include "platform/dialogs.h"
@@ -13,6 +20,8 @@
 #include "support/model_text.h"
 #include "support/temp_event.h"
 #include "widgets/picture_box.h"
+#include "workbook/legacy_template.h"
+#include "workbook/workbook_fixtures.h"
 
 using namespace reports;
 using platform::Messages;
@@ -53,6 +62,31 @@ QString shownFile(const PhotoWinnersWindow& form) {
 }
 
 const QString kLongName(20, QChar(0x9F99));
+
+// md.xlsx as the asset tool writes it beside the program.
+QString generatedTemplate() {
+    return qEnvironmentVariable("LUMORA_BIN") + QStringLiteral("/md.xlsx");
+}
+
+QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The same template saved by LibreOffice in the legacy binary format.
+workbook::LegacyConversion toLegacy(const QString& xlsxPath, const QString& folder) {
+    QTemporaryDir profile;
+    QProcess office;
+    office.start(workbook::officeProgram(),
+                 {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile.path()).toString(),
+                  QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("xls"),
+                  QStringLiteral("--outdir"), folder, xlsxPath});
+    workbook::LegacyConversion result;
+    result.outputPath = QDir(folder).filePath(QStringLiteral("md.xls"));
+    result.ok = office.waitForFinished(120000) && QFile::exists(result.outputPath);
+    result.error = QString::fromLocal8Bit(office.readAllStandardError());
+    return result;
+}
 
 }  // namespace
 
@@ -194,12 +228,186 @@ private Q_SLOTS:
                                            {QStringLiteral("二等奖"), QStringLiteral("李四")}}));
     }
 
-    void exportWithoutTheTemplateEngineSaysTheTemplateIsMissing() {
+    // Each way the export stops before the engine runs, with what the operator reads.
+    void exportStopsWithAClearMessage_data() {
+        QTest::addColumn<QString>("templateFile");  // what lies beside the program
+        QTest::addColumn<bool>("withoutOffice");
+        QTest::addColumn<QString>("chosen");  // the name picked in the event folder; "" cancels
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("no template") << QString() << false << QString()
+                                     << QStringLiteral("没有发现导出模板md.xlsx，请确认系统的完整性");
+        QTest::newRow("save location cancelled")
+            << QStringLiteral("md.xlsx") << false << QString() << QStringLiteral("无法选择保存位置");
+        QTest::newRow("saved over the template")
+            << QStringLiteral("md.xlsx") << false << QStringLiteral("md.xlsx")
+            << QStringLiteral("不能把中奖名单保存为导出模板 md.xlsx 本身，请另选文件名。");
+        QTest::newRow("legacy template, no LibreOffice")
+            << QStringLiteral("md.xls") << true << QString()
+            << QStringLiteral(
+                   "模板 md.xls 是旧的 Excel 97-2003 格式，需要安装 LibreOffice（软件包 libreoffice-calc）"
+                   "才能转换；也可以用 Excel 另存为 .xlsx 后再导出。");
+    }
+
+    void exportStopsWithAClearMessage() {
+        QFETCH(QString, templateFile);
+        QFETCH(bool, withoutOffice);
+        QFETCH(QString, chosen);
+        QFETCH(QString, expected);
         testing::TempEvent event;
+        addPhotos(event, {{QStringLiteral("张三"), QStringLiteral("一等奖"), QStringLiteral("a.jpg"), Qt::red}});
+        if (!templateFile.isEmpty()) {
+            QVERIFY(QFile::copy(generatedTemplate(), event.file(templateFile)));
+        }
+        QTemporaryDir emptyPath;
+        const QByteArray path = qgetenv("PATH");
+        if (withoutOffice) {
+            qputenv("PATH", QFile::encodeName(emptyPath.path()));
+        }
+        const QByteArray templateBytes = fileBytes(event.file(templateFile));
+        if (!chosen.isEmpty()) {
+            platform::FileDialogs::setNextFileName(event.file(chosen));
+        }
         PhotoWinnersWindow form(event.values, event.data);
         QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("exportButton")), Qt::LeftButton);
-        QCOMPARE(Messages::recordedTexts(), QStringList{QStringLiteral("没有发现导出模板md.xls，请确认系统的完整性")});
+        qputenv("PATH", path);
+        QCOMPARE(fileBytes(event.file(templateFile)), templateBytes);
+        // One message and nothing more: a stop before the save dialog does not ask for a place.
+        QCOMPARE(Messages::recordedTexts(), QStringList{expected});
         QVERIFY(platform::Shell::opened().isEmpty());
+    }
+
+    // The shipped template end to end: a level per column cell, the photo in its own row, five winners a page.
+    void exportFillsTheShippedTemplate() {
+        testing::TempEvent event;
+        QVERIFY(QFile::copy(generatedTemplate(), event.file(QStringLiteral("md.xlsx"))));
+        QList<Winner> photos;
+        const QStringList levels{QStringLiteral("二等奖"), QStringLiteral("一等奖"), QStringLiteral("三等奖")};
+        for (int i = 0; i < 7; ++i) {
+            photos.append({QStringLiteral("员工%1").arg(i), levels.at(i % 3), QStringLiteral("p%1.jpg").arg(i),
+                           QColor::fromHsv(i * 50, 200, 220)});
+        }
+        photos.append({QStringLiteral("无照片"), QStringLiteral("一等奖"), QString(), QColor()});
+        photos.append({QStringLiteral("未中奖"), QVariant(), QStringLiteral("x.jpg"), Qt::gray});
+        addPhotos(event, photos);
+        const QByteArray templateBytes = fileBytes(event.file(QStringLiteral("md.xlsx")));
+
+        // A stale file of that name is replaced.
+        QTemporaryDir desktop;
+        const QString output = desktop.filePath(QStringLiteral("年会 中奖名单.xlsx"));
+        QFile stale(output);
+        QVERIFY(stale.open(QIODevice::WriteOnly));
+        stale.write("not a workbook");
+        stale.close();
+
+        QStringList progressSeen;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            for (auto* dialog : QApplication::topLevelWidgets()) {
+                auto* progress = qobject_cast<QProgressDialog*>(dialog);
+                if (progress && progress->isVisible() && progressSeen.isEmpty()) {
+                    progressSeen << progress->objectName() << progress->windowTitle()
+                                 << QString::number(progress->maximum());
+                }
+            }
+        });
+        watch.start(0);
+        PhotoWinnersWindow form(event.values, event.data);
+        form.show();
+        platform::FileDialogs::setNextFileName(output);
+        QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("exportButton")), Qt::LeftButton);
+        watch.stop();
+
+        QCOMPARE(Messages::recordedTexts(), QStringList());
+        QCOMPARE(platform::Shell::opened(), QStringList{output});
+        QCOMPARE(fileBytes(event.file(QStringLiteral("md.xlsx"))), templateBytes);
+        // Shown with the rows to fill (eight winners) plus the three closing steps.
+        QCOMPARE(progressSeen, (QStringList{QStringLiteral("reportProgressDialog"), QStringLiteral("Excel报表生成进度"),
+                                            QStringLiteral("11")}));
+
+        workbook::Application app;
+        workbook::Workbook* book = app.workbooks().open(output);
+        QCOMPARE(book->worksheetCount(), 1);
+        workbook::Worksheet* sheet = book->sheet(QStringLiteral("Sheet1"));
+        QVERIFY(sheet);
+        const QStringList dump = testing::dumpSheet(output, QStringLiteral("Sheet1"));
+        for (const QString& line : {QStringLiteral("A1=获奖名单"), QStringLiteral("A2=奖项"), QStringLiteral("B2=姓名"),
+                                    QStringLiteral("C2=照片"), QStringLiteral("D2=领奖签字"),
+                                    QStringLiteral("A11=本名单由 Lumora 抽奖软件导出"), QStringLiteral("break 8")}) {
+            QVERIFY2(dump.contains(line), qPrintable(line + QStringLiteral(" not in ") + dump.join(u' ')));
+        }
+        QCOMPARE(dump.filter(QStringLiteral("break")).size(), 1);  // eight winners: one full page and the rest
+        QCOMPARE(dump.filter(QStringLiteral("细节")), QStringList());
+
+        // Rows 3..10 hold the winners ordered by level as text; each photo lies over its own winner's C cell.
+        QHash<QString, QByteArray> photoOf;
+        for (const Winner& w : photos) {
+            if (!w.file.isEmpty()) {
+                photoOf.insert(w.name, fileBytes(event.file(w.file)));
+            }
+        }
+        QHash<int, QByteArray> pictureInRow;
+        QStringList expectedAnchors;
+        for (const auto& picture : sheet->drawing()->pictures()) {
+            pictureInRow.insert(picture.from.row + 1, book->package().bytes(picture.mediaPart));
+            expectedAnchors.append(QStringLiteral("picture C%1").arg(picture.from.row + 1));
+        }
+        QCOMPARE(pictureInRow.size(), 7);
+        // Each covers its cell and nothing beyond; the only markup left is the picture cells' text under them.
+        QCOMPARE(dump.filter(QStringLiteral("picture")), expectedAnchors);
+        QStringList hiddenMarkup;
+        for (const QString& anchor : expectedAnchors) {
+            hiddenMarkup.append(anchor.mid(8) + QStringLiteral("=[filename]图片"));
+        }
+        QCOMPARE(dump.filter(QStringLiteral("[")), hiddenMarkup);
+        QStringList levelColumn;
+        QStringList names;
+        for (int row = 3; row <= 10; ++row) {
+            QString level;
+            QString name;
+            QString pictureCell;
+            sheet->readText(row, 1, &level);
+            sheet->readText(row, 2, &name);
+            sheet->readText(row, 3, &pictureCell);
+            levelColumn.append(level);
+            names.append(name);
+            if (name == QStringLiteral("无照片")) {
+                QVERIFY(!pictureInRow.contains(row));
+                QCOMPARE(pictureCell, QString());
+            } else {
+                QVERIFY2(pictureInRow.value(row) == photoOf.value(name), qPrintable(name));
+            }
+        }
+        QCOMPARE(levelColumn, QStringList(3, QStringLiteral("一等奖")) + QStringList(2, QStringLiteral("三等奖")) +
+                                  QStringList(3, QStringLiteral("二等奖")));
+        QVERIFY(!names.contains(QStringLiteral("未中奖")));
+        QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), 8);
+    }
+
+    // A legacy md.xls is converted through LibreOffice and then exported like md.xlsx.
+    void exportConvertsALegacyTemplate() {
+        if (workbook::officeProgram().isEmpty()) {
+            QSKIP("LibreOffice is not installed");
+        }
+        testing::TempEvent event;
+        QTemporaryDir work;
+        const workbook::LegacyConversion legacy = toLegacy(generatedTemplate(), work.path());
+        QVERIFY2(legacy.ok, qPrintable(legacy.error));
+        QVERIFY(QFile::copy(legacy.outputPath, event.file(QStringLiteral("md.xls"))));
+        addPhotos(event, {{QStringLiteral("张三"), QStringLiteral("一等奖"), QStringLiteral("a.jpg"), Qt::red},
+                          {QStringLiteral("李四"), QStringLiteral("二等奖"), QStringLiteral("b.jpg"), Qt::blue}});
+        PhotoWinnersWindow form(event.values, event.data);
+        const QString output = work.filePath(QStringLiteral("中奖名单.xlsx"));
+        platform::FileDialogs::setNextFileName(output);
+        form.exportWorkbook();
+        QCOMPARE(Messages::recordedTexts(), QStringList());
+        QCOMPARE(platform::Shell::opened(), QStringList{output});
+        const QStringList dump = testing::dumpSheet(output, QStringLiteral("Sheet1"));
+        for (const QString& line : {QStringLiteral("A3=一等奖"), QStringLiteral("B3=张三"), QStringLiteral("A4=二等奖"),
+                                    QStringLiteral("B4=李四")}) {
+            QVERIFY2(dump.contains(line), qPrintable(line + QStringLiteral(" not in ") + dump.join(u' ')));
+        }
+        QCOMPARE(dump.filter(QStringLiteral("picture")).size(), 2);
+        QVERIFY(!QFile::exists(event.file(QStringLiteral("md.xlsx"))));  // converted aside, the event untouched
     }
 };
 

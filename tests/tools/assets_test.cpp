@@ -244,9 +244,13 @@ void AssetsTest::exportTemplateHoldsTheMarkup() {
     QVERIFY(!zipEntry(path, "[Content_Types].xml").isEmpty());
     QVERIFY(!zipEntry(path, "xl/worksheets/sheet1.xml").isEmpty());
     const QString strings = QString::fromUtf8(zipEntry(path, "xl/sharedStrings.xml"));
-    for (const char* markup : {"&lt;细节,5&gt;&lt;/细节&gt;", "[class]", "[name]", "[filename]图片"}) {
+    // Five bands per page: the number must be all that stands between the comma and the marker's end.
+    for (const char* markup : {"<t xml:space=\"preserve\">&lt;细节,5&gt;</t>", "[class]", "[name]", "[filename]图片"}) {
         QVERIFY2(strings.contains(QString::fromUtf8(markup)), markup);
     }
+    const QByteArray sheet = zipEntry(path, "xl/worksheets/sheet1.xml");
+    QVERIFY2(sheet.contains("fitToPage=\"1\"") && sheet.contains("fitToWidth=\"1\" fitToHeight=\"0\""),
+             "printed one page wide, as many pages tall as the winners need");
 }
 
 void AssetsTest::skins_data() {

@@ -231,9 +231,8 @@ private Q_SLOTS:
         QCOMPARE(Messages::recordedTexts(), QStringList());
         const QStringList dump = testing::dumpSheet(run.out, kSheet);
         QCOMPARE(dump.filter(QStringLiteral("picture")).size(), 7);
-        // md.xlsx marks its band "<细节,5></细节>": the number runs to the end marker, so no manual breaks;
-        // five 124 pt bands per A4 page come from the automatic paging.
-        QCOMPARE(dump.filter(QStringLiteral("break")), QStringList());
+        // md.xlsx marks its one-row band "<细节,5>": a manual break below the fifth winner.
+        QCOMPARE(dump.filter(QStringLiteral("break")), QStringList{QStringLiteral("break 8")});
         QVERIFY(dump.contains(QStringLiteral("A1=获奖名单")));
         QVERIFY(dump.contains(QStringLiteral("B9=人6")));
         QVERIFY(dump.contains(QStringLiteral("A10=本名单由 Lumora 抽奖软件导出")));

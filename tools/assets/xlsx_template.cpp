@@ -12,15 +12,16 @@ namespace assets {
 
 namespace {
 
-// The shared strings, in index order. The detail band's markup: the start and end marker in the first
-// column (five bands per printed page), two field cells and a picture cell.
+// The shared strings, in index order. The detail band's markup: the start marker in the first column (the
+// band is its one row, and five bands make a printed page), two field cells and a picture cell. The number
+// of bands per page runs to the marker's last character, so an end marker in the same cell would spoil it.
 const char* const kStrings[] = {
     "获奖名单",                      // 0 title
     "奖项",                          // 1
     "姓名",                          // 2
     "照片",                          // 3
     "领奖签字",                      // 4
-    "<细节,5></细节>",               // 5 band markers
+    "<细节,5>",                      // 5 band marker
     "[class]",                       // 6
     "[name]",                        // 7
     "[filename]图片",                // 8 picture cell
@@ -118,7 +119,10 @@ const char* const kStyles =
     "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
     "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
     "<fonts count=\"6\">"
-    "<font><sz val=\"11\"/><name val=\"宋体\"/><family val=\"3\"/><charset val=\"134\"/></font>"
+    // The normal font sets the unit of the column widths. Arial 10 measures seven pixels a digit, like
+    // 宋体 11 in Excel and like our engine, and LibreOffice has its metric twin (Liberation Sans); with
+    // 宋体 it measures a substitute, the columns come out a third wider and the photos are stretched.
+    "<font><sz val=\"10\"/><name val=\"Arial\"/><family val=\"2\"/></font>"
     "<font><b/><sz val=\"22\"/><color rgb=\"FF9C0006\"/><name val=\"宋体\"/><family val=\"3\"/><charset val=\"134\"/>"
     "</font>"
     "<font><b/><sz val=\"12\"/><color rgb=\"FFFFFFFF\"/><name val=\"宋体\"/><family val=\"3\"/><charset val=\"134\"/>"
@@ -168,6 +172,8 @@ const char* const kSheet =
     "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
     "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
     "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+    // Fitted to the page's width: a viewer that measures the columns a little wider keeps the signatures.
+    "<sheetPr><pageSetUpPr fitToPage=\"1\"/></sheetPr>"
     "<dimension ref=\"A1:E4\"/>"
     "<sheetViews><sheetView tabSelected=\"1\" workbookViewId=\"0\"/></sheetViews>"
     "<sheetFormatPr defaultRowHeight=\"14.25\"/>"
@@ -193,7 +199,7 @@ const char* const kSheet =
     "<mergeCells count=\"2\"><mergeCell ref=\"B1:E1\"/><mergeCell ref=\"B4:E4\"/></mergeCells>"
     "<printOptions horizontalCentered=\"1\"/>"
     "<pageMargins left=\"0.6\" right=\"0.6\" top=\"0.75\" bottom=\"0.75\" header=\"0.3\" footer=\"0.3\"/>"
-    "<pageSetup paperSize=\"9\" orientation=\"portrait\"/>"
+    "<pageSetup paperSize=\"9\" orientation=\"portrait\" fitToWidth=\"1\" fitToHeight=\"0\"/>"
     "<headerFooter><oddFooter>&amp;C第 &amp;P 页，共 &amp;N 页</oddFooter></headerFooter>"
     "</worksheet>";
 
