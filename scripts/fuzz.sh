@@ -12,7 +12,7 @@ seconds=${1:-600}
 shift || true
 targets=("$@")
 if ((${#targets[@]} == 0)); then
-  targets=(settings_reader text_import sylk_writer delimited_list jpeg_header)
+  targets=(settings_reader text_import sylk_writer delimited_list jpeg_header ooxml_package)
 fi
 
 ./scripts/install-deps.sh
