@@ -51,7 +51,7 @@ public:
     void arm();
     bool startRoll();  // true when the roll started
     void stop(bool fromButton = false);
-    void rollStep();
+    void rollStep();  // one roll step now; the timer runs them on the roll's schedule
     void blinkStatus();
 
     State state() const { return state_; }
@@ -75,6 +75,8 @@ private:
     bool textMode() const;
     void setCaption(const QString& caption);
     void startRollTimer();
+    void rollTimerFired();
+    qint64 latestDueStep() const;
     bool recordStop(bool fromButton);
     void congratulationFinished();
 
@@ -90,8 +92,8 @@ private:
     int statusColour_ = kRed;
     int interval_ = 10;
     QElapsedTimer pace_;
-    qint64 due_ = 0;     // when the running roll timer should fire, on pace_
-    qint64 lateNs_ = 0;  // how late the roll timer has fired lately, not yet made up for
+    qint64 rollStart_ = 0;  // on pace_; step k of the roll is due at rollStart_ + k intervals
+    qint64 stepsDone_ = 0;  // the number of the last step run
     QString rollSound_;
     QString resultSound_;
 };

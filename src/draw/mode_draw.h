@@ -11,6 +11,7 @@ public:
     virtual ~ModeDraw() = default;
     virtual void arm() = 0;                              // a draw was armed: reload the candidates
     virtual void roll(int perDraw) = 0;                  // one roll step
+    virtual void endRoll() {}                            // the roll stopped: settle on what is on screen
     virtual void applyPreset(const QString& level) = 0;  // the preset step of a stop
     virtual void record(const QString& level) = 0;       // record the candidates on screen
 };

@@ -21,6 +21,7 @@
 #include "draw/event_reset.h"
 #include "draw/mode_draw.h"
 #include "draw/photo_draw.h"
+#include "draw/photo_roll.h"
 #include "draw/prize_levels.h"
 #include "draw/text_draw.h"
 #include "platform/dialogs.h"
@@ -79,6 +80,8 @@ DrawWindow::DrawWindow(store::ProgramValues& values, store::EventDatabase& datab
     database_.connection.setConnectionString(store::eventConnectionString(values_.appPath));
 
     sound_ = new widgets::Sound(this);
+    roll_ = new draw::PhotoRoll(
+        cache_, [this](const draw::PhotoSet& set, const QList<QImage>& images) { showPhotoSet(set, images); }, this);
     buildStage();
     buildBar();
     buildActions();
@@ -316,6 +319,8 @@ void DrawWindow::arrangePhotoTiles(int count) {
 
 void DrawWindow::updateCacheTarget() {
     cache_.setTarget(tiles_.front()->photoArea(), tiles_.front()->fit() == StagePicture::Fit::Fill);
+    const auto shown = std::count_if(tiles_.begin(), tiles_.end(), [](const StagePicture* t) { return !t->isHidden(); });
+    cache_.setByteLimit(draw::PhotoRoll::cacheBytes(cache_.photoBytes(), static_cast<int>(shown)));
 }
 
 void DrawWindow::setTilesFilled(bool filled) {
@@ -409,6 +414,10 @@ void DrawWindow::showEvent(QShowEvent* event) {
         return;
     }
     shownOnce_ = true;
+    if (const QScreen* s = this->screen()) {
+        // A set a frame: painting faster than the display shows nothing more.
+        roll_->setFrameInterval(static_cast<int>(1000.0 / std::max(24.0, s->refreshRate())));
+    }
     const QSize screen = screenSize();
     arrangePhotoTiles(values_.photoNumber);
     fillPrizeLevels();
@@ -601,22 +610,43 @@ bool DrawWindow::showPhotoInTile(int tile, const QString& name, const QString& f
     }
     const QString current = caption();
     setCaption(current.isEmpty() ? name : current + kCr + name);
-    // A damaged or unreadable picture leaves the tile as it was; the name stays in the caption.
-    const QImage image = cache_.image(info);
-    if (!image.isNull()) {
-        tiles_.at(tile - 1)->setPicture(image);
-    }
+    // A damaged or unreadable picture empties the tile: the photo it held is someone else's. The name stays
+    // in the caption.
+    tiles_.at(tile - 1)->setPicture(cache_.image(info));
     return true;
 }
 
 void DrawWindow::emptyTiles() {
+    roll_->clear();
     for (StagePicture* tile : tiles_) {
         tile->clear();
     }
 }
 
-void DrawWindow::prefetchPhotos(const QStringList& files) {
-    cache_.prefetch(files);
+void DrawWindow::presentPhotoSet(const draw::PhotoSet& set) {
+    roll_->present(set);
+}
+
+std::optional<draw::PhotoSet> DrawWindow::settlePhotoSet() {
+    return roll_->settle();
+}
+
+void DrawWindow::showPhotoSet(const draw::PhotoSet& set, const QList<QImage>& images) {
+    // Every tile changes with its name: a photo that cannot be shown leaves its tile empty, never showing the
+    // one before. A candidate whose file is missing is left out of the caption, as when shown one by one.
+    QStringList names;
+    for (qsizetype i = 0; i < qsizetype(tiles_.size()); ++i) {
+        StagePicture* tile = tiles_.at(static_cast<size_t>(i));
+        if (i >= set.size()) {
+            tile->clear();
+            continue;
+        }
+        tile->setPicture(images.at(i));
+        if (QFileInfo(set.files.at(i)).isFile()) {
+            names.append(set.names.at(i));
+        }
+    }
+    setCaption(names.join(kCr));
 }
 
 void DrawWindow::hideTitles() {
