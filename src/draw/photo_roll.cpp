@@ -6,7 +6,7 @@ namespace draw {
 
 namespace {
 
-constexpr int kSixtyHertzMs = 16;
+constexpr qint64 kMillisecond = 1'000'000;
 
 }  // namespace
 
@@ -14,7 +14,7 @@ PhotoRoll::PhotoRoll(PhotoCache& cache, ShowFunction show, QObject* parent)
     : QObject(parent), cache_(cache), show_(std::move(show)) {
     frameClock_.setObjectName(QStringLiteral("frameClock"));
     frameClock_.setTimerType(Qt::PreciseTimer);
-    frameClock_.setInterval(kSixtyHertzMs);
+    frameClock_.setSingleShot(true);
     connect(&frameClock_, &QTimer::timeout, this, &PhotoRoll::frame);
 }
 
@@ -23,8 +23,20 @@ qint64 PhotoRoll::cacheBytes(qint64 photoBytes, int tiles) {
     return photoBytes * std::max(tiles, 1) * sets;
 }
 
-void PhotoRoll::setFrameInterval(int milliseconds) {
-    frameClock_.setInterval(std::max(1, milliseconds));
+void PhotoRoll::setRefreshRate(qreal hertz) {
+    frameNs_ = static_cast<qint64>(1e9 / std::clamp<qreal>(hertz, 24, 240));
+}
+
+void PhotoRoll::scheduleFrame() {
+    // Frames keep an absolute schedule, like the roll: a timer of whole milliseconds would run at 62.5 Hz
+    // on a 60 Hz display, and a late frame must not push back the ones after it.
+    if (!frameClock_.isActive() && frames_ == 0) {
+        clockTime_.start();
+    }
+    const qint64 now = clockTime_.nsecsElapsed();
+    frames_ = std::max(frames_ + 1, now / frameNs_ + 1);
+    const qint64 wait = frames_ * frameNs_ - now;
+    frameClock_.start(static_cast<int>((wait + kMillisecond / 2) / kMillisecond));
 }
 
 void PhotoRoll::present(const PhotoSet& set) {
@@ -34,7 +46,8 @@ void PhotoRoll::present(const PhotoSet& set) {
         waiting_ = set;  // replaces an older one that never started: chosen by time alone
     }
     if (!frameClock_.isActive()) {
-        frameClock_.start();
+        frames_ = 0;
+        scheduleFrame();
     }
 }
 
@@ -70,8 +83,8 @@ void PhotoRoll::frame() {
         start(*waiting_);
         waiting_.reset();
     }
-    if (inFlight_.empty()) {
-        frameClock_.stop();
+    if (!inFlight_.empty()) {
+        scheduleFrame();
     }
 }
 

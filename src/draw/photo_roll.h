@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QList>
 #include <QObject>
@@ -30,7 +31,7 @@ public:
     // Puts a set on the tiles: images[i] for entry i, null where the photo is missing or cannot be read.
     using ShowFunction = std::function<void(const PhotoSet& set, const QList<QImage>& images)>;
 
-    static constexpr int kSetsInFlight = 3;
+    static constexpr int kSetsInFlight = 4;
 
     PhotoRoll(PhotoCache& cache, ShowFunction show, QObject* parent = nullptr);
 
@@ -38,7 +39,7 @@ public:
     // set on screen, and the winners at full quality.
     static qint64 cacheBytes(qint64 photoBytes, int tiles);
 
-    void setFrameInterval(int milliseconds);
+    void setRefreshRate(qreal hertz);
     void present(const PhotoSet& set);
     // Stops at the set on screen (or, when none has been shown yet, the next one due) and shows it at full
     // quality; later sets are dropped. Nothing when no set came since the last clear.
@@ -54,12 +55,16 @@ public:
 
 private:
     void start(const PhotoSet& set);
+    void scheduleFrame();
     std::optional<QList<QImage>> images(const PhotoSet& set, PhotoCache::Quality quality);
     void show(const PhotoSet& set, const QList<QImage>& images);
 
     PhotoCache& cache_;
     ShowFunction show_;
     QTimer frameClock_;
+    QElapsedTimer clockTime_;
+    qint64 frameNs_ = 1'000'000'000 / 60;
+    qint64 frames_ = 0;  // frame k of the running clock is due k frame times after it started
     std::deque<PhotoSet> inFlight_;   // decoding, oldest first
     std::optional<PhotoSet> waiting_;  // the newest set that has not started decoding
     PhotoSet shown_;

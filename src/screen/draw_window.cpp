@@ -416,7 +416,7 @@ void DrawWindow::showEvent(QShowEvent* event) {
     shownOnce_ = true;
     if (const QScreen* s = this->screen()) {
         // A set a frame: painting faster than the display shows nothing more.
-        roll_->setFrameInterval(static_cast<int>(1000.0 / std::max(24.0, s->refreshRate())));
+        roll_->setRefreshRate(s->refreshRate());
     }
     const QSize screen = screenSize();
     arrangePhotoTiles(values_.photoNumber);

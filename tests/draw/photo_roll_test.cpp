@@ -59,14 +59,14 @@ class PhotoRollTest : public QObject {
 private Q_SLOTS:
     void setsComeWholeAndInOrderAndOnlyTheNewestWaits() {
         Rig rig;
-        // Ten steps before the first frame: three start decoding, the newest of the rest waits, the others are
+        // Ten steps before the first frame: four start decoding, the newest of the rest waits, the others are
         // never decoded.
         for (quint64 serial = 1; serial <= 10; ++serial) {
             rig.roll.present(rig.set(serial, {int(serial % 12), int((serial + 1) % 12)}));
         }
         QCOMPARE(rig.roll.setsWaiting(), PhotoRoll::kSetsInFlight + 1);
         QTRY_COMPARE(rig.roll.setsWaiting(), 0);
-        QCOMPARE(rig.serials(), (QList<quint64>{1, 2, 3, 10}));
+        QCOMPARE(rig.serials(), (QList<quint64>{1, 2, 3, 4, 10}));
         for (const Shown& s : std::as_const(rig.shown)) {
             for (qsizetype i = 0; i < s.set.size(); ++i) {
                 QCOMPARE(s.images.at(i).text(PhotoCache::kSourceKey), s.set.files.at(i));
