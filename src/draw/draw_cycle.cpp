@@ -98,19 +98,23 @@ void DrawCycle::arm() {
         return;
     }
     const bool text = textMode();
-    const QString result = store::openSql(
-        text ? store::statements::countUnwonTexts() : store::statements::countUnwonPhotos(), countQuery_);
-    if (result != store::kSuccess) {
-        if (text) {
-            Messages::showSkinned(platform::MessageKind::Warning, kSystemError);
-        } else {
-            Messages::showPlain(kSystemError);
+    // Counting a million candidates takes a visible moment; a draw that holds them all knows the number.
+    std::optional<qint64> left = mode().knownUnwonCount();
+    if (!left) {
+        const QString result = store::openSql(
+            text ? store::statements::countUnwonTexts() : store::statements::countUnwonPhotos(), countQuery_);
+        if (result != store::kSuccess) {
+            if (text) {
+                Messages::showSkinned(platform::MessageKind::Warning, kSystemError);
+            } else {
+                Messages::showPlain(kSystemError);
+            }
+            return;
         }
-        return;
+        left = countQuery_.asInt(0);
+        countQuery_.close();
     }
-    const int left = countQuery_.asInt(0);
-    countQuery_.close();
-    if (left == 0) {
+    if (*left == 0) {
         if (text) {
             Messages::showSkinned(platform::MessageKind::Warning,
                                   QStringLiteral("没有发现未获奖的人员名单,无法继续抽奖了!"));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 namespace draw {
 
@@ -10,6 +11,8 @@ class ModeDraw {
 public:
     virtual ~ModeDraw() = default;
     virtual void arm() = 0;                              // a draw was armed: reload the candidates
+    // How many candidates are left, when the draw knows it without asking the database.
+    virtual std::optional<qint64> knownUnwonCount() { return std::nullopt; }
     virtual void roll(int perDraw) = 0;                  // one roll step
     virtual void endRoll() {}                            // the roll stopped: settle on what is on screen
     virtual void applyPreset(const QString& level) = 0;  // the preset step of a stop

@@ -24,9 +24,10 @@ public:
     TextDraw(store::Connection& connection, DrawScreen& screen, const store::ProgramValues& values);
 
     void arm() override;
+    std::optional<qint64> knownUnwonCount() override;
     void roll(int perDraw) override { rollTexts(perDraw); }
     void applyPreset(const QString& level) override { applyTextPreset(level); }
-    void record(const QString& level) override { recordTextWinners(level); }
+    void record(const QString& level) override;
 
     void rollTexts(int n);
     void applyTextPreset(const QString& level);    // throws store::DbError
@@ -40,8 +41,13 @@ public:
     const QStringList& shownTexts() const { return shown_; }
 
 private:
-    QStringList pickTexts(int count);
-    void showTexts(QStringList texts);
+    struct Picked {
+        QList<qint64> ids;
+        QStringList texts;
+    };
+    Picked pickTexts(int count);
+    void showTexts(Picked picked);
+    bool droppedStillWon();
 
     store::Connection& connection_;
     DrawScreen& screen_;
@@ -50,6 +56,7 @@ private:
     store::Query presetQuery_;
     CandidateSampler sampler_;
     QStringList shown_;
+    QList<qint64> shownIds_;  // the rows of shown_, as picked
     bool statusShowsError_ = false;
 };
 
