@@ -12,7 +12,6 @@
 
 #include <unistd.h>
 #include <QApplication>
-#include <QPointer>
 #include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
@@ -20,6 +19,7 @@
 #include <QImageReader>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPointer>
 #include <QRadialGradient>
 #include <QRandomGenerator>
 #include <QSlider>

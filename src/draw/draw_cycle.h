@@ -58,7 +58,7 @@ public:
     bool isArmed() const { return state_ == State::Armed || state_ == State::Rolling; }
     const QString& startButtonCaption() const { return caption_; }
     int statusColour() const { return statusColour_; }
-    int rollInterval() const { return interval_; }  // taken from the slider when the roll started
+    int rollInterval() const { return interval_; }        // taken from the slider when the roll started
     qint64 rollStepNumber() const { return stepsDone_; }  // on the roll's schedule: step k is due after k intervals
 
     void setSoundFiles(const QString& rollSound, const QString& resultSound);

@@ -10,7 +10,7 @@ namespace draw {
 class ModeDraw {
 public:
     virtual ~ModeDraw() = default;
-    virtual void arm() = 0;                              // a draw was armed: reload the candidates
+    virtual void arm() = 0;  // a draw was armed: reload the candidates
     // How many candidates are left, when the draw knows it without asking the database.
     virtual std::optional<qint64> knownUnwonCount() { return std::nullopt; }
     virtual void roll(int perDraw) = 0;                  // one roll step

@@ -92,9 +92,8 @@ PhotoCache::Entry& PhotoCache::insert(const Key& key, const QFileInfo& info) {
 }
 
 void PhotoCache::start(Entry& entry, const Key& key) {
-    entry.pending = QtConcurrent::run(&pool_, [key, size = tileSize_, fill = fill_] {
-        return decode(key.file, size, fill, key.quality);
-    });
+    entry.pending = QtConcurrent::run(
+        &pool_, [key, size = tileSize_, fill = fill_] { return decode(key.file, size, fill, key.quality); });
 }
 
 void PhotoCache::touch(Entry& entry) {

@@ -64,8 +64,8 @@ private:
     QTimer frameClock_;
     QElapsedTimer clockTime_;
     qint64 frameNs_ = 1'000'000'000 / 60;
-    qint64 frames_ = 0;  // frame k of the running clock is due k frame times after it started
-    std::deque<PhotoSet> inFlight_;   // decoding, oldest first
+    qint64 frames_ = 0;                // frame k of the running clock is due k frame times after it started
+    std::deque<PhotoSet> inFlight_;    // decoding, oldest first
     std::optional<PhotoSet> waiting_;  // the newest set that has not started decoding
     PhotoSet shown_;
     bool anyShown_ = false;  // since the last clear

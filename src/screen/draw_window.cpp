@@ -319,7 +319,8 @@ void DrawWindow::arrangePhotoTiles(int count) {
 
 void DrawWindow::updateCacheTarget() {
     cache_.setTarget(tiles_.front()->photoArea(), tiles_.front()->fit() == StagePicture::Fit::Fill);
-    const auto shown = std::count_if(tiles_.begin(), tiles_.end(), [](const StagePicture* t) { return !t->isHidden(); });
+    const auto shown =
+        std::count_if(tiles_.begin(), tiles_.end(), [](const StagePicture* t) { return !t->isHidden(); });
     cache_.setByteLimit(draw::PhotoRoll::cacheBytes(cache_.photoBytes(), static_cast<int>(shown)));
 }
 

@@ -334,8 +334,7 @@ private Q_SLOTS:
         Rig rig;
         rig.screen.interval = 10;
         QList<qint64> numbers;
-        connect(&rig.cycle, &DrawCycle::rollStepDone, this,
-                [&] { numbers.append(rig.cycle.rollStepNumber()); });
+        connect(&rig.cycle, &DrawCycle::rollStepDone, this, [&] { numbers.append(rig.cycle.rollStepNumber()); });
         rig.play(QStringLiteral("ES"));
         QTest::qSleep(55);  // the interface thread was busy: five steps fell due meanwhile
         QTRY_VERIFY(numbers.size() >= 3);

@@ -3,11 +3,11 @@
 
 #include "draw/text_draw.h"
 #include "platform/messages.h"
-#include "store/db_error.h"
-#include "support/fake_draw_screen.h"
 #include "store/connection.h"
+#include "store/db_error.h"
 #include "store/query.h"
 #include "store/statements.h"
+#include "support/fake_draw_screen.h"
 #include "support/temp_event.h"
 
 using draw::TextDraw;
