@@ -1,8 +1,12 @@
 // Times the photo roll as the audience sees it: six tiles on a 1920x1080 screen, a roll step every 10 ms,
 // for a given time, on an event of N photo candidates whose files are realistic 640x853 JPEGs of 60-120 KB.
-// "Ours" is the program's own roll path (the draw window with its sampler, photo cache and tiles); the
-// baseline is the straightforward way measured in the same run on the same window: a random-order query
-// per step and a full synchronous decode of every photo shown.
+// "Ours" is the program's own roll path (the draw window with its sampler, photo cache, frame clock and
+// tiles); the baseline is the straightforward way measured in the same run on the same window: a
+// random-order query per step and a full synchronous decode of every photo shown.
+//
+// Frames: the offscreen screen runs at 60 Hz and the window paints whenever its frame clock puts a new set
+// on the tiles. Every paint is checked as the audience would: a frame is a paint that shows a set not shown
+// before, and a painted tile is stale when its photo is not that of the candidate the caption names for it.
 //
 //   roll_bench [N] [seconds]      (defaults: 10000 candidates, 10 seconds each)
 
@@ -15,17 +19,20 @@
 #include <QImageReader>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPointer>
 #include <QRadialGradient>
 #include <QRandomGenerator>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <numeric>
 
 #include "draw/draw_cycle.h"
 #include "draw/photo_cache.h"
+#include "draw/photo_roll.h"
 #include "platform/media_player.h"
 #include "platform/messages.h"
 #include "screen/draw_window.h"
@@ -102,7 +109,42 @@ QImage portrait(QRandomGenerator& random) {
     return image;
 }
 
-// Counts the time the window spends painting (one UpdateRequest paints everything that changed).
+// What the audience saw: each paint of the window, checked tile by tile against the caption.
+struct Frames {
+    QString photos;  // the event's photo folder; a candidate's file is <photos><name>.jpg
+    QList<const screen::StagePicture*> tiles;
+    QElapsedTimer clock;
+    QString lastSet;
+    qint64 lastNewSetNs = -1;
+    QList<double> gapsMs;
+    qint64 newSets = 0;
+    qint64 tilesPainted = 0;
+    qint64 staleTiles = 0;
+
+    void painted(const QString& caption) {
+        const QStringList names = caption.split(QChar(13), Qt::SkipEmptyParts);
+        if (names.isEmpty()) {
+            return;
+        }
+        for (qsizetype i = 0; i < names.size() && i < tiles.size(); ++i) {
+            ++tilesPainted;
+            const QString expected = photos + names.at(i) + QStringLiteral(".jpg");
+            staleTiles += tiles.at(i)->picture().text(draw::PhotoCache::kSourceKey) != expected ? 1 : 0;
+        }
+        if (caption != lastSet) {
+            lastSet = caption;
+            ++newSets;
+            const qint64 now = clock.nsecsElapsed();
+            if (lastNewSetNs >= 0) {
+                gapsMs.append(static_cast<double>(now - lastNewSetNs) / 1e6);
+            }
+            lastNewSetNs = now;
+        }
+    }
+};
+
+// Counts the time the window spends painting (one UpdateRequest paints everything that changed) and checks
+// what each paint showed.
 class TimedApplication : public QApplication {
 public:
     using QApplication::QApplication;
@@ -115,11 +157,37 @@ public:
         const bool result = QApplication::notify(receiver, event);
         paintNs += clock.nsecsElapsed();
         ++paints;
+        if (frames && window && receiver == window) {
+            frames->painted(window->caption());
+        }
         return result;
     }
     qint64 paintNs = 0;
     qint64 paints = 0;
+    Frames* frames = nullptr;
+    QPointer<screen::DrawWindow> window;
 };
+
+// Resident memory: the peak since the last reset, in MB.
+void resetPeakMemory() {
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly)) {
+        refs.write("5");
+    }
+}
+
+double peakMemoryMb() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:")) {
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+        }
+    }
+    return 0;
+}
 
 struct Event {
     QTemporaryDir dir;
@@ -183,12 +251,12 @@ struct Run {
 };
 
 // The program's roll: arm, start, let the roll timer run, stop the timer at the end.
-Run runOurs(screen::DrawWindow& window, int seconds) {
+Run runOurs(screen::DrawWindow& window, int seconds, int intervalMs = kIntervalMs) {
     Run run;
     draw::DrawCycle& cycle = window.cycle();
     QObject::connect(&cycle, &draw::DrawCycle::rollStepDone, &window,
                      [&run](qint64 ns) { run.stepsMs.append(static_cast<double>(ns) / 1e6); });
-    window.findChild<QSlider*>(QStringLiteral("speedSlider"))->setValue(kIntervalMs);
+    window.findChild<QSlider*>(QStringLiteral("speedSlider"))->setValue(intervalMs);
     cycle.handleKey(QChar(13));
     cycle.handleKey(QChar(32));
     QElapsedTimer clock;
@@ -197,7 +265,7 @@ Run runOurs(screen::DrawWindow& window, int seconds) {
     QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
     loop.exec();
     run.seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
-    cycle.rollTimer.stop();
+    cycle.handleKey(QChar(32));  // the stop: the next run arms afresh
     QObject::disconnect(&cycle, &draw::DrawCycle::rollStepDone, &window, nullptr);
     return run;
 }
@@ -221,7 +289,8 @@ Run runNaive(screen::DrawWindow& window, store::Connection& connection, int seco
                 const QString file = row.at(1).toString();
                 if (QFileInfo(file).isFile()) {
                     caption += (caption.isEmpty() ? QString() : QStringLiteral("\r")) + row.at(2).toString();
-                    const QImage image(file);
+                    QImage image(file);
+                    image.setText(draw::PhotoCache::kSourceKey, file);
                     if (!image.isNull()) {
                         window.tile(tile)->setPicture(image);
                     }
@@ -259,13 +328,21 @@ void compareDecoders(const QStringList& files, const QSize& tile) {
     clock.restart();
     for (int r = 0; r < rounds; ++r) {
         for (const QString& file : files) {
+            draw::PhotoCache::decode(file, tile, false, draw::PhotoCache::Quality::Rolling);
+        }
+    }
+    const double rolling = static_cast<double>(clock.nsecsElapsed()) / 1e6 / (rounds * files.size());
+    clock.restart();
+    for (int r = 0; r < rounds; ++r) {
+        for (const QString& file : files) {
             QImageReader reader(file);
             reader.setScaledSize(draw::PhotoCache::shownSize(reader.size(), tile, false));
             reader.read();
         }
     }
     const double qt = static_cast<double>(clock.nsecsElapsed()) / 1e6 / (rounds * files.size());
-    std::printf("decode turbojpeg-scaled ms: %.2f\n", turbo);
+    std::printf("decode full-quality ms: %.2f\n", turbo);
+    std::printf("decode rolling-quality ms: %.2f\n", rolling);
     std::printf("decode qimagereader-scaled ms: %.2f\n", qt);
 }
 
@@ -305,18 +382,40 @@ int main(int argc, char* argv[]) {
 
     compareDecoders(event.distinct.mid(0, 60), window->tile(1)->photoArea());
 
+    app.window = window;
+    Frames ourFrames;
+    ourFrames.photos = event.values.appPath + QStringLiteral("photos/");
+    for (int i = 1; i <= kTiles; ++i) {
+        ourFrames.tiles.append(window->tile(i));
+    }
+    Frames naiveFrames = ourFrames;
+    const double startMb = peakMemoryMb();
+
     app.paintNs = 0;
     app.paints = 0;
+    app.frames = &ourFrames;
+    resetPeakMemory();
+    ourFrames.clock.start();
     const Run ours = runOurs(*window, seconds);
+    const double ourPeakMb = peakMemoryMb();
+    app.frames = nullptr;
     std::printf("photo-roll paints: %lld mean ms: %.3f\n", static_cast<long long>(app.paints),
                 app.paints ? static_cast<double>(app.paintNs) / 1e6 / static_cast<double>(app.paints) : 0.0);
     const draw::PhotoCache& cache = window->photoCache();
+    std::printf("photo-cache hits: %lld misses: %lld limit MB: %.1f\n", static_cast<long long>(cache.hits()),
+                static_cast<long long>(cache.misses()), static_cast<double>(cache.byteLimit()) / (1 << 20));
+
+    app.frames = &naiveFrames;
+    naiveFrames.clock.start();
     const Run naive = runNaive(*window, event.data.connection, seconds);
+    app.frames = nullptr;
+
+    const Run paced = runOurs(*window, std::max(3, seconds / 2), 50);
+    const double pacedNominal = 1000.0 / 50;
+    const double paceError = std::abs(paced.stepsPerSecond() - pacedNominal) / pacedNominal * 100;
 
     const double ourMedian = percentile(ours.stepsMs, 0.5);
     const double naiveMedian = percentile(naive.stepsMs, 0.5);
-    std::printf("photo-cache hits: %lld misses: %lld\n", static_cast<long long>(cache.hits()),
-                static_cast<long long>(cache.misses()));
     std::printf("naive-roll steps/s: %.1f\n", naive.stepsPerSecond());
     std::printf("photo-roll N=%d steps/s: %.1f nominal: %d\n", candidates, ours.stepsPerSecond(), 1000 / kIntervalMs);
     std::printf(
@@ -326,6 +425,25 @@ int main(int argc, char* argv[]) {
     std::printf("photo-step median ms: %.3f p99 ms: %.3f\n", ourMedian, percentile(ours.stepsMs, 0.99));
     std::printf("naive-step median ms: %.3f\n", naiveMedian);
     std::printf("photo-roll ratio naive/ours: %.1f\n", ourMedian > 0 ? naiveMedian / ourMedian : 0.0);
+
+    const auto framesPerSecond = [](const Frames& f, const Run& r) {
+        return r.seconds > 0 ? static_cast<double>(f.newSets) / r.seconds : 0.0;
+    };
+    const auto stalePercent = [](const Frames& f) {
+        return f.tilesPainted ? 100.0 * static_cast<double>(f.staleTiles) / static_cast<double>(f.tilesPainted) : 0.0;
+    };
+    std::printf("photo-roll frames/s: %.1f\n", framesPerSecond(ourFrames, ours));
+    std::printf("photo-roll stale tiles %%: %.2f\n", stalePercent(ourFrames));
+    std::printf("photo-roll frame gap p99 ms: %.1f\n", percentile(ourFrames.gapsMs, 0.99));
+    std::printf("photo-roll peak MB: %.0f (at start %.0f)\n", ourPeakMb, startMb);
+    std::printf("photo-roll pace error %% at 50 ms: %.2f (steps/s %.2f)\n", paceError, paced.stepsPerSecond());
+    std::printf("naive-roll frames/s: %.1f\n", framesPerSecond(naiveFrames, naive));
+    std::printf("naive-roll stale tiles %%: %.2f\n", stalePercent(naiveFrames));
+    std::printf("naive-roll frame gap p99 ms: %.1f\n", percentile(naiveFrames.gapsMs, 0.99));
+    std::printf("photo-roll ratio frames ours/naive: %.1f\n",
+                framesPerSecond(naiveFrames, naive) > 0
+                    ? framesPerSecond(ourFrames, ours) / framesPerSecond(naiveFrames, naive)
+                    : 0.0);
     delete window;
     return 0;
 }

@@ -1,11 +1,15 @@
 // Text pool preparation: generating a numbered range and importing a large list, against the way of one
-// statement (and one commit) per entry, measured in the same run.
+// statement (and one commit) per entry, and against the floor of an import: the same rows, already in
+// memory as UTF-8, inserted into a fresh event database with one prepared statement in one transaction.
+#include <sqlite3.h>
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <cstdio>
+#include <ctime>
 
 #include "options/text_pool.h"
 #include "store/connection.h"
@@ -28,8 +32,15 @@ struct Event {
     }
 };
 
+// The time this process has spent on the processor, which a busy machine disturbs less than the clock.
+double cpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 void print(const char* label, double value) {
-    std::printf("%s: %.1f\n", label, value);
+    std::printf("%s: %.2f\n", label, value);
     std::fflush(stdout);
 }
 
@@ -76,6 +87,41 @@ double baselineLinesPerSecond(qint64 lines) {
     return static_cast<double>(lines) / seconds;
 }
 
+// The bare bulk insert of the file's lines, read beforehand.
+double bulkInsertMs(const QString& path, qint64 expected) {
+    QList<QByteArray> rows;
+    rows.reserve(expected);
+    options::TextLineReader reader(path);
+    QString line;
+    if (!reader.open()) {
+        qFatal("cannot read the list");
+    }
+    while (reader.next(&line)) {
+        rows.append(line.toUtf8());
+    }
+    Event event;
+    sqlite3* db = event.connection.handle();
+    QElapsedTimer timer;
+    timer.start();
+    const double cpu = cpuMs();
+    sqlite3_exec(db, "begin", nullptr, nullptr, nullptr);
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db, "insert into wz(wz) values(?)", -1, &insert, nullptr);
+    for (const QByteArray& row : std::as_const(rows)) {
+        sqlite3_bind_text(insert, 1, row.constData(), static_cast<int>(row.size()), SQLITE_STATIC);
+        sqlite3_step(insert);
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
+    const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    print("bulk insert baseline cpu ms", cpuMs() - cpu);
+    if (event.count() != expected) {
+        qFatal("the bulk insert lost rows");
+    }
+    return ms;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -96,19 +142,27 @@ int main(int argc, char* argv[]) {
     }
 
     double linesPerSecond = 0;
+    double importMs = 0;
+    double bulkMs = 0;
     {
         Event event;
         event.connection.open();
         const QString path = writeList(event.dir.path(), kImportLines);
         QElapsedTimer timer;
         timer.start();
+        const double cpu = cpuMs();
         const options::ImportResult result = options::importTextFile(event.connection, path);
         const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
         print("import 1000000 lines ms", ms);
+        print("import 1000000 lines cpu ms", cpuMs() - cpu);
         if (result.inserted != kImportLines || event.count() != kImportLines) {
             qFatal("import lost rows");
         }
         linesPerSecond = static_cast<double>(kImportLines) / (ms / 1000);
+        importMs = ms;
+        bulkMs = bulkInsertMs(path, kImportLines);
+        print("bulk insert baseline ms", bulkMs);
+        print("import/bulk ratio", importMs / bulkMs);
     }
 
     const double baseline = baselineLinesPerSecond(kBaselineLines);

@@ -1,6 +1,10 @@
 // Times one roll step of the text draw (ten lines) against the random-order query it replaces, on events of
 // 10 000, 100 000 and 1 000 000 text candidates. The screen is a minimal DrawScreen that keeps the label
 // text, so the figures are the draw's own cost, not the painting of a widget.
+//
+// Arming is timed through the draw cycle (its count of what is left, then the draw's pool): the first arming
+// loads the pool; arming after a stop follows the draw's own recording; arming after another program wrote
+// to the database loads the pool again, the way every arming used to, and is the baseline.
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -8,8 +12,12 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "draw/draw_cycle.h"
 #include "draw/draw_screen.h"
+#include "draw/photo_draw.h"
+#include "draw/prize_levels.h"
 #include "draw/text_draw.h"
+#include "platform/messages.h"
 #include "store/connection.h"
 #include "store/event_database.h"
 #include "store/program_values.h"
@@ -40,7 +48,7 @@ public:
     void endCongratulation() override {}
     void setStatus(const QString& text) override { status = text; }
     int perDrawNumber() const override { return 10; }
-    QString selectedLevel() const override { return {}; }
+    QString selectedLevel() const override { return QStringLiteral("一等奖"); }
     int rollInterval() const override { return 10; }
     void setPerDrawBoxEnabled(bool) override {}
     void setLevelBoxEnabled(bool) override {}
@@ -69,6 +77,19 @@ void fillTo(store::Connection& connection, qint64& count, qint64 total) {
     transaction.commit();
 }
 
+// A write by another connection, as the options dialog of a second copy of the program would make.
+void writeFromElsewhere(const QString& connectionString) {
+    store::Connection other;
+    other.setConnectionString(connectionString);
+    store::Query query(&other);
+    query.setStatement(store::statements::insertText(QStringLiteral("elsewhere")));
+    query.exec();
+}
+
+double msSince(const QElapsedTimer& timer) {
+    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+}
+
 void print(const QString& line) {
     std::fputs(qPrintable(line + QLatin1Char('\n')), stdout);
     std::fflush(stdout);
@@ -78,6 +99,7 @@ void print(const QString& line) {
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
+    platform::Messages::setAutomatic(true);
     QTemporaryDir dir;
     if (!dir.isValid()) {
         std::fputs("cannot make a temporary event folder\n", stderr);
@@ -91,7 +113,12 @@ int main(int argc, char* argv[]) {
 
     LabelOnlyScreen screen;
     draw::TextDraw text(data.connection, screen, values);
+    draw::PhotoDraw photos(data.connection, screen, values);
+    draw::PrizeLevels levels(data.connection, values);
+    draw::DrawCycle cycle(data.connection, screen, photos, text, levels, values);
     store::Query naive(&data.connection);
+    naive.setStatement(store::Statement(QStringLiteral("insert into jxmc(name,amount) values('一等奖',0)")));
+    naive.exec();
 
     qint64 count = 0;
     double oursAtMillion = 0;
@@ -103,8 +130,9 @@ int main(int argc, char* argv[]) {
         print(QStringLiteral("fill N=%1 ms: %2").arg(n).arg(timer.nsecsElapsed() / 1e6, 0, 'f', 1));
 
         timer.restart();
-        text.arm();
-        print(QStringLiteral("text-arm N=%1 ms: %2").arg(n).arg(timer.nsecsElapsed() / 1e6, 0, 'f', 1));
+        cycle.handleKey(QChar(13));
+        print(QStringLiteral("text-arm N=%1 ms: %2").arg(n).arg(msSince(timer), 0, 'f', 1));
+        cycle.handleKey(QChar(32));
 
         for (int i = 0; i < 50; ++i) {
             text.rollTexts(10);
@@ -115,7 +143,7 @@ int main(int argc, char* argv[]) {
             text.rollTexts(10);
             ours.append(static_cast<double>(timer.nsecsElapsed()) / 1e6);
         }
-        if (text.shownTexts().size() != 10 || !screen.status.isEmpty()) {
+        if (text.shownTexts().size() != 10 || screen.status != QStringLiteral("请按空格键定格中奖者")) {
             std::fputs(qPrintable(QStringLiteral("the roll step failed: %1\n").arg(screen.status)), stderr);
             return 1;
         }
@@ -139,6 +167,27 @@ int main(int argc, char* argv[]) {
         print(QStringLiteral("naive-step N=%1 median ms: %2").arg(n).arg(naiveMedian, 0, 'f', 3));
         oursAtMillion = oursMedian;
         naiveAtMillion = naiveMedian;
+
+        // The stop records the ten texts on screen; the next draw is armed at once.
+        cycle.handleKey(QChar(32));
+        timer.restart();
+        cycle.handleKey(QChar(13));
+        const double afterStop = msSince(timer);
+        cycle.handleKey(QChar(32));
+        cycle.handleKey(QChar(32));
+        writeFromElsewhere(data.connection.connectionString());
+        timer.restart();
+        cycle.handleKey(QChar(13));
+        const double afterOther = msSince(timer);
+        cycle.handleKey(QChar(32));
+        text.rollTexts(10);
+        cycle.handleKey(QChar(32));
+        if (cycle.state() != draw::DrawCycle::State::Idle || text.shownTexts().size() != 10) {
+            std::fputs("the draw did not go round\n", stderr);
+            return 1;
+        }
+        print(QStringLiteral("text arm after stop N=%1 ms: %2").arg(n).arg(afterStop, 0, 'f', 2));
+        print(QStringLiteral("text arm after another writer N=%1 ms: %2").arg(n).arg(afterOther, 0, 'f', 2));
     }
     print(QStringLiteral("text-roll ratio naive/ours at 1000000: %1").arg(naiveAtMillion / oursAtMillion, 0, 'f', 0));
     return 0;

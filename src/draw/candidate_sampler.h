@@ -10,8 +10,9 @@
 namespace draw {
 
 // Picks k distinct candidates uniformly at random from the ids of the unwon rows, in O(k) per pick.
-// The ids are loaded when a draw is armed and again after every recording; a caller that finds a picked
-// row gone or won meanwhile reloads and picks again.
+// The ids are loaded when a draw is armed and whenever the database changed since; after a recording of
+// its own the caller drops the winners instead (dropWon). A caller that finds a picked row gone or won
+// meanwhile reloads and picks again.
 class CandidateSampler {
 public:
     // idsStatement returns one column: the ids of the candidates.
@@ -23,6 +24,16 @@ public:
     // a stamp comparison is far cheaper than checking the rows. Throws store::DbError.
     bool current();
     void invalidate() { loaded_ = false; }
+    // The caller has just written through this connection, `before` being the change stamp taken first. When
+    // the pool was current then and the write changed exactly one row per id (each winner's own), the ids
+    // leave the pool and it stays current without a reload; otherwise the next current() is false. Returns
+    // whether the ids were dropped. Throws store::DbError.
+    bool dropWon(const QList<qint64>& ids, const store::Connection::ChangeStamp& before);
+    // The caller has just written through this connection outside the candidate tables (the stop's journal
+    // entry): when the pool was current before, it stays current. Throws store::DbError.
+    void acceptWritesElsewhere(const store::Connection::ChangeStamp& before);
+    // The ids dropped since the last reload, for a caller that checks they really won.
+    const QList<qint64>& dropped() const { return dropped_; }
     qsizetype size() const { return ids_.size(); }
     bool loaded() const { return loaded_; }
     QList<qint64> pick(int k);
@@ -33,6 +44,7 @@ private:
     store::Connection& connection_;
     store::Statement idsStatement_;
     QList<qint64> ids_;
+    QList<qint64> dropped_;
     bool loaded_ = false;
     store::Connection::ChangeStamp loadedAt_;
     QRandomGenerator random_ = QRandomGenerator::securelySeeded();

@@ -43,7 +43,7 @@ DrawCycle::DrawCycle(store::Connection& connection, DrawScreen& screen, ModeDraw
     rollTimer.setTimerType(Qt::PreciseTimer);  // at 10 ms a coarse timer would lose a tenth of the pace
     blinkTimer.setObjectName(QStringLiteral("blinkTimer"));
     blinkTimer.setInterval(1000);
-    connect(&rollTimer, &QTimer::timeout, this, &DrawCycle::rollStep);
+    connect(&rollTimer, &QTimer::timeout, this, &DrawCycle::rollTimerFired);
     pace_.start();
     connect(&blinkTimer, &QTimer::timeout, this, &DrawCycle::blinkStatus);
 }
@@ -103,19 +103,23 @@ void DrawCycle::arm() {
         return;
     }
     const bool text = textMode();
-    const QString result = store::openSql(
-        text ? store::statements::countUnwonTexts() : store::statements::countUnwonPhotos(), countQuery_);
-    if (result != store::kSuccess) {
-        if (text) {
-            Messages::showSkinned(platform::MessageKind::Warning, kSystemError);
-        } else {
-            Messages::showPlain(kSystemError);
+    // Counting a million candidates takes a visible moment; a draw that holds them all knows the number.
+    std::optional<qint64> left = mode().knownUnwonCount();
+    if (!left) {
+        const QString result = store::openSql(
+            text ? store::statements::countUnwonTexts() : store::statements::countUnwonPhotos(), countQuery_);
+        if (result != store::kSuccess) {
+            if (text) {
+                Messages::showSkinned(platform::MessageKind::Warning, kSystemError);
+            } else {
+                Messages::showPlain(kSystemError);
+            }
+            return;
         }
-        return;
+        left = countQuery_.asInt(0);
+        countQuery_.close();
     }
-    const int left = countQuery_.asInt(0);
-    countQuery_.close();
-    if (left == 0) {
+    if (*left == 0) {
         if (text) {
             Messages::showSkinned(platform::MessageKind::Warning,
                                   QStringLiteral("没有发现未获奖的人员名单,无法继续抽奖了!"));
@@ -157,7 +161,8 @@ bool DrawCycle::startRoll() {
     }
     screen_.hideTitles();
     interval_ = std::max(1, screen_.rollInterval());
-    lateNs_ = 0;
+    rollStart_ = pace_.nsecsElapsed();
+    stepsDone_ = 0;
     state_ = State::Rolling;
     startRollTimer();
     screen_.setStatus(QStringLiteral("请按空格键定格中奖者"));
@@ -169,24 +174,36 @@ bool DrawCycle::startRoll() {
     return true;
 }
 
+qint64 DrawCycle::latestDueStep() const {
+    // The toolkit's timers count whole milliseconds, so a wake-up within one of the due time is on time.
+    const qint64 elapsed = pace_.nsecsElapsed() - rollStart_ + kMillisecond;
+    return elapsed / (qint64(interval_) * kMillisecond);
+}
+
 void DrawCycle::startRollTimer() {
-    // The toolkit wakes a timer up to a millisecond late (it rounds waits up to whole milliseconds), which
-    // at 10 ms would cost a twentieth of the pace. The lateness is kept as a debt and paid back by starting
-    // one interval a millisecond early now and then, so that the pace is the interval plus the step.
-    const bool payBack = lateNs_ >= kMillisecond && interval_ > 1;
-    rollTimer.start(payBack ? interval_ - 1 : interval_);
-    due_ = pace_.nsecsElapsed() + qint64(interval_) * kMillisecond;
+    // Steps keep an absolute schedule, so the pace is the interval whatever a step costs; a timer started
+    // for "interval after this step" would add every step's own time to the pace.
+    const qint64 due = rollStart_ + (stepsDone_ + 1) * qint64(interval_) * kMillisecond;
+    const qint64 wait = std::max<qint64>(0, due - pace_.nsecsElapsed());
+    rollTimer.start(static_cast<int>((wait + kMillisecond / 2) / kMillisecond));
+}
+
+void DrawCycle::rollTimerFired() {
+    if (state_ == State::Rolling && latestDueStep() <= stepsDone_) {
+        startRollTimer();  // woke early
+        return;
+    }
+    rollStep();
 }
 
 void DrawCycle::rollStep() {
-    if (state_ == State::Rolling && due_ > 0) {
-        const qint64 late = std::clamp<qint64>(pace_.nsecsElapsed() - due_, -2 * kMillisecond, 2 * kMillisecond);
-        lateNs_ = std::clamp<qint64>(lateNs_ + late, -2 * kMillisecond, 2 * kMillisecond);
-    }
     rollTimer.stop();
     if (state_ != State::Rolling) {
         return;
     }
+    // Behind schedule, the steps missed are skipped rather than run late one after another: the next step
+    // shows a fresh set either way.
+    stepsDone_ = std::max(stepsDone_ + 1, latestDueStep());
     QElapsedTimer clock;
     clock.start();
     try {
@@ -210,6 +227,7 @@ void DrawCycle::stop(bool fromButton) {
     }
     state_ = State::Stopping;
     rollTimer.stop();
+    mode().endRoll();
     const bool recorded = recordStop(fromButton);
     if (recorded) {
         Q_EMIT winnersRecorded();
@@ -258,7 +276,9 @@ void DrawCycle::writeStop(const QString& level) {
     mode().applyPreset(level);
     mode().record(level);
     if (!mode().recordedWinners().isEmpty() || mode().presetUsed()) {
+        const store::Connection::ChangeStamp before = connection_.changeStamp();
         journal.appendStop(textMode(), level, pool, mode().recordedWinners(), mode().presetUsed());
+        mode().journalEntryWritten(before);
     }
     transaction.commit();
 }

@@ -51,14 +51,15 @@ public:
     void arm();
     bool startRoll();  // true when the roll started
     void stop(bool fromButton = false);
-    void rollStep();
+    void rollStep();  // one roll step now; the timer runs them on the roll's schedule
     void blinkStatus();
 
     State state() const { return state_; }
     bool isArmed() const { return state_ == State::Armed || state_ == State::Rolling; }
     const QString& startButtonCaption() const { return caption_; }
     int statusColour() const { return statusColour_; }
-    int rollInterval() const { return interval_; }  // taken from the slider when the roll started
+    int rollInterval() const { return interval_; }        // taken from the slider when the roll started
+    qint64 rollStepNumber() const { return stepsDone_; }  // on the roll's schedule: step k is due after k intervals
 
     void setSoundFiles(const QString& rollSound, const QString& resultSound);
 
@@ -79,6 +80,8 @@ private:
     bool textMode() const;
     void setCaption(const QString& caption);
     void startRollTimer();
+    void rollTimerFired();
+    qint64 latestDueStep() const;
     bool recordStop(bool fromButton);
     void writeStop(const QString& level);
     void congratulationFinished();
@@ -96,8 +99,8 @@ private:
     int statusColour_ = kRed;
     int interval_ = 10;
     QElapsedTimer pace_;
-    qint64 due_ = 0;     // when the running roll timer should fire, on pace_
-    qint64 lateNs_ = 0;  // how late the roll timer has fired lately, not yet made up for
+    qint64 rollStart_ = 0;  // on pace_; step k of the roll is due at rollStart_ + k intervals
+    qint64 stepsDone_ = 0;  // the number of the last step run
     QString rollSound_;
     QString resultSound_;
 };

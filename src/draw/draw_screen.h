@@ -3,6 +3,9 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
+
+#include "draw/photo_set.h"
 
 namespace draw {
 
@@ -25,8 +28,18 @@ public:
     // when the file cannot be shown.
     virtual bool showPhotoInTile(int tile, const QString& name, const QString& file) = 0;
     virtual void emptyTiles() = 0;
-    // The files the next roll step is likely to show, so the screen can prepare them meanwhile.
-    virtual void prefetchPhotos(const QStringList& files) { Q_UNUSED(files); }
+    // One roll step's set. This shows it at once; a screen that decodes off its own thread shows it once its
+    // photos are ready, whole and in the order the sets came, or drops it when newer sets keep it from ever
+    // being seen. The caption then names the set's candidates whose files exist.
+    virtual void presentPhotoSet(const PhotoSet& set) {
+        setCaption(QString());
+        for (qsizetype i = 0; i < set.size(); ++i) {
+            showPhotoInTile(static_cast<int>(i) + 1, set.names.at(i), set.files.at(i));
+        }
+    }
+    // The roll stopped: the screen stops changing and shows its set at full quality. The set on screen, or
+    // nothing when each presented set was shown at once.
+    virtual std::optional<PhotoSet> settlePhotoSet() { return std::nullopt; }
 
     virtual void hideTitles() = 0;
     virtual void restoreTitleVisibility() = 0;

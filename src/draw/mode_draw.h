@@ -2,6 +2,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
+
+#include "store/connection.h"
 
 namespace draw {
 
@@ -10,8 +13,11 @@ namespace draw {
 class ModeDraw {
 public:
     virtual ~ModeDraw() = default;
-    virtual void arm() = 0;                              // a draw was armed: reload the candidates
+    virtual void arm() = 0;  // a draw was armed: reload the candidates
+    // How many candidates are left, when the draw knows it without asking the database.
+    virtual std::optional<qint64> knownUnwonCount() { return std::nullopt; }
     virtual void roll(int perDraw) = 0;                  // one roll step; raises store::DbError when it failed
+    virtual void endRoll() {}                            // the roll stopped: settle on what is on screen
     virtual void applyPreset(const QString& level) = 0;  // the preset step of a stop
     virtual void record(const QString& level) = 0;       // record the candidates on screen
 
@@ -20,6 +26,8 @@ public:
     virtual bool presetUsed() const { return false; }
     // The stop's writes were rolled back: the screen must not go on showing its candidates as winners.
     virtual void forgetStop() {}
+    // The stop's journal entry was written after the recording, outside the candidate tables.
+    virtual void journalEntryWritten(const store::Connection::ChangeStamp& before) { Q_UNUSED(before); }
 };
 
 }  // namespace draw

@@ -1,10 +1,5 @@
 #include "draw/photo_cache.h"
 
-#ifdef Q_OS_LINUX
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-#endif
 #include <QFileInfo>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -14,17 +9,10 @@ namespace draw {
 
 namespace {
 
-// Decoding ahead must never take the processor from the user-interface thread, which paints the roll:
-// the workers run at a lower priority (a per-thread nice value on Linux).
-void lowerWorkerPriority() {
-#ifdef Q_OS_LINUX
-    thread_local bool lowered = false;
-    if (!lowered) {
-        lowered = true;
-        setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 5);
-    }
-#endif
-}
+// How much smaller than the tile a JPEG may be decoded before it is enlarged to it. The winners are decoded at
+// least at the tile's size; a rolling photo one DCT step (a halving) below the 1.3 that hardly shows at all.
+constexpr double kFullSlack = 1.0;
+constexpr double kRollingSlack = 2.0 * 1.3;
 
 }  // namespace
 
@@ -41,15 +29,27 @@ QSize PhotoCache::shownSize(const QSize& picture, const QSize& tileSize, bool fi
     return imaging::fittedSize(picture, tileSize, fill);
 }
 
-QImage PhotoCache::decode(const QString& file, const QSize& tileSize, bool fill) {
+QImage PhotoCache::decode(const QString& file, const QSize& tileSize, bool fill, Quality quality) {
     imaging::DecodeRequest request;
     request.box = tileSize;
     request.fill = fill;
-    // A quarter more is not visible on a projector, and it halves the decoding work of a tile of a 3x2 or
-    // 2x2 layout.
-    request.decodeSlack = 1.3;
-    request.fast = true;
-    return imaging::decodeImage(file, request).image;
+    const bool rolling = quality == Quality::Rolling;
+    request.decodeSlack = rolling ? kRollingSlack : kFullSlack;
+    request.fast = rolling;
+    QImage image = imaging::decodeImage(file, request).image;
+    if (!image.isNull()) {
+        image.setText(kSourceKey, file);
+    }
+    return image;
+}
+
+qint64 PhotoCache::photoBytes() const {
+    return qint64(std::max(tileSize_.width(), 1)) * std::max(tileSize_.height(), 1) * 4;
+}
+
+void PhotoCache::setByteLimit(qint64 bytes) {
+    byteLimit_ = std::max<qint64>(bytes, 0);
+    trim();
 }
 
 void PhotoCache::setTarget(const QSize& tileSize, bool fill) {
@@ -67,12 +67,12 @@ void PhotoCache::clear() {
     bytes_ = 0;
 }
 
-PhotoCache::Entry* PhotoCache::find(const QString& file, qint64 fileSize, const QDateTime& modified) {
-    auto found = entries_.find(file);
+PhotoCache::Entry* PhotoCache::find(const Key& key, const QFileInfo& info) {
+    auto found = entries_.find(key);
     if (found == entries_.end()) {
         return nullptr;
     }
-    if (found->fileSize != fileSize || found->modified != modified) {
+    if (found->fileSize != info.size() || found->modified != info.lastModified()) {
         // The file was replaced since it was decoded.
         bytes_ -= found->bytes;
         uses_.erase(found->use);
@@ -82,13 +82,18 @@ PhotoCache::Entry* PhotoCache::find(const QString& file, qint64 fileSize, const 
     return &*found;
 }
 
-PhotoCache::Entry& PhotoCache::insert(const QString& file, qint64 fileSize, const QDateTime& modified) {
-    uses_.push_front(file);
-    Entry& entry = entries_[file];
-    entry.fileSize = fileSize;
-    entry.modified = modified;
+PhotoCache::Entry& PhotoCache::insert(const Key& key, const QFileInfo& info) {
+    uses_.push_front(key);
+    Entry& entry = entries_[key];
+    entry.fileSize = info.size();
+    entry.modified = info.lastModified();
     entry.use = uses_.begin();
     return entry;
+}
+
+void PhotoCache::start(Entry& entry, const Key& key) {
+    entry.pending = QtConcurrent::run(
+        &pool_, [key, size = tileSize_, fill = fill_] { return decode(key.file, size, fill, key.quality); });
 }
 
 void PhotoCache::touch(Entry& entry) {
@@ -107,7 +112,13 @@ void PhotoCache::settle(Entry& entry) {
 }
 
 void PhotoCache::trim() {
-    // Drop the least recently used finished photos; the ones just asked for are at the front.
+    // Drop the least recently used finished photos; the ones just asked for are at the front. A decode
+    // that finished without being asked for again is counted first, so that it cannot hide from the limit.
+    for (Entry& entry : entries_) {
+        if (!entry.ready && entry.pending.isFinished()) {
+            settle(entry);
+        }
+    }
     auto it = uses_.end();
     while (bytes_ > byteLimit_ && it != uses_.begin()) {
         --it;
@@ -121,26 +132,24 @@ void PhotoCache::trim() {
     }
 }
 
-QImage PhotoCache::image(const QString& file) {
-    return image(QFileInfo(file));
+QImage PhotoCache::image(const QString& file, Quality quality) {
+    return image(QFileInfo(file), quality);
 }
 
-QImage PhotoCache::image(const QFileInfo& info) {
-    const QString file = info.filePath();
+QImage PhotoCache::image(const QFileInfo& info, Quality quality) {
     if (!info.isFile()) {
         return {};
     }
-    const qint64 size = info.size();
-    const QDateTime modified = info.lastModified();
-    Entry* entry = find(file, size, modified);
+    const Key key{info.filePath(), quality};
+    Entry* entry = find(key, info);
     if (entry) {
         ++hits_;
         touch(*entry);
         settle(*entry);
     } else {
         ++misses_;
-        entry = &insert(file, size, modified);
-        entry->image = decode(file, tileSize_, fill_);
+        entry = &insert(key, info);
+        entry->image = decode(key.file, tileSize_, fill_, quality);
         entry->ready = true;
         entry->bytes = entry->image.sizeInBytes();
         bytes_ += entry->bytes;
@@ -150,25 +159,42 @@ QImage PhotoCache::image(const QFileInfo& info) {
     return result;
 }
 
-void PhotoCache::prefetch(const QStringList& files) {
+void PhotoCache::prefetch(const QStringList& files, Quality quality) {
     for (const QString& file : files) {
         const QFileInfo info(file);
         if (!info.isFile()) {
             continue;
         }
-        const qint64 size = info.size();
-        const QDateTime modified = info.lastModified();
-        if (Entry* entry = find(file, size, modified)) {
+        const Key key{file, quality};
+        if (Entry* entry = find(key, info)) {
             touch(*entry);
             continue;
         }
-        Entry& entry = insert(file, size, modified);
-        entry.pending = QtConcurrent::run(&pool_, [file, size = tileSize_, fill = fill_] {
-            lowerWorkerPriority();
-            return decode(file, size, fill);
-        });
+        start(insert(key, info), key);
     }
     trim();
+}
+
+std::optional<QImage> PhotoCache::ready(const QString& file, Quality quality) {
+    const QFileInfo info(file);
+    if (!info.isFile()) {
+        return QImage();
+    }
+    const Key key{file, quality};
+    Entry* entry = find(key, info);
+    if (!entry) {
+        start(insert(key, info), key);  // forgotten or replaced meanwhile
+        return std::nullopt;
+    }
+    if (!entry->ready) {
+        if (!entry->pending.isFinished()) {
+            return std::nullopt;
+        }
+        settle(*entry);
+    }
+    ++hits_;
+    touch(*entry);
+    return entry->image;
 }
 
 }  // namespace draw

@@ -16,7 +16,6 @@ namespace {
 
 const QChar kCr(13);
 constexpr int kMaxTiles = 6;
-constexpr size_t kStepsAhead = 2;
 constexpr int kNameLength = 20;  // photo.xm
 
 // The runner's report of a failed read, for reads that do not go through the runner.
@@ -43,12 +42,10 @@ PhotoDraw::PhotoDraw(store::Connection& connection, DrawScreen& screen, const st
       values_(values),
       sampler_(connection, store::statements::unwonPhotoIds()),
       rowsQuery_(&connection),
-      presetQuery_(&connection),
-      aheadQuery_(&connection) {}
+      presetQuery_(&connection) {}
 
 void PhotoDraw::arm() {
     shownCount_ = 0;
-    next_.clear();
     loadPool(true);
 }
 
@@ -64,33 +61,23 @@ bool PhotoDraw::loadPool(bool report) {
     }
 }
 
-bool PhotoDraw::readRows(const QList<qint64>& ids, bool report, QList<Row>* rows, bool* stale) {
+bool PhotoDraw::readRows(const QList<qint64>& ids, QList<Row>* rows, bool* stale) {
     rows->clear();
     *stale = false;
     if (ids.isEmpty()) {
         return true;
     }
-    // A step's own read raises its error for the cycle to show; a read ahead fails quietly, since the step
-    // itself will read again.
-    store::Query& query = report ? rowsQuery_ : aheadQuery_;
-    query.setStatement(store::statements::photosByIds(ids));
-    if (report) {
-        query.open();
-    } else {
-        try {
-            query.open();
-        } catch (const store::DbError&) {
-            return false;
-        }
-    }
+    // A step's read raises its error for the cycle to show; the tiles keep what they show.
+    rowsQuery_.setStatement(store::statements::photosByIds(ids));
+    rowsQuery_.open();
     QHash<qint64, Row> byId;
-    for (const QVariantList& row : query.rows()) {
+    for (const QVariantList& row : rowsQuery_.rows()) {
         if (!row.at(3).isNull()) {
             continue;  // won meanwhile
         }
         byId.insert(row.at(0).toLongLong(), Row{row.at(0).toLongLong(), row.at(1).toString(), row.at(2).toString()});
     }
-    query.close();
+    rowsQuery_.close();
     for (qint64 id : ids) {
         const auto found = byId.constFind(id);
         if (found == byId.constEnd()) {
@@ -103,45 +90,16 @@ bool PhotoDraw::readRows(const QList<qint64>& ids, bool report, QList<Row>* rows
 }
 
 bool PhotoDraw::pickRows(int count, QList<Row>* rows) {
-    // The sets picked ahead are the ones the screen has been preparing; use the oldest when it still fits.
-    const qsizetype expected = std::min<qsizetype>(count, sampler_.size());
-    QList<qint64> ids;
-    if (!next_.empty() && next_.front().size() == expected) {
-        ids = next_.front();
-        next_.pop_front();
-    } else {
-        next_.clear();
-        ids = sampler_.pick(count);
-    }
     bool stale = false;
-    if (!readRows(ids, true, rows, &stale)) {
+    if (!readRows(sampler_.pick(count), rows, &stale)) {
         return false;
     }
     if (stale) {
         // The pool changed under us: load it afresh and pick again from what is really left.
         sampler_.reload();
-        return readRows(sampler_.pick(count), true, rows, &stale);
+        return readRows(sampler_.pick(count), rows, &stale);
     }
     return true;
-}
-
-void PhotoDraw::lookAhead(int count) {
-    // Two steps ahead: a worker that falls behind for one step still has the next one to catch up in.
-    while (next_.size() < kStepsAhead) {
-        QList<Row> rows;
-        bool stale = false;
-        const QList<qint64> ids = sampler_.pick(count);
-        if (!readRows(ids, false, &rows, &stale) || stale) {
-            return;  // the step itself will read and report
-        }
-        next_.push_back(ids);
-        QStringList files;
-        files.reserve(rows.size());
-        for (const Row& row : rows) {
-            files.append(row.file);
-        }
-        screen_.prefetchPhotos(files);
-    }
 }
 
 void PhotoDraw::rollPhotos() {
@@ -153,7 +111,6 @@ void PhotoDraw::rollPhotos() {
         current = false;
     }
     if (!current) {
-        next_.clear();
         sampler_.reload();  // raises for the cycle to show; the tiles keep what they show
     }
     const int count = std::clamp(values_.photoNumber, 1, kMaxTiles);
@@ -161,15 +118,32 @@ void PhotoDraw::rollPhotos() {
     if (!pickRows(count, &rows)) {
         return;  // the tiles keep what they show
     }
-    screen_.setCaption(QString());
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        const Row& row = rows.at(i);
-        screen_.showPhotoInTile(static_cast<int>(i) + 1, row.name, row.file);
-        ids_[i] = row.id;
-        names_[i] = row.name;
+    PhotoSet set;
+    set.serial = ++serial_;
+    for (const Row& row : std::as_const(rows)) {
+        set.ids.append(row.id);
+        set.names.append(row.name);
+        set.files.append(row.file);
     }
-    shownCount_ = static_cast<int>(rows.size());
-    lookAhead(count);
+    screen_.presentPhotoSet(set);
+    setEntries(set);
+}
+
+void PhotoDraw::setEntries(const PhotoSet& set) {
+    const qsizetype count = std::min<qsizetype>(set.size(), kMaxTiles);
+    for (qsizetype i = 0; i < count; ++i) {
+        ids_[i] = set.ids.at(i);
+        names_[i] = set.names.at(i);
+    }
+    shownCount_ = static_cast<int>(count);
+}
+
+void PhotoDraw::endRoll() {
+    // A screen that shows sets when their photos are ready may be a few sets behind the last step; the
+    // winners are the candidates the audience sees.
+    if (const std::optional<PhotoSet> shown = screen_.settlePhotoSet()) {
+        setEntries(*shown);
+    }
 }
 
 void PhotoDraw::applyPhotoPreset(const QString& level) {
@@ -284,7 +258,6 @@ bool PhotoDraw::freshCandidate(const QSet<qint64>& exclude, Row* row) {
 }
 
 void PhotoDraw::recordPhotoWinners(const QString& level) {
-    next_.clear();
     recorded_.clear();
     if (shownCount_ == 0) {
         return;
@@ -301,7 +274,6 @@ void PhotoDraw::recordPhotoWinners(const QString& level) {
 }
 
 void PhotoDraw::forgetStop() {
-    next_.clear();
     shownCount_ = 0;
     screen_.emptyTiles();
     screen_.setCaption(QString());

@@ -4,10 +4,10 @@
 #include <QSet>
 #include <QString>
 #include <array>
-#include <deque>
 
 #include "draw/candidate_sampler.h"
 #include "draw/mode_draw.h"
+#include "draw/photo_set.h"
 #include "store/connection.h"
 #include "store/query.h"
 
@@ -32,6 +32,7 @@ public:
         Q_UNUSED(perDraw);
         rollPhotos();
     }
+    void endRoll() override;
     void applyPreset(const QString& level) override { applyPhotoPreset(level); }
     void record(const QString& level) override { recordPhotoWinners(level); }
     QStringList recordedWinners() const override { return recorded_; }
@@ -56,8 +57,8 @@ private:
 
     bool loadPool(bool report);
     bool pickRows(int count, QList<Row>* rows);
-    bool readRows(const QList<qint64>& ids, bool report, QList<Row>* rows, bool* stale);
-    void lookAhead(int count);
+    bool readRows(const QList<qint64>& ids, QList<Row>* rows, bool* stale);
+    void setEntries(const PhotoSet& set);
     void replaceRepeatsOf(const QSet<qint64>& person);
     bool freshCandidate(const QSet<qint64>& exclude, Row* row);
 
@@ -67,14 +68,13 @@ private:
     CandidateSampler sampler_;
     store::Query rowsQuery_;
     store::Query presetQuery_;
-    store::Query aheadQuery_;
 
     std::array<qint64, 6> ids_{};
     std::array<QString, 6> names_;
     int shownCount_ = 0;
     QStringList recorded_;
     bool presetUsed_ = false;
-    std::deque<QList<qint64>> next_;  // the next steps' picks, already handed to the screen to prepare
+    quint64 serial_ = 0;  // of the last set handed to the screen
 };
 
 }  // namespace draw

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <optional>
 
 #include "draw/draw_screen.h"
 #include "store/db_error.h"
@@ -60,15 +61,67 @@ QString TextDraw::labelText(const QStringList& texts) {
 
 void TextDraw::arm() {
     shown_.clear();
-    sampler_.invalidate();
+    shownIds_.clear();
     try {
-        sampler_.reload();
+        // A million ids take a third of a second to load: after our own recording the pool is kept.
+        if (!sampler_.current() || !droppedStillWon()) {
+            sampler_.reload();
+        }
     } catch (const store::DbError&) {
         // The first roll step loads again and shows the error where a roll error belongs.
+        sampler_.invalidate();
     }
 }
 
-QStringList TextDraw::pickTexts(int count) {
+std::optional<qint64> TextDraw::knownUnwonCount() {
+    try {
+        if (sampler_.current() && droppedStillWon()) {
+            return sampler_.size();
+        }
+    } catch (const store::DbError&) {
+        // The cycle counts through the database and reports what is wrong.
+    }
+    return std::nullopt;
+}
+
+bool TextDraw::droppedStillWon() {
+    // The winners left the pool when they were recorded; should that recording not have lasted (a stop
+    // rolled back), they must come back. A look at a few rows by id is cheap.
+    const QList<qint64>& dropped = sampler_.dropped();
+    if (dropped.isEmpty()) {
+        return true;
+    }
+    textsQuery_.setStatement(st::textsByIds(dropped));
+    textsQuery_.open();
+    bool won = true;
+    for (const QVariantList& row : textsQuery_.rows()) {
+        won = won && !row.at(2).isNull();
+    }
+    textsQuery_.close();
+    return won;
+}
+
+void TextDraw::record(const QString& level) {
+    std::optional<store::Connection::ChangeStamp> before;
+    try {
+        before = connection_.changeStamp();
+    } catch (const store::DbError&) {
+        // The recording reports what is wrong; the pool is loaded afresh next time.
+    }
+    recordTextWinners(level);
+    if (!before) {
+        sampler_.invalidate();
+        return;
+    }
+    try {
+        // Each text on screen updated its own row and nothing else happened: the pool only lost the winners.
+        sampler_.dropWon(shownIds_, *before);
+    } catch (const store::DbError&) {
+        sampler_.invalidate();
+    }
+}
+
+TextDraw::Picked TextDraw::pickTexts(int count) {
     if (count <= 0) {
         return {};
     }
@@ -95,33 +148,36 @@ QStringList TextDraw::pickTexts(int count) {
             sampler_.invalidate();
             continue;
         }
-        QStringList texts;
-        texts.reserve(ids.size());
+        Picked picked;
+        picked.texts.reserve(ids.size());
         for (qint64 id : ids) {
             const auto it = unwon.constFind(id);
             if (it != unwon.constEnd()) {
-                texts.append(*it);
+                picked.ids.append(id);
+                picked.texts.append(*it);
             }
         }
-        return texts;
+        return picked;
     }
 }
 
-void TextDraw::showTexts(QStringList texts) {
+void TextDraw::showTexts(Picked picked) {
     // The label takes no line break before its first non-empty text, so leading empty texts leave no line.
-    while (!texts.isEmpty() && texts.first().isEmpty()) {
-        texts.removeFirst();
+    while (!picked.texts.isEmpty() && picked.texts.first().isEmpty()) {
+        picked.texts.removeFirst();
+        picked.ids.removeFirst();
     }
-    shown_ = std::move(texts);
+    shown_ = std::move(picked.texts);
+    shownIds_ = std::move(picked.ids);
     screen_.setBigLabelText(labelText(shown_));
 }
 
 void TextDraw::rollTexts(int n) {
     // A failure escapes to the cycle, which shows it; the label keeps the last good texts, so an error text
     // can never be recorded as a winner.
-    QStringList texts = pickTexts(std::min(n, kMostLines));
+    Picked picked = pickTexts(std::min(n, kMostLines));
     screen_.setBigLabelFont(values_.fontName, fontSizeFor(n, values_.fontSize), values_.fontColor);
-    showTexts(std::move(texts));
+    showTexts(std::move(picked));
 }
 
 void TextDraw::applyTextPreset(const QString& level) {
@@ -150,6 +206,7 @@ void TextDraw::applyTextPreset(const QString& level) {
     }
     store::execSqlOrThrow(st::markPresetTextDone(text), presetQuery_);
     presetText_ = text;
+    shownIds_.clear();  // the lines no longer match the picked rows: the next arming loads the pool afresh
     // The audience sees every winner: a stop before the first roll step shows the preset text alone.
     if (shown_.isEmpty()) {
         shown_.append(text);

@@ -26,12 +26,16 @@ public:
     void arm() override;
     // A fixed seed makes the picks repeatable (fairness runs and tests); by default they are securely seeded.
     void seedPicks(quint32 seed) { sampler_.setGenerator(QRandomGenerator(seed)); }
+    std::optional<qint64> knownUnwonCount() override;
     void roll(int perDraw) override { rollTexts(perDraw); }
     void applyPreset(const QString& level) override { applyTextPreset(level); }
-    void record(const QString& level) override { recordTextWinners(level); }
+    void record(const QString& level) override;
     QStringList recordedWinners() const override { return recorded_; }
     bool presetUsed() const override { return !presetText_.isEmpty(); }
     void forgetStop() override;
+    void journalEntryWritten(const store::Connection::ChangeStamp& before) override {
+        sampler_.acceptWritesElsewhere(before);
+    }
 
     void rollTexts(int n);
     void applyTextPreset(const QString& level);    // throws store::DbError
@@ -45,8 +49,13 @@ public:
     const QStringList& shownTexts() const { return shown_; }
 
 private:
-    QStringList pickTexts(int count);
-    void showTexts(QStringList texts);
+    struct Picked {
+        QList<qint64> ids;
+        QStringList texts;
+    };
+    Picked pickTexts(int count);
+    void showTexts(Picked picked);
+    bool droppedStillWon();
     void replaceRepeatsOf(const QString& text);
 
     store::Connection& connection_;
@@ -56,6 +65,7 @@ private:
     store::Query presetQuery_;
     CandidateSampler sampler_;
     QStringList shown_;
+    QList<qint64> shownIds_;  // the rows of shown_, as picked
     QStringList recorded_;
     QString presetText_;  // the preset text the last stop recorded, if any
 };

@@ -23,6 +23,7 @@
 #include "draw/event_reset.h"
 #include "draw/mode_draw.h"
 #include "draw/photo_draw.h"
+#include "draw/photo_roll.h"
 #include "draw/prize_levels.h"
 #include "draw/text_draw.h"
 #include "platform/dialogs.h"
@@ -87,6 +88,8 @@ DrawWindow::DrawWindow(store::ProgramValues& values, store::EventDatabase& datab
     database_.connection.setConnectionString(store::eventConnectionString(values_.appPath));
 
     sound_ = new widgets::Sound(this);
+    roll_ = new draw::PhotoRoll(
+        cache_, [this](const draw::PhotoSet& set, const QList<QImage>& images) { showPhotoSet(set, images); }, this);
     buildStage();
     buildBar();
     buildActions();
@@ -403,6 +406,9 @@ void DrawWindow::updateCacheTarget() {
         return;
     }
     cache_.setTarget(tiles_.front()->photoArea(), tiles_.front()->fit() == StagePicture::Fit::Fill);
+    const auto shown =
+        std::count_if(tiles_.begin(), tiles_.end(), [](const StagePicture* t) { return !t->isHidden(); });
+    cache_.setByteLimit(draw::PhotoRoll::cacheBytes(cache_.photoBytes(), static_cast<int>(shown)));
 }
 
 void DrawWindow::setTilesFilled(bool filled) {
@@ -519,6 +525,10 @@ void DrawWindow::showEvent(QShowEvent* event) {
         return;
     }
     shownOnce_ = true;
+    if (const QScreen* s = this->screen()) {
+        // A set a frame: painting faster than the display shows nothing more.
+        roll_->setRefreshRate(s->refreshRate());
+    }
     const QSize screen = screenSize();
     arrangePhotoTiles(values_.photoNumber);
     fillPrizeLevels();
@@ -768,14 +778,43 @@ bool DrawWindow::showPhotoInTile(int tile, const QString& name, const QString& f
 }
 
 void DrawWindow::emptyTiles() {
+    roll_->clear();
     for (StagePicture* tile : tiles_) {
         tile->clear();
     }
     modern_->clearCards();
 }
 
-void DrawWindow::prefetchPhotos(const QStringList& files) {
-    cache_.prefetch(files);
+void DrawWindow::presentPhotoSet(const draw::PhotoSet& set) {
+    roll_->present(set);
+}
+
+std::optional<draw::PhotoSet> DrawWindow::settlePhotoSet() {
+    return roll_->settle();
+}
+
+void DrawWindow::showPhotoSet(const draw::PhotoSet& set, const QList<QImage>& images) {
+    // Every tile changes with its name. A photo that is missing, damaged or no picture rolls as a plate with
+    // the name: the person keeps their chance and the audience sees who it is, never the one before.
+    QStringList names;
+    for (qsizetype i = 0; i < qsizetype(tiles_.size()); ++i) {
+        StagePicture* tile = tiles_.at(static_cast<size_t>(i));
+        if (i >= set.size()) {
+            tile->clear();
+            continue;
+        }
+        const QString& name = set.names.at(i);
+        QImage image = images.at(i);
+        if (image.isNull()) {
+            image = placeholderPortrait(name, modernStage_ ? modern_->photoBoxSize() : tile->photoArea());
+        }
+        tile->setPicture(image);
+        if (modernStage_) {
+            modern_->setCard(static_cast<int>(i), name, image);
+        }
+        names.append(name);
+    }
+    setCaption(names.join(kCr));
 }
 
 void DrawWindow::hideTitles() {

@@ -24,6 +24,7 @@ namespace draw {
 class DrawCycle;
 class ModeDraw;
 class PhotoDraw;
+class PhotoRoll;
 class PrizeLevels;
 }  // namespace draw
 
@@ -86,7 +87,8 @@ public:
     void centreBigLabelVertically() override;
     bool showPhotoInTile(int tile, const QString& name, const QString& file) override;
     void emptyTiles() override;
-    void prefetchPhotos(const QStringList& files) override;
+    void presentPhotoSet(const draw::PhotoSet& set) override;
+    std::optional<draw::PhotoSet> settlePhotoSet() override;
     void hideTitles() override;
     void restoreTitleVisibility() override;
     void startSound(const QString& file, bool loop) override;
@@ -109,6 +111,7 @@ public:
     draw::DrawCycle& cycle() { return *cycle_; }
     draw::PhotoDraw& photoDraw() { return *photoDraw_; }
     draw::PhotoCache& photoCache() { return cache_; }
+    draw::PhotoRoll& photoRoll() { return *roll_; }
     widgets::Sound& sound() { return *sound_; }
     Titles& titles() { return *titles_; }
     BigLabel& bigLabel() { return *bigLabel_; }
@@ -149,6 +152,7 @@ private:
     void applyStageSettings(const StageSettings& stage);
     void showBackground(const QString& configured);
     void updateCacheTarget();
+    void showPhotoSet(const draw::PhotoSet& set, const QList<QImage>& images);
     void setDisplayMode(bool fullScreen);
     void perDrawNumberChanged();
     bool handleStageKey(QObject* watched, QEvent* event);
@@ -169,6 +173,7 @@ private:
     std::unique_ptr<draw::ModeDraw> textDraw_;
     draw::DrawCycle* cycle_ = nullptr;
     draw::PhotoCache cache_;
+    draw::PhotoRoll* roll_ = nullptr;
     widgets::Sound* sound_ = nullptr;
     CongratulationAnimation* congratulation_ = nullptr;
     std::function<void()> congratulationDone_;  // the draw's, for the congratulation running

@@ -329,6 +329,21 @@ private Q_SLOTS:
         QTest::qWait(50);
         QCOMPARE(steps, atStop);
     }
+
+    void aLateRollSkipsToTheStepDueNow() {
+        Rig rig;
+        rig.screen.interval = 10;
+        QList<qint64> numbers;
+        connect(&rig.cycle, &DrawCycle::rollStepDone, this, [&] { numbers.append(rig.cycle.rollStepNumber()); });
+        rig.play(QStringLiteral("ES"));
+        QTest::qSleep(55);  // the interface thread was busy: five steps fell due meanwhile
+        QTRY_VERIFY(numbers.size() >= 3);
+        rig.play(QStringLiteral("S"));
+        QVERIFY(numbers.first() >= 5);  // one step for all of them, not five in a row
+        for (qsizetype i = 1; i < numbers.size(); ++i) {
+            QVERIFY(numbers.at(i) > numbers.at(i - 1));
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(DrawCycleTest)

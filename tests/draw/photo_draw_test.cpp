@@ -71,15 +71,37 @@ private Q_SLOTS:
                 QCOMPARE(e.screen.tiles.at(i), e.photo(names.at(i), false));
             }
         }
-        // The photos of the steps to come were handed to the screen ahead (two steps ahead), and are the
-        // ones it then shows.
-        const QStringList ahead = e.screen.prefetched;
-        QCOMPARE(ahead.size(), 6);
-        draw.rollPhotos();
-        draw.rollPhotos();
-        for (int i = 0; i < 6; ++i) {
-            QCOMPARE(e.screen.tiles.at(i), ahead.at(i));
+        // Every step's set went to the screen whole, numbered in order.
+        QCOMPARE(e.screen.presented.size(), 30);
+        QCOMPARE(e.screen.presented.last().serial, e.screen.presented.first().serial + 29);
+        QCOMPARE(e.screen.presented.last().names, e.screen.caption().split(kCr));
+    }
+
+    void theStopRecordsTheSetTheScreenSettledOn() {
+        PhotoEvent e;
+        for (const char* name : {"甲", "乙", "丙", "丁", "戊", "己", "庚", "辛"}) {
+            e.addRow(QString::fromUtf8(name));
         }
+        e.event.values.photoNumber = 3;
+        draw::PhotoDraw draw(e.event.data.connection, e.screen, e.event.values);
+        draw.arm();
+        for (int step = 0; step < 5; ++step) {
+            draw.rollPhotos();
+        }
+        // A screen still showing an earlier set when the roll stops: that set wins, not the last one picked.
+        const draw::PhotoSet onScreen = e.screen.presented.at(2);
+        e.screen.settled = onScreen;
+        draw.endRoll();
+        QCOMPARE(draw.shownCount(), 3);
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(draw.id(i), onScreen.ids.at(i));
+            QCOMPARE(draw.name(i), onScreen.names.at(i));
+        }
+        draw.recordPhotoWinners(QStringLiteral("一等奖"));
+        for (qint64 id : onScreen.ids) {
+            QCOMPARE(e.levelOf(id).toString(), QStringLiteral("一等奖"));
+        }
+        QCOMPARE(e.event.scalar(QStringLiteral("select count(*) from photo where class is not null")), 3);
     }
 
     void fewerPhotosThanTilesAndMissingFiles() {

@@ -3,7 +3,10 @@
 
 #include "draw/text_draw.h"
 #include "platform/messages.h"
+#include "store/connection.h"
 #include "store/db_error.h"
+#include "store/query.h"
+#include "store/statements.h"
 #include "support/fake_draw_screen.h"
 #include "support/temp_event.h"
 
@@ -394,6 +397,57 @@ private Q_SLOTS:
         QVERIFY(winners(d.event, kSecond).isEmpty());
         d.text.rollTexts(3);
         QCOMPARE(labelLines(d.screen).size(), 1);  // the two winners are out of the pool
+    }
+
+    // After its own recording the draw keeps its pool without the winners; anything else that touched the
+    // texts since (equal texts that won along, another program's write, a recording that did not last)
+    // makes the next arming load the pool again.
+    void theNextArmingKeepsThePoolOnlyWhenTheWinnersAreAllThatChanged_data() {
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QString>("afterwards");
+        const QStringList six{u"甲"_s, u"乙"_s, u"丙"_s, u"丁"_s, u"戊"_s, u"己"_s};
+        QTest::newRow("own recording") << six << QString();
+        QTest::newRow("equal texts won along") << QStringList{u"张三"_s, u"张三"_s, u"李四"_s, u"王五"_s} << QString();
+        QTest::newRow("another program wrote") << six << u"elsewhere"_s;
+        QTest::newRow("recording undone") << six << u"rollback"_s;
+    }
+
+    void theNextArmingKeepsThePoolOnlyWhenTheWinnersAreAllThatChanged() {
+        QFETCH(QStringList, texts);
+        QFETCH(QString, afterwards);
+        Draw d;
+        addTexts(d.event, texts);
+        d.text.arm();
+        // Stop on a line that is one of two equal texts when there are any.
+        for (int step = 0; step < 200 && (step == 0 || d.text.shownTexts().first() != texts.first()); ++step) {
+            d.text.rollTexts(1);
+        }
+        const QStringList shown = d.text.shownTexts();
+        if (afterwards == u"rollback"_s) {
+            store::Transaction undone(d.event.data.connection);
+            d.text.record(kFirst);
+        } else {
+            d.text.record(kFirst);
+        }
+        if (afterwards == u"elsewhere"_s) {
+            store::Connection other;
+            other.setConnectionString(d.event.data.connection.connectionString());
+            store::Query insert(&other);
+            insert.setStatement(store::statements::insertText(u"新"_s));
+            insert.exec();
+        }
+        QStringList unwon;
+        for (const QVariantList& row : d.event.rows(QStringLiteral("select wz from wz where prize is null"))) {
+            unwon.append(row.at(0).toString());
+        }
+
+        d.text.arm();
+        QCOMPARE(d.text.knownUnwonCount().value_or(-1), unwon.size());
+        d.text.rollTexts(10);
+        QCOMPARE(sorted(d.text.shownTexts()), sorted(unwon));
+        if (afterwards != u"rollback"_s) {
+            QVERIFY(!d.text.shownTexts().contains(shown.first()));
+        }
     }
 };
 

@@ -16,6 +16,7 @@
 
 #include "draw/draw_cycle.h"
 #include "draw/photo_draw.h"
+#include "draw/photo_roll.h"
 #include "platform/dialogs.h"
 #include "platform/media_player.h"
 #include "platform/messages.h"
@@ -68,17 +69,25 @@ T* part(QObject& window, const char* name) {
     return found;
 }
 
-// Enter, Space, one roll step: the draw stands rolling with the step's candidates on screen.
-void armAndRoll(DrawWindow& window) {
+// Enter, Space, one roll step: the draw stands rolling with a step's candidates on screen once the frame
+// clock has shown them. False when no set came to the screen.
+bool armAndRoll(DrawWindow& window) {
     window.cycle().handleKey(QChar(13));
     window.cycle().handleKey(QChar(32));
     window.cycle().rollStep();
+    return QTest::qWaitFor([&window] { return !window.caption().isEmpty(); });
 }
 
 // A whole draw up to its stop.
-void drawOnce(DrawWindow& window) {
-    armAndRoll(window);
+bool drawOnce(DrawWindow& window) {
+    const bool rolled = armAndRoll(window);
     window.cycle().handleKey(QChar(32));
+    return rolled;
+}
+
+// The file a tile's picture was decoded from.
+QString source(const DrawWindow& window, int tile) {
+    return window.tile(tile)->picture().text(draw::PhotoCache::kSourceKey);
 }
 
 }  // namespace
@@ -442,6 +451,47 @@ private Q_SLOTS:
         QVERIFY(part<QFrame>(window, "bar")->isVisible());
     }
 
+    void theRollShowsWholeSetsAndStopsOnTheOneOnScreen() {
+        Event e("[prize]\nmode=0\nPhotoNumber=6\nShowWinner=0\n", 12);
+        DrawWindow window(e.event.values, e.event.data, e.event.settings);
+        window.show();
+        const auto fileOf = [&e](const QString& name) {
+            return e.event.file(QStringLiteral("photos/p%1.jpg").arg(name.mid(1)));
+        };
+        // After every frame each tile shows the photo of the candidate its caption line names.
+        QStringList seen;
+        int mismatches = 0;
+        connect(&window.photoRoll().frameClock(), &QTimer::timeout, this, [&] {
+            const QStringList names = window.caption().split(kCr, Qt::SkipEmptyParts);
+            if (names.isEmpty() || (!seen.isEmpty() && seen.last() == names.join(kCr))) {
+                return;
+            }
+            seen.append(names.join(kCr));
+            for (int i = 0; i < names.size(); ++i) {
+                mismatches += source(window, i + 1) != fileOf(names.at(i)) ? 1 : 0;
+            }
+        });
+        QVERIFY(armAndRoll(window));
+        QTRY_VERIFY(seen.size() >= 8);
+        window.cycle().handleKey(QChar(32));
+        QCOMPARE(mismatches, 0);
+
+        // The stop keeps the set on screen, records it and shows it at full quality.
+        const QStringList winners = window.caption().split(kCr);
+        QCOMPARE(winners.size(), 6);
+        QCOMPARE(winners.join(kCr), seen.last());
+        for (int i = 0; i < 6; ++i) {
+            const QString file = fileOf(winners.at(i));
+            QCOMPARE(e.event.scalar(QStringLiteral("select count(*) from photo where xm=? and class='一等奖'"),
+                                    {winners.at(i)}),
+                     1);
+            QCOMPARE(window.tile(i + 1)->picture().cacheKey(),
+                     window.photoCache().image(file, draw::PhotoCache::Quality::Full).cacheKey());
+        }
+        QTest::qWait(50);
+        QCOMPARE(window.caption(), winners.join(kCr));  // nothing late overwrites the winners
+    }
+
     void fullScreenKeepsTheLevelAndTakesTheKeys() {
         Event e;
         DrawWindow window(e.event.values, e.event.data, e.event.settings);
@@ -477,8 +527,8 @@ private Q_SLOTS:
         QCOMPARE(part<QPushButton>(window, "startButton")->text(), QStringLiteral("抽奖&D"));
         QVERIFY(!part<QComboBox>(window, "levelBox")->isEnabled());
         window.cycle().rollStep();
+        QTRY_COMPARE(window.caption().split(kCr).size(), 2);
         const QStringList shown = window.caption().split(kCr);
-        QCOMPARE(shown.size(), 2);
         QTest::keyClick(part<QPushButton>(window, "startButton"),
                         Qt::Key_Space);  // the focused button takes Space in toolbar mode
         QCOMPARE(part<QPushButton>(window, "startButton")->text(), QStringLiteral("进入下一轮&C"));
@@ -494,7 +544,7 @@ private Q_SLOTS:
                          e.event.file(QStringLiteral("result.wav")).toUtf8() + "\n");
         DrawWindow window(e.event.values, e.event.data, e.event.settings);
         window.show();
-        armAndRoll(window);
+        QVERIFY(armAndRoll(window));
         const QString name = window.caption();
         window.cycle().handleKey(QChar(32));
         // The stop returns at once; the text grows on the window's timer while the result sound plays.
@@ -518,7 +568,7 @@ private Q_SLOTS:
         Event e("[prize]\nmode=0\nPhotoNumber=1\nFontSize=44\n");
         DrawWindow window(e.event.values, e.event.data, e.event.settings);
         window.show();
-        drawOnce(window);
+        QVERIFY(drawOnce(window));
         QVERIFY(!window.congratulating());
         QCOMPARE(window.cycle().state(), DrawCycle::State::Idle);
         QCOMPARE(window.bigLabel().font().pointSize(), 44);
@@ -529,7 +579,7 @@ private Q_SLOTS:
         Event e("[prize]\nmode=0\nPhotoNumber=6\nFontSize=200\n");
         DrawWindow window(e.event.values, e.event.data, e.event.settings);
         window.show();
-        drawOnce(window);
+        QVERIFY(drawOnce(window));
         QCOMPARE(window.bigLabel().rawText().count(kCr), 8);
         const int size = window.bigLabel().font().pointSize();
         QVERIFY(size > 5 && size < 200);
@@ -542,7 +592,7 @@ private Q_SLOTS:
                          e.event.file(QStringLiteral("result.wav")).toUtf8() + "\n");
         DrawWindow window(e.event.values, e.event.data, e.event.settings);
         window.show();
-        drawOnce(window);
+        QVERIFY(drawOnce(window));
         QVERIFY(window.congratulating());
         window.cycle().handleKey(QChar(13));
         QVERIFY(!window.congratulating());
@@ -560,7 +610,7 @@ private Q_SLOTS:
         QPointer<DrawWindow> window = new DrawWindow(e.event.values, e.event.data, e.event.settings);
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->show();
-        drawOnce(*window);
+        QVERIFY(drawOnce(*window));
         QVERIFY(window->congratulating());
         part<QAction>(*window, "exitAction")->trigger();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

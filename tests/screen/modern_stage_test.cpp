@@ -118,8 +118,11 @@ private Q_SLOTS:
         window.cycle().handleKey(QChar(32));
         window.cycle().rollStep();
         QCOMPARE(stage.cardCount(), 3);
+        // The set reaches the cards at the next display frame.
+        QTRY_VERIFY(!window.caption().isEmpty());
+        const QStringList onScreen = window.caption().split(kCr);
         for (int i = 0; i < 3; ++i) {
-            QCOMPARE(stage.cardName(i), window.photoDraw().name(i));
+            QCOMPARE(stage.cardName(i), onScreen.at(i));
         }
         QVERIFY(!stage.revealed());
 

@@ -34,7 +34,12 @@ public:
         return true;
     }
     void emptyTiles() override { tiles.fill(QString()); }
-    void prefetchPhotos(const QStringList& files) override { prefetched = files; }
+    // Shown at once, as a screen without decoding workers would.
+    void presentPhotoSet(const draw::PhotoSet& set) override {
+        presented.append(set);
+        DrawScreen::presentPhotoSet(set);
+    }
+    std::optional<draw::PhotoSet> settlePhotoSet() override { return settled; }
 
     void hideTitles() override { titlesHidden = true; }
     void restoreTitleVisibility() override {
@@ -83,7 +88,8 @@ public:
     int centred = 0;
     std::array<QString, 6> tiles;
     int photosShown = 0;
-    QStringList prefetched;
+    QList<draw::PhotoSet> presented;
+    std::optional<draw::PhotoSet> settled;  // what a screen behind the roll would still show at the stop
     bool titlesHidden = false;
     int titlesRestored = 0;
     QStringList sounds;

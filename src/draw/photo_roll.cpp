@@ -1,0 +1,131 @@
+#include "draw/photo_roll.h"
+
+#include <utility>
+
+namespace draw {
+
+namespace {
+
+constexpr qint64 kMillisecond = 1'000'000;
+
+}  // namespace
+
+PhotoRoll::PhotoRoll(PhotoCache& cache, ShowFunction show, QObject* parent)
+    : QObject(parent), cache_(cache), show_(std::move(show)) {
+    frameClock_.setObjectName(QStringLiteral("frameClock"));
+    frameClock_.setTimerType(Qt::PreciseTimer);
+    frameClock_.setSingleShot(true);
+    connect(&frameClock_, &QTimer::timeout, this, &PhotoRoll::frame);
+}
+
+qint64 PhotoRoll::cacheBytes(qint64 photoBytes, int tiles) {
+    const int sets = kSetsInFlight + 1 /* waiting */ + 1 /* on screen */ + 1 /* the winners, full quality */;
+    return photoBytes * std::max(tiles, 1) * sets;
+}
+
+void PhotoRoll::setRefreshRate(qreal hertz) {
+    frameNs_ = static_cast<qint64>(1e9 / std::clamp<qreal>(hertz, 24, 240));
+}
+
+void PhotoRoll::scheduleFrame() {
+    // Frames keep an absolute schedule, like the roll: a timer of whole milliseconds would run at 62.5 Hz
+    // on a 60 Hz display, and a late frame must not push back the ones after it.
+    if (!frameClock_.isActive() && frames_ == 0) {
+        clockTime_.start();
+    }
+    const qint64 now = clockTime_.nsecsElapsed();
+    frames_ = std::max(frames_ + 1, now / frameNs_ + 1);
+    const qint64 wait = frames_ * frameNs_ - now;
+    frameClock_.start(static_cast<int>((wait + kMillisecond / 2) / kMillisecond));
+}
+
+void PhotoRoll::present(const PhotoSet& set) {
+    if (inFlight_.size() < static_cast<size_t>(kSetsInFlight)) {
+        start(set);
+    } else {
+        waiting_ = set;  // replaces an older one that never started: chosen by time alone
+    }
+    if (!frameClock_.isActive()) {
+        frames_ = 0;
+        scheduleFrame();
+    }
+}
+
+void PhotoRoll::start(const PhotoSet& set) {
+    cache_.prefetch(set.files, PhotoCache::Quality::Rolling);
+    inFlight_.push_back(set);
+}
+
+std::optional<QList<QImage>> PhotoRoll::images(const PhotoSet& set, PhotoCache::Quality quality) {
+    QList<QImage> result;
+    result.reserve(set.files.size());
+    for (const QString& file : set.files) {
+        std::optional<QImage> image = cache_.ready(file, quality);
+        if (!image) {
+            return std::nullopt;
+        }
+        result.append(std::move(*image));
+    }
+    return result;
+}
+
+void PhotoRoll::frame() {
+    // One set a frame, in the order they came: showing a newer set that happens to be ready first would
+    // skip the older one because of its photos.
+    if (!inFlight_.empty()) {
+        if (const std::optional<QList<QImage>> ready = images(inFlight_.front(), PhotoCache::Quality::Rolling)) {
+            const PhotoSet set = std::move(inFlight_.front());
+            inFlight_.pop_front();
+            show(set, *ready);
+        }
+    }
+    while (inFlight_.size() < static_cast<size_t>(kSetsInFlight) && waiting_) {
+        start(*waiting_);
+        waiting_.reset();
+    }
+    if (!inFlight_.empty()) {
+        scheduleFrame();
+    }
+}
+
+void PhotoRoll::show(const PhotoSet& set, const QList<QImage>& images) {
+    shown_ = set;
+    anyShown_ = true;
+    show_(set, images);
+}
+
+std::optional<PhotoSet> PhotoRoll::settle() {
+    frameClock_.stop();
+    std::optional<PhotoSet> chosen;
+    if (anyShown_) {
+        chosen = shown_;
+    } else if (!inFlight_.empty()) {
+        chosen = inFlight_.front();
+    } else if (waiting_) {
+        chosen = waiting_;
+    }
+    inFlight_.clear();
+    waiting_.reset();
+    if (!chosen) {
+        return std::nullopt;
+    }
+    // The six full pictures decode side by side on the workers; each image() waits for its own.
+    cache_.prefetch(chosen->files, PhotoCache::Quality::Full);
+    QList<QImage> full;
+    full.reserve(chosen->files.size());
+    for (const QString& file : std::as_const(chosen->files)) {
+        full.append(cache_.image(file, PhotoCache::Quality::Full));
+    }
+    show(*chosen, full);
+    return chosen;
+}
+
+void PhotoRoll::clear() {
+    frameClock_.stop();
+    inFlight_.clear();
+    waiting_.reset();
+    shown_ = PhotoSet();
+    anyShown_ = false;
+}
+
+}  // namespace draw
