@@ -186,6 +186,22 @@ Statement deleteAllPhotos() {
     return sql("delete from photo");
 }
 
+Statement insertPhoto(const QString& name, const QString& file) {
+    return sql("insert into photo(xm,filename) values(?,?)", {name, file});
+}
+
+Statement countPhotos() {
+    return sql("select count(*) from photo");
+}
+
+Statement countPresetPhotos(const QString& file, const QString& level) {
+    return sql("select count(*) from zb where filename=? and class=?", {file, level});
+}
+
+Statement countPresetTexts(const QString& text, const QString& level) {
+    return sql("select count(*) from zb1 where wz=? and prize=?", {text, level});
+}
+
 Statement photoWinnersList() {
     return sql("select xm,class,photo,filename from photo where class is not null  order by class");
 }
