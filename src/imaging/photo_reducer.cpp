@@ -2,14 +2,12 @@
 
 #include <QCryptographicHash>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <new>
 
 #include "imaging/image_decoder.h"
 #include "imaging/jpeg_encoder.h"
-#include "imaging/plane_reducer.h"
 
 namespace imaging {
 
@@ -31,40 +29,20 @@ ReduceResult failed(ReduceResult result, ImageError error, const QString& text) 
     return result;
 }
 
-// A JPEG photo reduced in its YCbCr planes; empty when the file is not one that way can take.
-QByteArray reducedFromPlanes(const QString& source, const QSize& box, int quality, QSize* size) {
-    QFile file(source);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kFileByteLimit) {
-        return {};
-    }
-    const QByteArray data = file.readAll();
-    const bool jpeg = data.size() >= 3 && static_cast<uchar>(data[0]) == 0xFF && static_cast<uchar>(data[1]) == 0xD8 &&
-                      static_cast<uchar>(data[2]) == 0xFF;
-    return jpeg ? reduceJpegPlanes(data, box, quality, size) : QByteArray();
-}
-
 ReduceResult reduce(const QString& source, const QString& output, const ReduceSettings& settings) {
     ReduceResult result;
     result.source = source;
-    const QSize box(settings.longerSide, settings.longerSide);
-    QSize size;
-    QByteArray jpeg = reducedFromPlanes(source, box, settings.quality, &size);
+    DecodeRequest request;
+    request.box = QSize(settings.longerSide, settings.longerSide);
+    request.enlarge = false;
+    const DecodedImage decoded = decodeImage(source, request);
+    if (!decoded.ok()) {
+        return failed(result, decoded.error, decoded.errorText);
+    }
+    QString error;
+    const QByteArray jpeg = encodeJpeg(decoded.image, settings.quality, &error);
     if (jpeg.isEmpty()) {
-        // Everything else, and every file in trouble, goes the RGB way, which also tells what the trouble is.
-        DecodeRequest request;
-        request.box = box;
-        request.enlarge = false;
-        const DecodedImage decoded = decodeImage(source, request);
-        if (!decoded.ok()) {
-            return failed(result, decoded.error, decoded.errorText);
-        }
-        QString error;
-        jpeg = encodeJpeg(decoded.image, settings.quality, &error);
-        if (jpeg.isEmpty()) {
-            return failed(result, ImageError::WriteFailed,
-                          QStringLiteral("%1 cannot be encoded: %2").arg(source, error));
-        }
-        size = decoded.image.size();
+        return failed(result, ImageError::WriteFailed, QStringLiteral("%1 cannot be encoded: %2").arg(source, error));
     }
     QSaveFile file(output);
     if (!file.open(QIODevice::WriteOnly) || file.write(jpeg) != jpeg.size() || !file.commit()) {
@@ -72,7 +50,7 @@ ReduceResult reduce(const QString& source, const QString& output, const ReduceSe
                       QStringLiteral("%1 cannot be written: %2").arg(output, file.errorString()));
     }
     result.output = output;
-    result.size = size;
+    result.size = decoded.image.size();
     result.bytes = jpeg.size();
     return result;
 }

@@ -51,12 +51,11 @@ Taps areaTaps(int source, int target) {
 
 // Columns first, into 16-bit sums of whole source rows (8 bits of headroom against double rounding): that
 // pass runs over contiguous bytes and vectorises, and it leaves the per-pixel taps of the rows pass only
-// the target's rows to work on. Channels: bytes per pixel (4 for RGB32, 1 for a plane of a YUV picture).
-template <int Channels>
+// the target's rows to work on.
 QImage areaAverage(const QImage& image, const QSize& size) {
     const int targetWidth = size.width();
     const int targetHeight = size.height();
-    const auto sourceValues = static_cast<size_t>(image.width()) * Channels;
+    const auto sourceValues = static_cast<size_t>(image.width()) * 4;
     const Taps across = areaTaps(image.width(), targetWidth);
     const Taps down = areaTaps(image.height(), targetHeight);
     QImage result(size, image.format());
@@ -80,18 +79,17 @@ QImage areaAverage(const QImage& image, const QSize& size) {
         }
         uchar* out = result.scanLine(y);
         for (int x = 0; x < targetWidth; ++x) {
-            std::uint32_t sum[Channels] = {};
-            const std::uint16_t* pixel =
-                column.data() + static_cast<size_t>(across.first[static_cast<size_t>(x)]) * Channels;
+            std::uint32_t sum[4] = {0, 0, 0, 0};
+            const std::uint16_t* pixel = column.data() + static_cast<size_t>(across.first[static_cast<size_t>(x)]) * 4;
             for (int t = across.offset[static_cast<size_t>(x)]; t < across.offset[static_cast<size_t>(x) + 1];
-                 ++t, pixel += Channels) {
+                 ++t, pixel += 4) {
                 const std::uint32_t weight = across.weights[static_cast<size_t>(t)];
-                for (int c = 0; c < Channels; ++c) {
+                for (int c = 0; c < 4; ++c) {
                     sum[c] += weight * pixel[c];
                 }
             }
-            for (int c = 0; c < Channels; ++c) {
-                out[x * Channels + c] = static_cast<uchar>((sum[c] + (1u << (kWeightBits + 7))) >> (kWeightBits + 8));
+            for (int c = 0; c < 4; ++c) {
+                out[x * 4 + c] = static_cast<uchar>((sum[c] + (1u << (kWeightBits + 7))) >> (kWeightBits + 8));
             }
         }
     }
@@ -124,17 +122,9 @@ QImage resampled(const QImage& image, const QSize& size) {
         return source;
     }
     if (size.width() <= source.width() && size.height() <= source.height()) {
-        return areaAverage<4>(source, size);
+        return areaAverage(source, size);
     }
     return bilinear(source, size);
-}
-
-QImage resampledPlane(const QImage& plane, const QSize& size) {
-    if (plane.format() != QImage::Format_Grayscale8 || size.isEmpty() || size.width() > plane.width() ||
-        size.height() > plane.height()) {
-        return {};
-    }
-    return plane.size() == size ? plane : areaAverage<1>(plane, size);
 }
 
 }  // namespace imaging

@@ -11,8 +11,4 @@ namespace imaging {
 // one-thread setting meaningless). The result is RGB32, or premultiplied ARGB32 for a picture with alpha.
 QImage resampled(const QImage& image, const QSize& size);
 
-// One 8-bit plane (Format_Grayscale8: a luma or chroma plane) area-averaged to a size no larger on either
-// side; a null image for anything else.
-QImage resampledPlane(const QImage& plane, const QSize& size);
-
 }  // namespace imaging
