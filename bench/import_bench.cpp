@@ -173,26 +173,6 @@ double runOurs(const QStringList& photos, const QString& out, int threads) {
     return photos.size() / seconds;
 }
 
-// The reducer's RGB way (full-colour decode, resample, encode) on one thread, for how much the plane way
-// saves; it is what non-JPEG and unusual files still take.
-double runRgbWay(const QStringList& photos, const QString& out) {
-    QDir().mkpath(out);
-    imaging::DecodeRequest request;
-    request.box = QSize(640, 640);
-    request.enlarge = false;
-    QElapsedTimer clock;
-    clock.start();
-    for (const QString& photo : photos) {
-        const QByteArray jpeg = imaging::encodeJpeg(imaging::decodeImage(photo, request).image, 90);
-        QFile file(QDir(out).filePath(imaging::reducedCopyName(photo)));
-        if (jpeg.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(jpeg) != jpeg.size()) {
-            std::fprintf(stderr, "rgb way failed on %s\n", qPrintable(photo));
-            return 0;
-        }
-    }
-    return photos.size() / (static_cast<double>(clock.nsecsElapsed()) / 1e9);
-}
-
 struct ImportRun {
     double seconds = 0;
     QStringList storedFiles;  // the rows' pictures, in row order
@@ -318,7 +298,6 @@ int main(int argc, char* argv[]) {
 
     const double allCores = runOurs(photos, dir.filePath(QStringLiteral("ours-all")), 0);
     const double oneCore = runOurs(photos, dir.filePath(QStringLiteral("ours-one")), 1);
-    const double rgbWay = runRgbWay(photos, dir.filePath(QStringLiteral("ours-rgb")));
     const double convert = runConvert(photos, dir.filePath(QStringLiteral("convert")));
     const double vips = runVips(photos, dir.filePath(QStringLiteral("vips")));
     const ImportRun imported = runImport(photos, dir.filePath(QStringLiteral("event")));
@@ -329,7 +308,6 @@ int main(int argc, char* argv[]) {
     }
     std::printf("reduce ours-all-cores files/s: %.2f\n", allCores);
     std::printf("reduce ours-1-core files/s: %.2f\n", oneCore);
-    std::printf("reduce ours-rgb-way-1-core files/s: %.2f\n", rgbWay);
     std::printf("reduce convert files/s: %.2f\n", convert);
     std::printf("reduce vipsthumbnail files/s: %.2f\n", vips);
     std::printf("import %d end-to-end s: %.2f\n", count, imported.seconds);
