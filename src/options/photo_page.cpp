@@ -18,6 +18,7 @@
 #include "platform/messages.h"
 #include "store/desktop_folder.h"
 #include "store/event_settings.h"
+#include "widgets/window_placement.h"
 
 namespace options {
 
@@ -210,6 +211,7 @@ void PhotoPage::importPhotos() {
     connect(progress_, &ImportProgressDialog::cancelRequested, import_, &PhotoImport::cancel);
     progress_->setProgress(0, static_cast<int>(files.size()), files.first());
     progress_->show();
+    widgets::centreOverParent(progress_);
     import_->setCompress(autoCompress());
     import_->start(files);
 }
