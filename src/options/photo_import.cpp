@@ -20,6 +20,9 @@ namespace {
 
 // Work on the event loop's thread is cut into slices this long, so the window keeps answering.
 constexpr qint64 kSliceMilliseconds = 15;
+// Rows that arrive within this time share one commit: each commit waits for the disk, and one per file
+// would hold the import back more than the reduction on every core does.
+constexpr int kSaveMilliseconds = 100;
 
 QString problemText(imaging::ImageError error) {
     using imaging::ImageError;
@@ -57,6 +60,8 @@ PhotoImport::PhotoImport(store::Connection& connection, const QString& appPath, 
     uncompressedTimer_.setSingleShot(true);
     uncompressedTimer_.setInterval(0);
     connect(&uncompressedTimer_, &QTimer::timeout, this, &PhotoImport::importUncompressed);
+    saveTimer_.setSingleShot(true);
+    connect(&saveTimer_, &QTimer::timeout, this, &PhotoImport::saveRows);
     connect(&reducer_, &imaging::BatchReducer::reduced, this, &PhotoImport::fileReduced);
     connect(&reducer_, &imaging::BatchReducer::finished, this, &PhotoImport::reductionFinished);
 }
@@ -122,6 +127,7 @@ bool PhotoImport::start(const QStringList& files) {
     errorLog_.clear();
     handled_ = 0;
     done_ = 0;
+    sinceSave_.invalidate();
     cancelled_ = false;
     running_ = true;
     const QString folder = copyFolder(appPath_);
@@ -214,15 +220,15 @@ void PhotoImport::importUncompressed() {
 }
 
 void PhotoImport::scheduleSave() {
-    if (!saveScheduled_) {
-        saveScheduled_ = true;
-        // Results that arrive together are saved in one commit.
-        QTimer::singleShot(0, this, &PhotoImport::saveRows);
+    if (!saveTimer_.isActive()) {
+        const qint64 waited = sinceSave_.isValid() ? sinceSave_.elapsed() : kSaveMilliseconds;
+        saveTimer_.start(static_cast<int>(std::max<qint64>(0, kSaveMilliseconds - waited)));
     }
 }
 
 void PhotoImport::saveRows() {
-    saveScheduled_ = false;
+    saveTimer_.stop();
+    sinceSave_.restart();
     QList<PendingRow> rows;
     rows.swap(pending_);
     if (!rows.isEmpty()) {

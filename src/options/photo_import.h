@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -89,12 +90,13 @@ private:
     bool compress_ = true;
     imaging::BatchReducer reducer_;
     QTimer uncompressedTimer_;
+    QTimer saveTimer_;
+    QElapsedTimer sinceSave_;
     QStringList files_;
     QList<PendingRow> pending_;
     QStringList errorLog_;
     int handled_ = 0;  // files whose row is pending or whose line is logged
     int done_ = 0;     // files whose row is saved
-    bool saveScheduled_ = false;
     bool running_ = false;
     bool cancelled_ = false;
 };
