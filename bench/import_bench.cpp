@@ -3,13 +3,16 @@
 // 640 pixels. "Ours" is the program's reducer (imaging::BatchReducer) on every core and on one; the
 // baselines, measured in the same run on the same files, are ImageMagick's `convert -resize 640x640` per
 // file and `vipsthumbnail -s 640` over all files in one process, both held to one thread
-// (MAGICK_THREAD_LIMIT=1, VIPS_CONCURRENCY=1) so that one core is compared with one core.
+// (MAGICK_THREAD_LIMIT=1, VIPS_CONCURRENCY=1) so that one core is compared with one core. Last, the same
+// files go through the program's photo import into a fresh event (copies and database rows), and the
+// copies its rows name are compared with a reference resize of the photos.
 //
 //   import_bench [photos]      (default 200)
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QLinearGradient>
@@ -29,6 +32,11 @@
 #include "imaging/batch_reducer.h"
 #include "imaging/image_decoder.h"
 #include "imaging/jpeg_encoder.h"
+#include "options/photo_import.h"
+#include "store/connection.h"
+#include "store/query.h"
+#include "store/settings.h"
+#include "store/statements.h"
 
 namespace {
 
@@ -165,6 +173,45 @@ double runOurs(const QStringList& photos, const QString& out, int threads) {
     return photos.size() / seconds;
 }
 
+struct ImportRun {
+    double seconds = 0;
+    QStringList storedFiles;  // the rows' pictures, in row order
+};
+
+// The whole import as the photo page runs it: reduction on every core, rows written in listing order.
+ImportRun runImport(const QStringList& photos, const QString& eventFolder) {
+    QDir().mkpath(eventFolder);
+    const QString appPath = eventFolder + QLatin1Char('/');
+    store::Connection connection;
+    connection.setConnectionString(store::eventConnectionString(appPath));
+    store::Query query(&connection);
+    query.setStatement(store::statements::countPhotos());
+    query.open();  // the database is made before the clock starts
+    query.close();
+    options::PhotoImport import(connection, appPath);
+    QEventLoop loop;
+    QObject::connect(&import, &options::PhotoImport::finished, &loop, &QEventLoop::quit);
+    QElapsedTimer clock;
+    clock.start();
+    import.start(photos);
+    loop.exec();
+    ImportRun run;
+    run.seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+    for (const QString& line : import.errorLog()) {
+        std::fprintf(stderr, "import: %s\n", qPrintable(line));
+    }
+    query.setStatement(store::statements::photoFiles());
+    query.open();
+    for (const QVariantList& row : query.rows()) {
+        run.storedFiles.append(row.value(0).toString());
+    }
+    if (run.storedFiles.size() != photos.size()) {
+        std::fprintf(stderr, "import: %lld rows for %lld photos\n", static_cast<long long>(run.storedFiles.size()),
+                     static_cast<long long>(photos.size()));
+    }
+    return run;
+}
+
 // The packaged ImageMagick, not a wrapper script that may come first on the PATH.
 QString convertProgram() {
     const QString packaged = QStandardPaths::findExecutable(QStringLiteral("convert"), {QStringLiteral("/usr/bin")});
@@ -253,20 +300,19 @@ int main(int argc, char* argv[]) {
     const double oneCore = runOurs(photos, dir.filePath(QStringLiteral("ours-one")), 1);
     const double convert = runConvert(photos, dir.filePath(QStringLiteral("convert")));
     const double vips = runVips(photos, dir.filePath(QStringLiteral("vips")));
-    // The worst of a few copies, upright and turned ones among them.
+    const ImportRun imported = runImport(photos, dir.filePath(QStringLiteral("event")));
+    // The worst of a few copies the import's rows name, upright and turned ones among them.
     double quality = 99;
-    for (int i = 0; i < std::min<int>(4, count); ++i) {
-        const QString copy =
-            QDir(dir.filePath(QStringLiteral("ours-one"))).filePath(imaging::reducedCopyName(photos.at(i)));
-        quality = std::min(quality, psnr(photos.at(i), copy));
+    for (int i = 0; i < std::min<int>(4, static_cast<int>(imported.storedFiles.size())); ++i) {
+        quality = std::min(quality, psnr(photos.at(i), imported.storedFiles.at(i)));
     }
     std::printf("reduce ours-all-cores files/s: %.2f\n", allCores);
     std::printf("reduce ours-1-core files/s: %.2f\n", oneCore);
     std::printf("reduce convert files/s: %.2f\n", convert);
     std::printf("reduce vipsthumbnail files/s: %.2f\n", vips);
+    std::printf("import %d end-to-end s: %.2f\n", count, imported.seconds);
+    std::printf("import end-to-end / all-core reduction: %.2f\n", imported.seconds * allCores / count);
     std::printf("reduce psnr dB: %.1f\n", quality);
-    // The import's own end-to-end line (`import 200 end-to-end s:`, through the import with its database
-    // rows) belongs here once the import exists; it is measured with the import, not imitated.
     std::printf("import ratio ours-1-core/convert: %.1f\n", convert > 0 ? oneCore / convert : 0.0);
     return 0;
 }

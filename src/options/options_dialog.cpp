@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -11,6 +12,8 @@
 #include "options/levels_page.h"
 #include "options/option_controls.h"
 #include "options/photo_page.h"
+#include "options/preset_photo_editor.h"
+#include "options/preset_text_editor.h"
 #include "options/text_page.h"
 #include "platform/dialogs.h"
 #include "store/event_database.h"
@@ -36,7 +39,7 @@ QString oneZero(bool value) {
 
 OptionsDialog::OptionsDialog(store::ProgramValues& values, store::EventDatabase& database,
                              store::EventSettings& settings, widgets::Sound& sound, QWidget* parent)
-    : QDialog(parent), values_(values), settings_(settings), sound_(sound) {
+    : QDialog(parent), values_(values), connection_(database.connection), settings_(settings), sound_(sound) {
     setObjectName(QStringLiteral("optionsDialog"));
     setWindowTitle(QStringLiteral("选项(提示：您的选择只有点\u201C确定\u201D按钮才会生效！)"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -50,7 +53,7 @@ OptionsDialog::OptionsDialog(store::ProgramValues& values, store::EventDatabase&
     pages_->setObjectName(QStringLiteral("optionsPages"));
     layout->addWidget(pages_, 1);
     generalPage_ = new GeneralPage(values_.appPath, sound_, pages_);
-    photoPage_ = new PhotoPage(values_.appPath, pages_);
+    photoPage_ = new PhotoPage(values_.appPath, database.connection, pages_);
     textPage_ = new TextPage(database.connection, pages_);
     fontPage_ = new FontPage(values_.fontName, values_.fontSize, values_.fontColor, pages_);
     levelsPage_ = new LevelsPage(database.connection, pages_);
@@ -62,6 +65,11 @@ OptionsDialog::OptionsDialog(store::ProgramValues& values, store::EventDatabase&
     connect(pages_, &QTabWidget::currentChanged, this, &OptionsDialog::pageChanged);
 
     buildButtonBar();
+    // A window shortcut: the dialog gets F2 before whichever control has the focus.
+    auto* presetKey = new QShortcut(QKeySequence(Qt::Key_F2), this);
+    presetKey->setObjectName(QStringLiteral("presetEditorShortcut"));
+    presetKey->setContext(Qt::WindowShortcut);
+    connect(presetKey, &QShortcut::activated, this, &OptionsDialog::openPresetEditor);
     readSettings();
 }
 
@@ -109,6 +117,7 @@ void OptionsDialog::readSettings() {
         return;
     }
     levelsPage_->open();
+    photoPage_->openPhotoList();
     if (!fontPage_->load(settings_)) {
         return;
     }
@@ -197,6 +206,16 @@ void OptionsDialog::applySettings() {
     values_.photoNumber = photoPage_->photoNumber();
     values_.skinFile = widgets::skinFilePath(values_.appPath, generalPage_->skinIndex());
     widgets::loadSkin(values_.skinFile, this);
+}
+
+void OptionsDialog::openPresetEditor() {
+    if (generalPage_->drawMode() == 0) {
+        PresetPhotoEditor editor(connection_, values_.skinFile, this);
+        editor.exec();
+    } else {
+        PresetTextEditor editor(connection_, values_.skinFile, this);
+        editor.exec();
+    }
 }
 
 void OptionsDialog::pageChanged(int index) {

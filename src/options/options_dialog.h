@@ -6,6 +6,7 @@ class QPushButton;
 class QTabWidget;
 
 namespace store {
+class Connection;
 class EventDatabase;
 class EventSettings;
 struct ProgramValues;
@@ -48,6 +49,9 @@ public:
     // them. Anything refused (a grid row, the file) is shown and keeps the dialog open with the file unchanged.
     void saveOptions();
 
+    // F2, whatever has the focus: the preset-winner editor of the draw mode chosen in the dialog.
+    void openPresetEditor();
+
     QTabWidget* pages() const { return pages_; }
     GeneralPage* generalPage() const { return generalPage_; }
     PhotoPage* photoPage() const { return photoPage_; }
@@ -70,6 +74,7 @@ private:
     void pageChanged(int index);
 
     store::ProgramValues& values_;
+    store::Connection& connection_;
     store::EventSettings& settings_;
     widgets::Sound& sound_;
     QTabWidget* pages_;

@@ -10,17 +10,22 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "options/import_progress_dialog.h"
 #include "options/option_controls.h"
+#include "options/photo_import.h"
+#include "options/photo_list.h"
 #include "platform/dialogs.h"
 #include "platform/messages.h"
 #include "store/desktop_folder.h"
 #include "store/event_settings.h"
+#include "widgets/window_placement.h"
 
 namespace options {
 
 namespace setting = store::setting;
 
-PhotoPage::PhotoPage(const QString& appPath, QWidget* parent) : QWidget(parent), appPath_(appPath) {
+PhotoPage::PhotoPage(const QString& appPath, store::Connection& connection, QWidget* parent)
+    : QWidget(parent), appPath_(appPath) {
     setObjectName(QStringLiteral("photoPage"));
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(8, 8, 8, 8);
@@ -30,7 +35,11 @@ PhotoPage::PhotoPage(const QString& appPath, QWidget* parent) : QWidget(parent),
     photoFolderEdit_->setToolTip(QStringLiteral("点导入按钮可以将此文件夹中的jpg格式照片导入到本软件中用于抽奖。"));
     choosePhotoFolderButton_ =
         dotsButton(this, QStringLiteral("choosePhotoFolderButton"), QStringLiteral("选择照片文件夹位置"));
-    page->addWidget(pathRow(this, QStringLiteral("照片文件夹"), photoFolderEdit_, choosePhotoFolderButton_));
+    QWidget* folderRow = pathRow(this, QStringLiteral("照片文件夹"), photoFolderEdit_, choosePhotoFolderButton_);
+    importButton_ = pushButton(folderRow, QStringLiteral("importPhotosButton"), QStringLiteral("导入&I"));
+    importButton_->setToolTip(QStringLiteral("将照片导入到系统中用于抽奖"));
+    folderRow->layout()->addWidget(importButton_);
+    page->addWidget(folderRow);
 
     autoCompressCheck_ = checkBox(this, QStringLiteral("autoCompressCheck"), QStringLiteral("导入时自动压缩图片"),
                                   QStringLiteral("如果不选择此项，则要自行压缩照片，否则照片滚动速度可能会很慢。"));
@@ -59,8 +68,22 @@ PhotoPage::PhotoPage(const QString& appPath, QWidget* parent) : QWidget(parent),
     auto* areaLayout = new QVBoxLayout(photoListArea_);
     areaLayout->setContentsMargins(0, 0, 0, 0);
     page->addWidget(photoListArea_, 1);
+    photoList_ = new PhotoList(connection, appPath_, photoListArea_);
+    areaLayout->addWidget(photoList_);
+
+    import_ = new PhotoImport(connection, appPath_, this);
+    import_->setObjectName(QStringLiteral("photoImport"));
+    connect(import_, &PhotoImport::rowsSaved, this, &PhotoPage::importProgressed);
+    connect(import_, &PhotoImport::finished, this, &PhotoPage::importFinished);
 
     connect(choosePhotoFolderButton_, &QPushButton::clicked, this, &PhotoPage::choosePhotoFolder);
+    connect(importButton_, &QPushButton::clicked, this, &PhotoPage::importPhotos);
+}
+
+PhotoPage::~PhotoPage() = default;
+
+bool PhotoPage::openPhotoList() {
+    return photoList_->open();
 }
 
 void PhotoPage::buildCongratulation() {
@@ -144,15 +167,90 @@ void PhotoPage::choosePhotoFolder() {
     validatePhotoFolder();
 }
 
-void PhotoPage::validatePhotoFolder() {
+QString PhotoPage::folderOnDisk() const {
     const QString text = photoFolderEdit_->text();
     // A text starting with "." names a folder beside the program: ".\photos" or "./photos".
     QString folder = text.startsWith(QLatin1Char('.')) ? appPath_ + text.mid(2) : text;
     folder.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return folder;
+}
+
+void PhotoPage::validatePhotoFolder() {
+    const QString folder = folderOnDisk();
     if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
         platform::Messages::showSkinned(platform::MessageKind::Warning, QStringLiteral("文件夹不存在!"));
         photoFolderEdit_->setFocus();
     }
+}
+
+void PhotoPage::importPhotos() {
+    if (import_->isRunning()) {
+        return;
+    }
+    QString folder = folderOnDisk();
+    if (!folder.endsWith(QLatin1Char('/'))) {
+        folder += QLatin1Char('/');
+    }
+    if (!QFileInfo(folder).isDir()) {
+        platform::Messages::showSkinned(platform::MessageKind::Warning, QStringLiteral("照片文件夹不存在!"));
+        photoFolderEdit_->setFocus();
+        return;
+    }
+    const QStringList files = PhotoImport::findJpegFiles(folder);
+    if (files.isEmpty()) {
+        platform::Messages::showSkinned(platform::MessageKind::Warning, QStringLiteral("没有发现jpg格式的照片文件!"));
+        photoFolderEdit_->setFocus();
+        return;
+    }
+    // The list is read again as rows arrive; a name still being typed is saved first.
+    if (!photoList_->savePendingRow()) {
+        return;
+    }
+    busy_ = std::make_unique<platform::BusyCursor>();
+    progress_ = new ImportProgressDialog(window());
+    connect(progress_, &ImportProgressDialog::cancelRequested, import_, &PhotoImport::cancel);
+    progress_->setProgress(0, static_cast<int>(files.size()), files.first());
+    progress_->show();
+    widgets::centreOverParent(progress_);
+    import_->setCompress(autoCompress());
+    import_->start(files);
+}
+
+void PhotoPage::importProgressed(int done, int total, const QString& file) {
+    if (progress_) {
+        progress_->setProgress(done, total, file);
+    }
+    photoList_->importProgressed();
+}
+
+void PhotoPage::importFinished(bool cancelled) {
+    if (progress_) {
+        progress_->hide();  // closing would ask it to cancel
+        progress_->deleteLater();
+        progress_ = nullptr;
+    }
+    busy_.reset();
+    photoList_->importEnded();
+    const QStringList& log = import_->errorLog();
+    if (!log.isEmpty()) {
+        // The count label keeps the count of the rows that went in.
+        platform::Messages::showSkinned(platform::MessageKind::Warning, QStringLiteral("导入照片文件时发生错误!"));
+        const QString logFile = appPath_ + QStringLiteral("error.txt");
+        QString error;
+        if (PhotoImport::writeErrorLog(logFile, log, &error)) {
+            platform::Shell::open(logFile);
+        } else {
+            platform::Messages::showSkinned(platform::MessageKind::Error,
+                                            QStringLiteral("无法写入文件") + logFile + QStringLiteral("：") + error);
+        }
+        return;
+    }
+    const QString count = QString::number(photoList_->photoCount());
+    platform::Messages::showSkinned(
+        platform::MessageKind::Information,
+        (cancelled ? QStringLiteral("导入已取消!当前共有") : QStringLiteral("导入完毕!当前共有")) + count +
+            QStringLiteral("张照片"));
+    photoList_->showPhotoCount();
 }
 
 }  // namespace options

@@ -1,17 +1,27 @@
 #pragma once
 
 #include <QWidget>
+#include <memory>
 
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
 
-namespace store {
-class EventSettings;
+namespace platform {
+class BusyCursor;
 }
 
+namespace store {
+class Connection;
+class EventSettings;
+}  // namespace store
+
 namespace options {
+
+class ImportProgressDialog;
+class PhotoImport;
+class PhotoList;
 
 // The page "照片抽奖选项": the photo folder, how photos show and the congratulation words. Its lower part,
 // photoListArea(), holds the photo import and the photo list.
@@ -19,7 +29,8 @@ class PhotoPage : public QWidget {
     Q_OBJECT
 
 public:
-    explicit PhotoPage(const QString& appPath, QWidget* parent = nullptr);
+    PhotoPage(const QString& appPath, store::Connection& connection, QWidget* parent = nullptr);
+    ~PhotoPage() override;
 
     void loadFolder(const store::EventSettings& settings);
     // Full screen, the congratulation and the photo count.
@@ -37,14 +48,24 @@ public:
 
     // The empty panel under the options, laid out top to bottom, for the photo import and list.
     QWidget* photoListArea() const { return photoListArea_; }
+    PhotoList* photoList() const { return photoList_; }
+    PhotoImport* photoImport() const { return import_; }
+    // Opened with the dialog, for its whole life.
+    bool openPhotoList();
 
     // Handlers.
     void choosePhotoFolder();
     // A folder that does not exist is reported and the box gets the focus; the text stays as typed.
     void validatePhotoFolder();
+    // Imports the folder's JPEG files as candidates; the work goes on in the event loop behind a progress box.
+    void importPhotos();
 
 private:
     void buildCongratulation();
+    // The folder the box names: a text starting with "." is a folder beside the program.
+    QString folderOnDisk() const;
+    void importProgressed(int done, int total, const QString& file);
+    void importFinished(bool cancelled);
 
     QString appPath_;
     QLineEdit* photoFolderEdit_;
@@ -58,6 +79,11 @@ private:
     QLineEdit* congratulationMiddleEdit_ = nullptr;
     QCheckBox* showWinnerClassCheck_ = nullptr;
     QWidget* photoListArea_;
+    QPushButton* importButton_;
+    PhotoList* photoList_;
+    PhotoImport* import_;
+    ImportProgressDialog* progress_ = nullptr;
+    std::unique_ptr<platform::BusyCursor> busy_;
 };
 
 }  // namespace options

@@ -193,6 +193,22 @@ Statement deleteAllPhotos() {
     return sql("delete from photo");
 }
 
+Statement insertPhoto(const QString& name, const QString& file) {
+    return sql("insert into photo(xm,filename) values(?,?)", {name, file});
+}
+
+Statement countPhotos() {
+    return sql("select count(*) from photo");
+}
+
+Statement countPresetPhotos(const QString& file, const QString& level) {
+    return sql("select count(*) from zb where filename=? and class=?", {file, level});
+}
+
+Statement countPresetTexts(const QString& text, const QString& level) {
+    return sql("select count(*) from zb1 where wz=? and prize=?", {text, level});
+}
+
 Statement photoWinnersList() {
     // Absent winners stay listed, after the others of their level, with the time they were marked.
     return sql(

@@ -57,6 +57,12 @@ Statement insertText(const QString& text);
 Statement deleteAllTexts();
 Statement photoFiles();
 Statement deleteAllPhotos();
+Statement insertPhoto(const QString& name, const QString& file);
+Statement countPhotos();
+
+// Preset editors: whether a preset is already entered for that file or text at that level.
+Statement countPresetPhotos(const QString& file, const QString& level);
+Statement countPresetTexts(const QString& text, const QString& level);
 
 // Winners lists, counts, print and export.
 Statement photoWinnersList();

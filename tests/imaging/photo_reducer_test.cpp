@@ -79,6 +79,47 @@ private Q_SLOTS:
         }
     }
 
+    // JPEG photos are reduced in their YCbCr planes: every orientation, odd sizes (chroma planes of half a
+    // pixel more) and grey photos come out upright, sized and coloured as the upright picture resized.
+    void planesMatchTheUprightPicture_data() {
+        QTest::addColumn<int>("orientation");
+        QTest::addColumn<QSize>("stored");
+        QTest::addColumn<bool>("grey");
+        for (int orientation = 1; orientation <= 8; ++orientation) {
+            QTest::addRow("orientation %d", orientation) << orientation << QSize(1601, 1203) << false;
+        }
+        QTest::newRow("grey, turned") << 6 << QSize(1200, 900) << true;
+        QTest::newRow("odd and small, kept") << 5 << QSize(301, 201) << false;
+    }
+
+    void planesMatchTheUprightPicture() {
+        QFETCH(int, orientation);
+        QFETCH(QSize, stored);
+        QFETCH(bool, grey);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("photo.jpg"));
+        QImage picture = fixtures::quadrants(stored);
+        if (grey) {
+            picture = picture.convertToFormat(QImage::Format_Grayscale8);
+        }
+        QVERIFY(testing::writeBytes(file, fixtures::withOrientation(fixtures::encoded(picture), orientation)));
+        QImageReader upright(file);
+        upright.setAutoTransform(true);
+        const QImage reference = upright.read();
+        const QString output = dir.filePath(QStringLiteral("copy.jpg"));
+        const ReduceResult result = imaging::reducePhoto(file, output);
+        QVERIFY2(result.ok(), qPrintable(result.errorText));
+        const QImage copy(output);
+        QCOMPARE(copy.size(), reference.size().boundedTo(reference.size().scaled(640, 640, Qt::KeepAspectRatio)));
+        QCOMPARE(result.size, copy.size());
+        const QImage expected = reference.scaled(copy.size());
+        for (const QPointF& at : {QPointF(0.25, 0.25), QPointF(0.75, 0.25), QPointF(0.25, 0.75), QPointF(0.75, 0.75)}) {
+            const QPoint p(static_cast<int>(at.x() * copy.width()), static_cast<int>(at.y() * copy.height()));
+            QVERIFY2(fixtures::distance(copy.pixelColor(p), expected.pixelColor(p)) < 12,
+                     qPrintable(QStringLiteral("at %1,%2").arg(p.x()).arg(p.y())));
+        }
+    }
+
     void badSourcesWriteNoCopy_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<ImageError>("error");

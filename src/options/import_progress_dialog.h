@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+namespace options {
+
+// How far a photo import got: files done of the total and the latest file, with a Cancel button. Shown
+// window-modal without a loop of its own, so that the work goes on in the caller's event loop.
+class ImportProgressDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit ImportProgressDialog(QWidget* parent = nullptr);
+
+    void setProgress(int done, int total, const QString& file);
+    // Cancel was pressed: the button stays disabled while the files in flight finish.
+    bool wasCancelled() const { return cancelled_; }
+
+Q_SIGNALS:
+    void cancelRequested();
+
+protected:
+    void reject() override;  // Escape and the close button cancel too
+
+private:
+    QLabel* countLabel_;
+    QLabel* fileLabel_;
+    QProgressBar* bar_;
+    QPushButton* cancelButton_;
+    bool cancelled_ = false;
+};
+
+}  // namespace options

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include "imaging/batch_reducer.h"
+
+namespace store {
+class Connection;
+}
+
+namespace options {
+
+// The photo count text of the photo page, and the bare hint it shows after the list was emptied.
+QString photoCountText(qint64 count);
+QString photoHintText();
+
+// Turns a folder's JPEG files into rows of the photo pool. Large photos are reduced on a pool of worker
+// threads (every core) into TempPhoto, while the rows are written on the caller's thread in the order of the
+// listing, each saved before the count moves on. Everything is driven from the event loop: start() returns
+// at once, rowsSaved() follows as rows land and finished() at the end.
+class PhotoImport : public QObject {
+    Q_OBJECT
+
+public:
+    // A file above this size that keeps its full size gets the oversize line.
+    static constexpr qint64 kOversizeBytes = 100000;
+
+    PhotoImport(store::Connection& connection, const QString& appPath, QObject* parent = nullptr);
+    ~PhotoImport() override;
+
+    // The full paths of the folder's files matching "*.jpg" in any letter case, sorted by name so that an
+    // import is reproducible; subfolders are neither listed nor searched. The folder ends in "/".
+    static QStringList findJpegFiles(const QString& folder);
+    // The candidate's name: the file name without its folder, cut before its first ".".
+    static QString candidateName(const QString& path);
+    static QString oversizeLine(const QString& source);
+    static QString failedRowLine(const QString& stored, const QString& message);
+    // The problem list as the operator's text viewer reads it: UTF-8, each line ended by CR LF.
+    static bool writeErrorLog(const QString& path, const QStringList& lines, QString* error = nullptr);
+    // The folder that holds the reduced copies: the event folder's "TempPhoto/".
+    static QString copyFolder(const QString& appPath);
+
+    void setCompress(bool compress) { compress_ = compress; }
+    void setThreadCount(int threads) { reducer_.setThreadCount(threads); }
+
+    // Refused (false) while an import runs.
+    bool start(const QStringList& files);
+    // No new file is started; the files in flight are still saved, then finished(true) follows.
+    void cancel();
+    bool isRunning() const { return running_; }
+
+    const QStringList& errorLog() const { return errorLog_; }
+    int filesDone() const { return done_; }
+    int fileCount() const { return static_cast<int>(files_.size()); }
+
+Q_SIGNALS:
+    // The rows of the files up to `done` are saved; `lastFile` is the latest of them.
+    void rowsSaved(int done, int total, const QString& lastFile);
+    void finished(bool cancelled);
+
+private:
+    // One listed file in listing order: a row to write, a line to log, or both.
+    struct PendingRow {
+        QString source;
+        QString name;
+        QString stored;
+        bool insert = true;
+        bool ownCopy = false;  // stored names a copy this import wrote
+        QString line;          // logged before the row is written
+    };
+
+    void fileReduced(int index, const imaging::ReduceResult& result);
+    void takeFile(int index, const QString& stored, bool ownCopy);
+    void copyFailed(const QString& source);
+    void importUncompressed();
+    void scheduleSave();
+    void saveRows();
+    bool writeRows(const QList<PendingRow>& rows, bool inOneCommit, QStringList* lines);
+    void dropCopyNobodyNames(const QString& copy);
+    void reductionFinished(bool cancelled);
+    void finish(bool cancelled);
+
+    store::Connection& connection_;
+    QString appPath_;
+    bool compress_ = true;
+    imaging::BatchReducer reducer_;
+    QTimer uncompressedTimer_;
+    QTimer saveTimer_;
+    QElapsedTimer sinceSave_;
+    QStringList files_;
+    QList<PendingRow> pending_;
+    QStringList errorLog_;
+    int handled_ = 0;  // files whose row is pending or whose line is logged
+    int done_ = 0;     // files whose row is saved
+    bool running_ = false;
+    bool cancelled_ = false;
+};
+
+}  // namespace options

@@ -1,0 +1,210 @@
+#include "options/photo_list.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QVBoxLayout>
+
+#include "options/db_grid.h"
+#include "options/db_navigator.h"
+#include "options/option_controls.h"
+#include "options/photo_import.h"
+#include "options/photo_preview.h"
+#include "options/table_model.h"
+#include "platform/messages.h"
+#include "store/db_error.h"
+#include "store/query_runner.h"
+#include "store/statements.h"
+
+namespace options {
+
+namespace st = store::statements;
+
+namespace {
+// While an import runs, the newest row and its picture are brought into view at most this often.
+constexpr qint64 kNewestRowMilliseconds = 200;
+}  // namespace
+
+PhotoList::PhotoList(store::Connection& connection, const QString& appPath, QWidget* parent)
+    : QWidget(parent), connection_(connection), copyFolder_(PhotoImport::copyFolder(appPath)), query_(&connection) {
+    setObjectName(QStringLiteral("photoList"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+
+    photoModel_ =
+        new TableModel(connection, st::GridTable::Photos, {{QStringLiteral("xm"), QStringLiteral("姓名"), 50}}, this);
+    photoModel_->setObjectName(QStringLiteral("photoModel"));
+    photoNavigator_ = new DbNavigator(this);
+    photoNavigator_->setObjectName(QStringLiteral("photoNavigator"));
+    photoNavigator_->setVisibleButtons(DbNavigator::kAllButtons & ~DbNavigator::Buttons(DbNavigator::Insert) &
+                                       ~DbNavigator::Buttons(DbNavigator::Refresh));
+    photoNavigator_->setModel(photoModel_);
+    clearButton_ = pushButton(this, QStringLiteral("clearPhotosButton"), QStringLiteral("清空"));
+    auto* bar = new QHBoxLayout;
+    bar->addWidget(photoNavigator_, 1);
+    bar->addWidget(clearButton_);
+    layout->addLayout(bar);
+
+    photoGrid_ = new DbGrid(this);
+    photoGrid_->setObjectName(QStringLiteral("photoGrid"));
+    photoGrid_->setToolTip(QStringLiteral("提示：您可以在这里修改姓名,修改后按对号保存。"));
+    photoGrid_->setTableModel(photoModel_);
+    photoGrid_->setFixedWidth(290);
+    preview_ = new PhotoPreview(this);
+    preview_->setObjectName(QStringLiteral("photoPreview"));
+    auto* body = new QHBoxLayout;
+    body->addWidget(photoGrid_);
+    body->addWidget(preview_, 1);
+    layout->addLayout(body, 1);
+
+    countLabel_ = new QLabel(photoHintText(), this);
+    countLabel_->setObjectName(QStringLiteral("photoCountLabel"));
+    countLabel_->setWordWrap(true);
+    layout->addWidget(countLabel_);
+
+    connect(photoModel_, &TableModel::currentRowChanged, this, &PhotoList::showCurrentPhoto);
+    connect(photoModel_, &TableModel::posted, this, &PhotoList::showCurrentPhoto);
+    connect(photoModel_, &TableModel::aboutToDelete, this, &PhotoList::rememberDeletedFile);
+    connect(photoModel_, &TableModel::deleted, this, &PhotoList::removeDeletedCopy);
+    connect(clearButton_, &QPushButton::clicked, this, &PhotoList::clearPhotoList);
+}
+
+bool PhotoList::open() {
+    return photoModel_->open();
+}
+
+bool PhotoList::savePendingRow() {
+    photoGrid_->commitEditor();
+    return photoModel_->savePendingChange();
+}
+
+bool PhotoList::isReducedCopy(const QString& path) const {
+    // Only what the import made: a file right in TempPhoto named like its copies ("name_1a2b3c4d.jpg").
+    static const QRegularExpression copyName(QStringLiteral("_[0-9a-f]{8}\\.jpg$"));
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    return slash >= 0 && path.left(slash + 1) == copyFolder_ && copyName.match(path.mid(slash + 1)).hasMatch();
+}
+
+void PhotoList::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (photoModel_->isOpen()) {
+        showPhotoCount();
+    }
+}
+
+qint64 PhotoList::photoCount() {
+    try {
+        query_.setStatement(st::countPhotos());
+        query_.open();
+        const qint64 count = query_.value(0).toLongLong();
+        query_.close();
+        return count;
+    } catch (const store::DbError&) {
+        query_.close();
+        return -1;
+    }
+}
+
+void PhotoList::showPhotoCount() {
+    // Uncountable: the label keeps what it showed; the list itself reports the database's trouble.
+    if (const qint64 count = photoCount(); count >= 0) {
+        countLabel_->setText(photoCountText(count));
+    }
+}
+
+void PhotoList::showCurrentPhoto() {
+    if (!photoModel_->isOpen() || photoModel_->isEmpty() || photoModel_->currentRow() < 0) {
+        return;
+    }
+    const QString file = photoModel_->currentValue(QStringLiteral("filename")).toString();
+    if (!file.isEmpty()) {
+        preview_->showFile(file);
+    }
+}
+
+void PhotoList::importProgressed() {
+    showPhotoCount();
+    if (!sinceNewestShown_.isValid() || sinceNewestShown_.elapsed() >= kNewestRowMilliseconds) {
+        showNewestRow();
+    }
+}
+
+void PhotoList::importEnded() {
+    showNewestRow();
+    showPhotoCount();
+    sinceNewestShown_.invalidate();
+}
+
+void PhotoList::showNewestRow() {
+    sinceNewestShown_.restart();
+    if (photoModel_->isOpen() ? photoModel_->refresh() : photoModel_->open()) {
+        photoModel_->last();
+    }
+}
+
+void PhotoList::rememberDeletedFile(int row) {
+    deletedFile_ = photoModel_->fieldValue(row, QStringLiteral("filename")).toString();
+}
+
+void PhotoList::removeDeletedCopy() {
+    const QString file = std::exchange(deletedFile_, QString());
+    if (isReducedCopy(file)) {
+        removeCopyNobodyNames(file);
+    }
+    showPhotoCount();
+    if (photoModel_->isEmpty()) {
+        preview_->clear();
+    }
+}
+
+// Two rows may show one copy (a folder imported twice); the copy goes with the last of them.
+void PhotoList::removeCopyNobodyNames(const QString& path) {
+    try {
+        query_.setStatement(st::photoIdByFile(path));
+        query_.open();
+        const bool named = query_.recordCount() > 0;
+        query_.close();
+        if (!named) {
+            QFile::remove(path);  // already gone or in use: the row is deleted all the same
+        }
+    } catch (const store::DbError&) {
+        query_.close();
+    }
+}
+
+void PhotoList::clearPhotoList() {
+    if (platform::Messages::show(platform::BoxStyle::Skinned, platform::MessageKind::Warning,
+                                 QStringLiteral("您确定要清空抽奖照片吗？"),
+                                 platform::Buttons::YesNo) != platform::Answer::Yes) {
+        return;
+    }
+    if (store::openSql(st::photoFiles(), query_) != store::kSuccess) {
+        return;
+    }
+    QStringList copies;
+    for (const QVariantList& row : query_.rows()) {
+        if (const QString file = row.value(0).toString(); isReducedCopy(file) && !copies.contains(file)) {
+            copies.append(file);
+        }
+    }
+    query_.close();
+    // The copies go only once their rows are gone, so that a failed emptying leaves every row its picture.
+    const bool emptied = store::execSql(st::deleteAllPhotos(), query_) == store::kSuccess;
+    photoModel_->reopen();
+    preview_->clear();
+    if (!emptied) {
+        showPhotoCount();
+        showCurrentPhoto();
+        return;
+    }
+    for (const QString& copy : std::as_const(copies)) {
+        QFile::remove(copy);
+    }
+    countLabel_->setText(photoHintText());
+}
+
+}  // namespace options
