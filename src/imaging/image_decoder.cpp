@@ -10,39 +10,13 @@
 
 #include "imaging/orientation.h"
 #include "imaging/resample.h"
+#include "imaging/turbo_handle.h"
 
 namespace imaging {
 
 namespace {
 
-// One decompressor per thread, made on first use. After a failure it is made anew: libjpeg-turbo 2.1 leaves
-// a handle whose header reading failed half-way in that state, and the next file's header is then read as
-// the rest of the old one.
-class Decompressor {
-public:
-    Decompressor() : handle_(tjInitDecompress()) {}
-    ~Decompressor() { destroy(); }
-    Decompressor(const Decompressor&) = delete;
-    Decompressor& operator=(const Decompressor&) = delete;
-    tjhandle handle() const { return handle_; }
-    void renew() {
-        destroy();
-        handle_ = tjInitDecompress();
-    }
-
-private:
-    void destroy() {
-        if (handle_) {
-            tjDestroy(handle_);
-            handle_ = nullptr;
-        }
-    }
-    tjhandle handle_;
-};
-
-// QImage::Format_RGB32 is one 32-bit word per pixel, so its byte order follows the machine's.
-constexpr TJPF kRgb32Layout = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? TJPF_BGRX : TJPF_XRGB;
-
+// One decompressor per thread, made on first use.
 Decompressor& decompressor() {
     thread_local Decompressor instance;
     return instance;

@@ -5,36 +5,13 @@
 #include <QPainter>
 #include <memory>
 
+#include "imaging/turbo_handle.h"
+
 namespace imaging {
 
 namespace {
 
-// One compressor per thread, made on first use and made anew after a failure (see the decompressor).
-class Compressor {
-public:
-    Compressor() : handle_(tjInitCompress()) {}
-    ~Compressor() { destroy(); }
-    Compressor(const Compressor&) = delete;
-    Compressor& operator=(const Compressor&) = delete;
-    tjhandle handle() const { return handle_; }
-    void renew() {
-        destroy();
-        handle_ = tjInitCompress();
-    }
-
-private:
-    void destroy() {
-        if (handle_) {
-            tjDestroy(handle_);
-            handle_ = nullptr;
-        }
-    }
-    tjhandle handle_;
-};
-
-// QImage::Format_RGB32 is one 32-bit word per pixel, so its byte order follows the machine's.
-constexpr TJPF kRgb32Layout = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? TJPF_BGRX : TJPF_XRGB;
-
+// One compressor per thread, made on first use.
 Compressor& compressor() {
     thread_local Compressor instance;
     return instance;
