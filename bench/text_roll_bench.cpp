@@ -18,6 +18,7 @@
 #include "draw/prize_levels.h"
 #include "draw/text_draw.h"
 #include "platform/messages.h"
+#include "quiet_screen.h"
 #include "store/connection.h"
 #include "store/event_database.h"
 #include "store/program_values.h"
@@ -26,39 +27,6 @@
 #include "store/statements.h"
 
 namespace {
-
-class LabelOnlyScreen : public draw::DrawScreen {
-public:
-    QString caption() const override { return {}; }
-    void setCaption(const QString&) override {}
-    QString bigLabelText() const override { return label; }
-    void setBigLabelText(const QString& text) override { label = text; }
-    void setBigLabelFont(const QString& family, int pointSize, int) override {
-        fontFamily = family;
-        fontSize = pointSize;
-    }
-    void centreBigLabelVertically() override {}
-    bool showPhotoInTile(int, const QString&, const QString&) override { return false; }
-    void emptyTiles() override {}
-    void hideTitles() override {}
-    void restoreTitleVisibility() override {}
-    void startSound(const QString&, bool) override {}
-    void stopSound() override {}
-    void showCongratulation(std::function<void()> finished) override { finished(); }
-    void endCongratulation() override {}
-    void setStatus(const QString& text) override { status = text; }
-    int perDrawNumber() const override { return 10; }
-    QString selectedLevel() const override { return QStringLiteral("一等奖"); }
-    int rollInterval() const override { return 10; }
-    void setPerDrawBoxEnabled(bool) override {}
-    void setLevelBoxEnabled(bool) override {}
-    void repaintNow() override {}
-
-    QString label;
-    QString fontFamily;
-    int fontSize = 0;
-    QString status;
-};
 
 double percentile(QList<double> values, double p) {
     std::sort(values.begin(), values.end());
@@ -111,7 +79,9 @@ int main(int argc, char* argv[]) {
     store::EventDatabase data;
     data.connection.setConnectionString(store::eventConnectionString(values.appPath));
 
-    LabelOnlyScreen screen;
+    bench::QuietScreen screen;
+    screen.perDraw = 10;
+    screen.level = QStringLiteral("一等奖");
     draw::TextDraw text(data.connection, screen, values);
     draw::PhotoDraw photos(data.connection, screen, values);
     draw::PrizeLevels levels(data.connection, values);
