@@ -353,7 +353,14 @@ void DrawWindow::layOutStage() {
 }
 
 void DrawWindow::placeBigLabel() {
-    bigLabel_->setGeometry(modernStage_ ? modern_->safeArea() : classicBigLabelRect(screenSize()));
+    // The text draw's lines keep to the band the backgrounds leave free; the congratulation over the photos
+    // has the screen above the bar.
+    const QSize screen = screenSize();
+    QRect area = modernStage_ ? modern_->safeArea() : classicBigLabelRect(screen);
+    if (values_.drawMode != 0) {
+        area = area.intersected(textBand(screen));
+    }
+    bigLabel_->setGeometry(area);
 }
 
 QRect DrawWindow::classicBigLabelRect(const QSize& screen) {

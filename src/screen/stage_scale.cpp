@@ -25,6 +25,11 @@ QFont stageFont(const QFont& design, const QSize& screen) {
     return shown;
 }
 
+QRect textBand(const QSize& screen) {
+    const int width = stagePixels(1200, screen);
+    return {(screen.width() - width) / 2, stagePixels(150, screen), width, stagePixels(730, screen)};
+}
+
 QString screenText(const QSize& screen) {
     return QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height());
 }
