@@ -47,12 +47,11 @@ QSize StagePicture::photoArea() const {
 
 // Where the photo goes, on whole device pixels: a photo made for the tile's device pixels is shown pixel for
 // pixel, so it stays sharp on a 4K or HiDPI screen.
-QRectF StagePicture::shownRectF(const QImage& image) const {
+QRectF StagePicture::shownRectF(const QImage& image, qreal ratio) const {
     const QRect area = rect().adjusted(frame_, frame_, -frame_, -frame_);
     if (image.isNull() || fit_ != Fit::Proportional) {
         return area;
     }
-    const qreal ratio = devicePixelRatioF();
     const QRect device(qRound(area.x() * ratio), qRound(area.y() * ratio), qRound(area.width() * ratio),
                        qRound(area.height() * ratio));
     QSize size = image.size().scaled(device.size(), Qt::KeepAspectRatio);
@@ -65,7 +64,7 @@ QRectF StagePicture::shownRectF(const QImage& image) const {
 }
 
 QRect StagePicture::shownRect(const QImage& image) const {
-    return shownRectF(image).toAlignedRect();
+    return shownRectF(image, devicePixelRatioF()).toAlignedRect();
 }
 
 QRect StagePicture::paintedRect(const QImage& image) const {
@@ -140,7 +139,8 @@ void StagePicture::paintEvent(QPaintEvent* event) {
         paintBackground(painter, stretchedPixmap(), event->region(), QPoint());
         return;
     }
-    const QRectF exact = image_.isNull() ? QRectF() : shownRectF(image_);
+    const qreal ratio = painter.device()->devicePixelRatioF();  // the screen's, or a grab's
+    const QRectF exact = image_.isNull() ? QRectF() : shownRectF(image_, ratio);
     const QRect shown = exact.toAlignedRect();
     if (backdrop_) {
         // Everywhere but the whole pixels the photo covers; an edge on a half pixel gets the backdrop first.
@@ -169,7 +169,7 @@ void StagePicture::paintEvent(QPaintEvent* event) {
         painter.fillRect(QRectF(framed.left(), exact.top(), f, exact.height()), cream);
         painter.fillRect(QRectF(exact.right(), exact.top(), f, exact.height()), cream);
     }
-    if (devicePixelRatioF() == 1.0 && image_.size() == shown.size()) {
+    if (ratio == 1.0 && image_.size() == shown.size()) {
         painter.drawImage(shown.topLeft(), image_);
     } else {
         painter.setRenderHint(QPainter::SmoothPixmapTransform);

@@ -43,7 +43,7 @@ protected:
 
 private:
     bool covers() const;
-    QRectF shownRectF(const QImage& image) const;
+    QRectF shownRectF(const QImage& image, qreal ratio) const;
     QRect shownRect(const QImage& image) const;
     QRect paintedRect(const QImage& image) const;
 
