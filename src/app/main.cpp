@@ -18,6 +18,7 @@
 #include "store/event_settings.h"
 #include "store/program_values.h"
 #include "store/settings.h"
+#include "widgets/control_scale.h"
 #include "widgets/desktop_dialogs.h"
 
 namespace {
@@ -100,6 +101,7 @@ void wireWindows(screen::DrawWindow& window, store::ProgramValues& values, store
 
 int main(int argc, char* argv[]) {
     useFontAliasesBesideExecutable();
+    widgets::scaleControlsForLargeScreens(argc, argv);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lumora"));
     QApplication::setApplicationVersion(QStringLiteral(LUMORA_VERSION));

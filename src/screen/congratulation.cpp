@@ -49,8 +49,9 @@ CongratulationAnimation::CongratulationAnimation(BigLabel& label, widgets::Sound
     });
 }
 
-void CongratulationAnimation::start(int fullPointSize, const QColor& finalColour) {
+void CongratulationAnimation::start(int fullPointSize, const QColor& finalColour, qreal scale) {
     fullSize_ = std::max(1, fullPointSize);
+    scale_ = scale > 0 ? scale : 1.0;
     finalColour_ = finalColour;
     size_ = 1;
     running_ = true;
@@ -86,7 +87,7 @@ void CongratulationAnimation::finish() {
 
 void CongratulationAnimation::setPointSize(int size) {
     QFont font = label_.font();
-    font.setPointSize(size);
+    font.setPointSizeF(std::max<qreal>(1, size * scale_));
     label_.setFont(font);
 }
 

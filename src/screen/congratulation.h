@@ -33,8 +33,9 @@ public:
 
     CongratulationAnimation(BigLabel& label, widgets::Sound& sound, QObject* parent = nullptr);
 
-    // Starts with the label's text; the text ends at fullPointSize in finalColour.
-    void start(int fullPointSize, const QColor& finalColour);
+    // Starts with the label's text; the text ends at fullPointSize in finalColour. Sizes count in points of
+    // the 1920 x 1080 design screen and are shown times scale, so the growth takes as long on every screen.
+    void start(int fullPointSize, const QColor& finalColour, qreal scale = 1.0);
     // Ends at once with the text at its full size and final colour; emits finished.
     void finish();
     bool isRunning() const { return running_; }
@@ -52,6 +53,7 @@ private:
     bool running_ = false;
     int size_ = 1;
     int fullSize_ = 1;
+    qreal scale_ = 1.0;
     QColor finalColour_;
 };
 

@@ -17,6 +17,7 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QToolButton>
+#include <QWindow>
 #include <utility>
 
 #include "draw/draw_cycle.h"
@@ -36,6 +37,7 @@
 #include "screen/placeholder_portrait.h"
 #include "screen/roll_error_strip.h"
 #include "screen/stage_picture.h"
+#include "screen/stage_scale.h"
 #include "screen/stage_settings.h"
 #include "screen/tile_layout.h"
 #include "screen/titles.h"
@@ -146,7 +148,7 @@ void DrawWindow::buildStage() {
     connect(stageArea_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { screenMenu_->popup(stageArea_->mapToGlobal(pos)); });
 
-    background_ = new StagePicture(QStringLiteral("background"), StagePicture::Fit::Stretch, stageArea_);
+    background_ = new StagePicture(QStringLiteral("background"), StagePicture::Fit::Cover, stageArea_);
     for (int i = 0; i < 6; ++i) {
         auto* tile = new StagePicture(QStringLiteral("tile%1").arg(i + 1), StagePicture::Fit::Proportional, stageArea_);
         tile->setFrameWidth(kTileFrame);
@@ -355,13 +357,21 @@ void DrawWindow::layOutStage() {
 }
 
 void DrawWindow::placeBigLabel() {
-    // Classic: the whole screen above three bar heights. Modern: the band between the titles and the banner.
+    // The text draw's lines keep to the band the backgrounds leave free; the congratulation over the photos
+    // has the screen above the bar.
     const QSize screen = screenSize();
-    if (modernStage_) {
-        bigLabel_->setGeometry(modern_->safeArea());
-    } else {
-        bigLabel_->setGeometry(0, 0, screen.width(), screen.height() - 3 * kBarHeight);
+    QRect area = modernStage_ ? modern_->safeArea() : classicBigLabelRect(screen);
+    if (values_.drawMode != 0) {
+        area = area.intersected(textBand(screen));
     }
+    bigLabel_->setGeometry(area);
+}
+
+QRect DrawWindow::classicBigLabelRect(const QSize& screen) {
+    // The whole screen above three bar heights of the 1920 x 1080 design, in proportion on every screen: the
+    // text lines and the congratulation stand at the same place of the picture on a projector and on a 4K
+    // television, whatever size the operator's bar has there.
+    return {0, 0, screen.width(), screen.height() - stagePixels(3 * kBarHeight, screen)};
 }
 
 void DrawWindow::layOutBar() {
@@ -401,11 +411,14 @@ void DrawWindow::arrangePhotoTiles(int count) {
 }
 
 void DrawWindow::updateCacheTarget() {
+    // Photos are decoded at the device pixels they take, so a 4K or HiDPI screen shows them sharp.
+    const qreal ratio = devicePixelRatioF();
+    const auto device = [ratio](const QSize& size) { return (QSizeF(size) * ratio).toSize().expandedTo({1, 1}); };
     if (modernStage_) {
-        cache_.setTarget(modern_->photoBoxSize(), false);  // the cards keep the photos' proportions
-        return;
+        cache_.setTarget(device(modern_->photoBoxSize()), false);  // the cards keep the photos' proportions
+    } else {
+        cache_.setTarget(device(tiles_.front()->photoArea()), tiles_.front()->fit() == StagePicture::Fit::Fill);
     }
-    cache_.setTarget(tiles_.front()->photoArea(), tiles_.front()->fit() == StagePicture::Fit::Fill);
     const auto shown =
         std::count_if(tiles_.begin(), tiles_.end(), [](const StagePicture* t) { return !t->isHidden(); });
     cache_.setByteLimit(draw::PhotoRoll::cacheBytes(cache_.photoBytes(), static_cast<int>(shown)));
@@ -538,6 +551,18 @@ void DrawWindow::showEvent(QShowEvent* event) {
     layOutStage();
     arrangePhotoTiles(values_.photoNumber);
     startButton_->setFocus();
+    if (QWindow* window = windowHandle()) {
+        // Moved to a screen of another size or pixel ratio (full screen on the projector): the stage follows.
+        connect(window, &QWindow::screenChanged, this, &DrawWindow::screenChanged);
+    }
+}
+
+void DrawWindow::screenChanged() {
+    if (settings_.exists()) {
+        titles_->applySettings(screenSize());
+    }
+    layOutStage();
+    arrangePhotoTiles(values_.photoNumber);
 }
 
 void DrawWindow::fillPrizeLevels() {
@@ -746,7 +771,7 @@ void DrawWindow::setBigLabelText(const QString& text) {
 void DrawWindow::setBigLabelFont(const QString& family, int pointSize, int colour) {
     QFont font = bigLabel_->font();
     font.setFamily(family);
-    font.setPointSize(std::max(1, pointSize));
+    font.setPointSizeF(std::max(1, pointSize) * stageScale(screenSize()));
     bigLabel_->setFont(font);
     bigLabel_->setTextColour(widgets::colourFromValue(colour));
 }
@@ -767,8 +792,7 @@ bool DrawWindow::showPhotoInTile(int tile, const QString& name, const QString& f
     const QFileInfo info(file);
     QImage image = info.isFile() ? cache_.image(info) : QImage();
     if (image.isNull()) {
-        const QSize area = modernStage_ ? modern_->photoBoxSize() : tiles_.at(tile - 1)->photoArea();
-        image = placeholderPortrait(name, area);
+        image = placeholderPortrait(name, cache_.tileSize());
     }
     tiles_.at(tile - 1)->setPicture(image);
     if (modernStage_) {
@@ -856,10 +880,15 @@ void DrawWindow::showCongratulation(std::function<void()> finished) {
                                              settings_.value(key::congratulationMiddle), selectedLevel(),
                                              values_.showWinnerName, values_.showWinnerClass));
     bigLabel_->setTextColour(QColor(255, 0, 0));
-    // Many winners make a tall text: it grows only as far as it fits, so no line is cut off.
-    const int fullSize = bigLabel_->fittingPointSize(values_.fontSize);
+    // Many winners make a tall text: it grows only as far as it fits, so no line is cut off. It counts in
+    // points of the design screen and is shown scaled to this one.
+    const qreal scale = stageScale(screenSize());
+    const int wanted = std::max(1, static_cast<int>(std::lround(values_.fontSize * scale)));
+    const int fitting = bigLabel_->fittingPointSize(wanted);
+    const int fullSize =
+        fitting >= wanted ? values_.fontSize : std::max(1, static_cast<int>(std::floor(fitting / scale)));
     congratulationDone_ = std::move(finished);
-    congratulation_->start(fullSize, widgets::colourFromValue(values_.fontColor));
+    congratulation_->start(fullSize, widgets::colourFromValue(values_.fontColor), scale);
 }
 
 void DrawWindow::endCongratulation() {

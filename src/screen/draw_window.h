@@ -107,6 +107,8 @@ public:
 
     // The screen the window stands on, whose size lays out the background, tiles and titles.
     QSize screenSize() const;
+    // Where the classic stage's text lines and congratulation go on a screen of this size.
+    static QRect classicBigLabelRect(const QSize& screen);
 
     draw::DrawCycle& cycle() { return *cycle_; }
     draw::PhotoDraw& photoDraw() { return *photoDraw_; }
@@ -157,6 +159,7 @@ private:
     void perDrawNumberChanged();
     bool handleStageKey(QObject* watched, QEvent* event);
     void refreshStage();
+    void screenChanged();
     void fitCountBox();
     void placeBigLabel();
     QScreen* fullScreenTarget() const;

@@ -2,6 +2,7 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <cmath>
 
 namespace screen {
 
@@ -13,14 +14,14 @@ StagePicture::StagePicture(const QString& name, Fit fit, QWidget* parent) : QWid
     setObjectName(name);
     setAttribute(Qt::WA_TransparentForMouseEvents);  // clicks belong to the screen behind (its menu)
     // The background covers the screen area completely, so nothing behind it needs painting.
-    setAttribute(Qt::WA_OpaquePaintEvent, fit == Fit::Stretch);
+    setAttribute(Qt::WA_OpaquePaintEvent, covers());
 }
 
 void StagePicture::setPicture(const QImage& image) {
     const QRect before = paintedRect(image_);
     image_ = image;
     stretched_ = QPixmap();
-    if (fit_ == Fit::Stretch) {
+    if (covers()) {
         update();
     } else {
         update(before.united(paintedRect(image_)));
@@ -44,17 +45,26 @@ QSize StagePicture::photoArea() const {
     return rect().adjusted(frame_, frame_, -frame_, -frame_).size().expandedTo(QSize(1, 1));
 }
 
-QRect StagePicture::shownRect(const QImage& image) const {
+// Where the photo goes, on whole device pixels: a photo made for the tile's device pixels is shown pixel for
+// pixel, so it stays sharp on a 4K or HiDPI screen.
+QRectF StagePicture::shownRectF(const QImage& image, qreal ratio) const {
     const QRect area = rect().adjusted(frame_, frame_, -frame_, -frame_);
     if (image.isNull() || fit_ != Fit::Proportional) {
         return area;
     }
-    QSize size = image.size().scaled(area.size(), Qt::KeepAspectRatio);
+    const QRect device(qRound(area.x() * ratio), qRound(area.y() * ratio), qRound(area.width() * ratio),
+                       qRound(area.height() * ratio));
+    QSize size = image.size().scaled(device.size(), Qt::KeepAspectRatio);
     if (std::abs(size.width() - image.width()) <= 1 && std::abs(size.height() - image.height()) <= 1) {
         size = image.size();  // already made for this tile: shown pixel for pixel
     }
-    return QRect(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2,
-                 size.width(), size.height());
+    const QPointF topLeft(device.x() + (device.width() - size.width()) / 2,
+                          device.y() + (device.height() - size.height()) / 2);
+    return {topLeft / ratio, QSizeF(size) / ratio};
+}
+
+QRect StagePicture::shownRect(const QImage& image) const {
+    return shownRectF(image, devicePixelRatioF()).toAlignedRect();
 }
 
 QRect StagePicture::paintedRect(const QImage& image) const {
@@ -74,22 +84,48 @@ void StagePicture::setBackdrop(StagePicture* backdrop) {
     setAttribute(Qt::WA_OpaquePaintEvent, backdrop != nullptr || fit_ == Fit::Stretch);
 }
 
+bool StagePicture::covers() const {
+    return fit_ == Fit::Stretch || fit_ == Fit::Cover;
+}
+
 const QPixmap& StagePicture::stretchedPixmap() const {
-    if (!image_.isNull() && stretched_.size() != size()) {
-        stretched_ = QPixmap::fromImage(image_.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    const qreal ratio = devicePixelRatioF();
+    const QSize device = (QSizeF(size()) * ratio).toSize();
+    if (image_.isNull() || device.isEmpty() ||
+        (stretched_.size() == device && stretched_.devicePixelRatio() == ratio)) {
+        return stretched_;
     }
+    QImage scaled;
+    if (fit_ == Fit::Cover) {
+        // Proportions kept, centred, the overflow cut: a 16:9 picture on a 4:3 projector loses its sides
+        // instead of turning circles into ovals.
+        const QSize cover = image_.size().scaled(device, Qt::KeepAspectRatioByExpanding);
+        const QRect crop(QPoint((cover.width() - device.width()) / 2, (cover.height() - device.height()) / 2), device);
+        const QRectF source(QPointF(crop.x() * qreal(image_.width()) / cover.width(),
+                                    crop.y() * qreal(image_.height()) / cover.height()),
+                            QSizeF(device.width() * qreal(image_.width()) / cover.width(),
+                                   device.height() * qreal(image_.height()) / cover.height()));
+        scaled = image_.copy(source.toAlignedRect()).scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    } else {
+        scaled = image_.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    stretched_ = QPixmap::fromImage(scaled);
+    stretched_.setDevicePixelRatio(ratio);
     return stretched_;
 }
 
 namespace {
 
-// Paints the background picture (or its plain colour) into the given rects of a widget at offset.
+// Paints the background picture (or its plain colour) into the given rects of a widget at offset. The
+// pixmap holds device pixels, which its source rects count in.
 void paintBackground(QPainter& painter, const QPixmap& pixmap, const QRegion& region, const QPoint& offset) {
+    const qreal ratio = pixmap.devicePixelRatio();
     for (const QRect& dirty : region) {
         if (pixmap.isNull()) {
             painter.fillRect(dirty, kNoPicture);
         } else {
-            painter.drawPixmap(dirty, pixmap, dirty.translated(offset));
+            const QRectF source = QRectF(dirty.translated(offset));
+            painter.drawPixmap(QRectF(dirty), pixmap, QRectF(source.topLeft() * ratio, source.size() * ratio));
         }
     }
 }
@@ -98,14 +134,20 @@ void paintBackground(QPainter& painter, const QPixmap& pixmap, const QRegion& re
 
 void StagePicture::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    if (fit_ == Fit::Stretch) {
+    if (covers()) {
         // Painted only where something changed: a roll step repaints six photo-sized holes at most.
         paintBackground(painter, stretchedPixmap(), event->region(), QPoint());
         return;
     }
-    const QRect shown = image_.isNull() ? QRect() : shownRect(image_);
+    const qreal ratio = painter.device()->devicePixelRatioF();  // the screen's, or a grab's
+    const QRectF exact = image_.isNull() ? QRectF() : shownRectF(image_, ratio);
+    const QRect shown = exact.toAlignedRect();
     if (backdrop_) {
-        paintBackground(painter, backdrop_->stretchedPixmap(), event->region() - shown, pos() - backdrop_->pos());
+        // Everywhere but the whole pixels the photo covers; an edge on a half pixel gets the backdrop first.
+        const QRect covered(
+            QPoint(static_cast<int>(std::ceil(exact.left())), static_cast<int>(std::ceil(exact.top()))),
+            QPoint(static_cast<int>(std::floor(exact.right())) - 1, static_cast<int>(std::floor(exact.bottom())) - 1));
+        paintBackground(painter, backdrop_->stretchedPixmap(), event->region() - covered, pos() - backdrop_->pos());
     }
     if (image_.isNull()) {
         return;
@@ -113,25 +155,25 @@ void StagePicture::paintEvent(QPaintEvent* event) {
     if (frame_ > 0) {
         // A light frame and a soft shadow along its right and bottom edges lift the photo off the
         // background; only the shadow's own strips are blended, never the area under the photo.
-        const QRect framed = shown.adjusted(-frame_, -frame_, frame_, frame_);
-        for (const auto& [offset, alpha] : {std::pair{3, 70}, std::pair{1, 60}}) {
+        const qreal f = frame_;
+        const QRectF framed = exact.adjusted(-f, -f, f, f);
+        for (const auto& [offset, alpha] : {std::pair{3.0, 70}, std::pair{1.0, 60}}) {
             const QColor shade(0, 0, 0, alpha);
-            painter.fillRect(QRect(framed.right() + 1, framed.top() + offset, offset, framed.height()), shade);
-            painter.fillRect(QRect(framed.left() + offset, framed.bottom() + 1, framed.width() - offset, offset),
-                             shade);
+            painter.fillRect(QRectF(framed.right(), framed.top() + offset, offset, framed.height()), shade);
+            painter.fillRect(QRectF(framed.left() + offset, framed.bottom(), framed.width() - offset, offset), shade);
         }
         // The frame's four strips only: the photo covers the rest.
         const QColor cream(255, 248, 225);
-        painter.fillRect(QRect(framed.left(), framed.top(), framed.width(), frame_), cream);
-        painter.fillRect(QRect(framed.left(), shown.bottom() + 1, framed.width(), frame_), cream);
-        painter.fillRect(QRect(framed.left(), shown.top(), frame_, shown.height()), cream);
-        painter.fillRect(QRect(shown.right() + 1, shown.top(), frame_, shown.height()), cream);
+        painter.fillRect(QRectF(framed.left(), framed.top(), framed.width(), f), cream);
+        painter.fillRect(QRectF(framed.left(), exact.bottom(), framed.width(), f), cream);
+        painter.fillRect(QRectF(framed.left(), exact.top(), f, exact.height()), cream);
+        painter.fillRect(QRectF(exact.right(), exact.top(), f, exact.height()), cream);
     }
-    if (image_.size() == shown.size()) {
+    if (ratio == 1.0 && image_.size() == shown.size()) {
         painter.drawImage(shown.topLeft(), image_);
     } else {
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(shown, image_);
+        painter.drawImage(exact, image_);
     }
 }
 

@@ -6,13 +6,15 @@
 
 namespace screen {
 
-// A picture box: the background (stretched over the whole box) or a photo tile (proportional or filling,
-// with a thin frame around the photo). An empty box paints nothing, so what lies behind shows through.
+// A picture box: the background (covering the whole box) or a photo tile (proportional or filling, with a
+// thin frame around the photo). An empty box paints nothing, so what lies behind shows through. Photos are
+// made for the box's device pixels (its size times the device pixel ratio) and shown pixel for pixel.
 class StagePicture : public QWidget {
     Q_OBJECT
 
 public:
-    enum class Fit { Stretch, Proportional, Fill };
+    // Cover: scaled to cover the box with its proportions kept, centred, the overflow cut off.
+    enum class Fit { Stretch, Cover, Proportional, Fill };
 
     StagePicture(const QString& name, Fit fit, QWidget* parent);
 
@@ -27,7 +29,7 @@ public:
     // A tile in front of the background paints the background itself where its photo does not cover it,
     // so that a changing photo never repaints the background picture behind it.
     void setBackdrop(StagePicture* backdrop);
-    // The picture as painted over the whole box (the stretched background).
+    // The picture as painted over the whole box (the background), at the box's device pixels.
     const QPixmap& stretchedPixmap() const;
 
     // The frame of a photo tile; the photo is made to fit inside it.
@@ -40,6 +42,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    bool covers() const;
+    QRectF shownRectF(const QImage& image, qreal ratio) const;
     QRect shownRect(const QImage& image) const;
     QRect paintedRect(const QImage& image) const;
 

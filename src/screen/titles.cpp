@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "platform/dialogs.h"
+#include "screen/stage_scale.h"
 #include "store/event_settings.h"
 #include "store/whole_number.h"
 #include "widgets/colour_value.h"
@@ -95,6 +96,7 @@ Titles::Titles(QWidget* screenArea, store::EventSettings& settings) : QObject(sc
         auto* label = new TitleLabel(QString::fromLatin1(design.name), screenArea);
         QFont font(QStringLiteral("华文行楷"));
         font.setPixelSize(design.pixelHeight);
+        chosen_.at(i) = font;
         label->setFont(font);
         label->setTextColour(QColor(255, 255, 0));
         label->setText(design.text);
@@ -135,15 +137,19 @@ void Titles::applySettings(const QSize& screen) {
         const int defaultSize = key(i, TitleField::FontSize).defaultText().toInt();
         label->setText(settings_.value(key(i, TitleField::Content), label->text()));
         label->setVisible(settings_.value(key(i, TitleField::Visible)) == kTrue);
-        QFont font = label->font();
+        QFont& font = chosen_.at(i);
         font.setFamily(settings_.value(key(i, TitleField::FontName)));
         font.setPointSize(std::max(1, settings_.number(key(i, TitleField::FontSize)).value_or(defaultSize)));
-        label->setFont(font);
         label->setTextColour(widgets::colourFromValue(settings_.number(key(i, TitleField::FontColor)).value_or(0)));
-        label->adjustSize();
-        fitToScreen(i);
+        showFont(i);
         placeTitle(i, screen);
     }
+}
+
+void Titles::showFont(int index) {
+    labels_.at(index)->setFont(stageFont(chosen_.at(index), screen_));
+    labels_.at(index)->adjustSize();
+    fitToScreen(index);
 }
 
 void Titles::fitToScreen(int index) {
@@ -154,6 +160,12 @@ void Titles::placeTitle(int index, const QSize& screen) {
     TitleLabel* label = labels_.at(index);
     std::optional<int> x = settings_.number(key(index, TitleField::X));
     std::optional<int> y = settings_.number(key(index, TitleField::Y));
+    if (x && y && (*x != 0 || *y != 0)) {
+        const QPoint moved =
+            placeOnScreen(QPoint(*x, *y), screenFromText(settings_.value(key(index, TitleField::PlacedOn))), screen);
+        x = moved.x();
+        y = moved.y();
+    }
     if (!x || !y || *y > screen.height()) {
         x = 0;
         y = 0;
@@ -168,7 +180,7 @@ void Titles::placeTitle(int index, const QSize& screen) {
     }
     // Never placed: centred, the sub-titles in the lower part of the screen.
     const int left = static_cast<int>(std::floor(screen.width() / 2.0 - label->width() / 2.0));
-    int top = label->y();
+    int top = stagePixels(designs().at(0).place.y(), screen);
     if (index == 1) {
         top = static_cast<int>(std::floor(0.7 * screen.height()));
     } else if (index == 2) {
@@ -229,17 +241,17 @@ int pointSizeOf(const QFont& font, const QWidget* widget) {
 
 void Titles::setTitleFont(int index) {
     TitleLabel* label = labels_.at(index);
-    QFont font = label->font();
+    // The dialog offers the size as saved (for a 1920 x 1080 screen); the screen shows it scaled.
+    QFont font = chosen_.at(index);
     font.setPointSize(pointSizeOf(font, label));
     QColor colour = label->textColour();
     if (platform::FontDialogs::getFont(&font, &colour, QStringLiteral("Font"))) {
-        label->setFont(font);
+        chosen_.at(index) = font;
         label->setTextColour(colour);
-        label->adjustSize();
-        fitToScreen(index);
+        showFont(index);
     }
-    settings_.stage(key(index, TitleField::FontName), label->font().family());
-    settings_.stage(key(index, TitleField::FontSize), QString::number(pointSizeOf(label->font(), label)));
+    settings_.stage(key(index, TitleField::FontName), chosen_.at(index).family());
+    settings_.stage(key(index, TitleField::FontSize), QString::number(pointSizeOf(chosen_.at(index), label)));
     settings_.stage(key(index, TitleField::FontColor), QString::number(widgets::valueFromColour(label->textColour())));
     settings_.save();
 }
@@ -260,6 +272,9 @@ void Titles::titleReleased(int index, Qt::MouseButton button, const QPoint& glob
     const TitleLabel* label = labels_.at(index);
     settings_.stage(key(index, TitleField::X), QString::number(label->x()));
     settings_.stage(key(index, TitleField::Y), QString::number(label->y()));
+    if (screen_.isValid()) {
+        settings_.stage(key(index, TitleField::PlacedOn), screenText(screen_));
+    }
     settings_.save();
     if (button == Qt::RightButton) {
         menus_.at(index)->popup(globalPos);

@@ -46,6 +46,9 @@ public:
     Titles(QWidget* screenArea, store::EventSettings& settings);
 
     TitleLabel* label(int index) const { return labels_.at(index); }
+    // The title's font as chosen and saved: sized for a 1920 x 1080 screen. The label shows it scaled to
+    // the screen's height.
+    const QFont& chosenFont(int index) const { return chosen_.at(index); }
 
     // Text, visibility, font and place of every title from the settings file, on a screen of this size.
     void applySettings(const QSize& screen);
@@ -78,10 +81,12 @@ private:
     void buildMenu(int index);
     void placeTitle(int index, const QSize& screen);
     void fitToScreen(int index);
+    void showFont(int index);
 
     store::EventSettings& settings_;
     std::array<TitleLabel*, kCount> labels_;
     std::array<QMenu*, kCount> menus_{};
+    std::array<QFont, kCount> chosen_;
     QPoint grabbed_;  // where the pointer grabbed the title being dragged
     QSize screen_;    // the screen the titles were last applied to
 };

@@ -37,6 +37,8 @@ SettingKey title(int index, TitleField field) {
             return {section, "X", "0"};
         case TitleField::Y:
             return {section, "Y", "0"};
+        case TitleField::PlacedOn:
+            return {section, "PlacedOn", ""};
     }
     return {section, "", ""};
 }

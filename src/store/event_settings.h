@@ -49,8 +49,10 @@ inline constexpr SettingKey stageLayout{"prize", "StageLayout", "0"};
 inline constexpr SettingKey fullScreenDisplay{"prize", "FullScreenDisplay", ""};
 inline constexpr SettingKey databasePassword{"Database", "Password", "bluefinharbork"};
 
-// The three titles: 0 the main title, 1 and 2 the sub-titles.
-enum class TitleField { Content, Visible, FontName, FontSize, FontColor, X, Y };
+// The three titles: 0 the main title, 1 and 2 the sub-titles. "X" and "Y" stay pixels of the screen the title
+// was placed on, so older versions read them as before; "PlacedOn" names that screen ("1920x1080"), so a
+// title keeps its spot on a screen of another size.
+enum class TitleField { Content, Visible, FontName, FontSize, FontColor, X, Y, PlacedOn };
 SettingKey title(int index, TitleField field);
 // The spelling the options dialog writes the titles' text and visibility in.
 SettingKey titleAsWrittenByOptions(int index, TitleField field);

@@ -78,6 +78,16 @@ bool armAndRoll(DrawWindow& window) {
     return QTest::qWaitFor([&window] { return !window.caption().isEmpty(); });
 }
 
+// Sizes are given for a 1920 x 1080 screen and shown in proportion to the screen's height.
+qreal onScreen(const DrawWindow& window, qreal designSize) {
+    return designSize * window.screenSize().height() / 1080.0;
+}
+
+// The big label's size as shown, in points of the design screen.
+qreal designPoints(DrawWindow& window) {
+    return window.bigLabel().font().pointSizeF() * 1080.0 / window.screenSize().height();
+}
+
 // A whole draw up to its stop.
 bool drawOnce(DrawWindow& window) {
     const bool rolled = armAndRoll(window);
@@ -263,8 +273,9 @@ private Q_SLOTS:
         screen::TitleLabel* main = window.titles().label(0);
         screen::TitleLabel* vice1 = window.titles().label(1);
         QCOMPARE(main->font().family(), QStringLiteral("宋体"));
-        QCOMPARE(main->font().pointSize(), 72);
-        QCOMPARE(vice1->font().pointSize(), 20);
+        QCOMPARE(window.titles().chosenFont(0).pointSize(), 72);
+        QCOMPARE(window.titles().chosenFont(1).pointSize(), 20);
+        QCOMPARE(main->font().pointSizeF(), onScreen(window, 72));
         QCOMPARE(main->textColour(), QColor(Qt::black));
         QCOMPARE(main->x(), screen.width() / 2 - main->width() / 2);
         QCOMPARE(vice1->y(), static_cast<int>(0.7 * screen.height()));
@@ -281,7 +292,8 @@ private Q_SLOTS:
         window.show();
         const QSize screen = window.screenSize();
         QCOMPARE(window.background().geometry(), QRect(QPoint(0, 0), screen));
-        QCOMPARE(window.bigLabel().geometry(), QRect(0, 0, screen.width(), screen.height() - 87));
+        QCOMPARE(window.bigLabel().geometry(),
+                 QRect(0, 0, screen.width(), screen.height() - qRound(onScreen(window, 87))));
         QCOMPARE(part<QFrame>(window, "bar")->height(), 29);
         QCOMPARE(part<QPushButton>(window, "startButton")->x(),
                  screen.width() / 2 - part<QPushButton>(window, "startButton")->width() / 2);
@@ -515,7 +527,7 @@ private Q_SLOTS:
         QVERIFY(!window.isFullScreenMode());
         QVERIFY(part<QFrame>(window, "bar")->isVisible());
         QCOMPARE(part<QComboBox>(window, "levelBox")->currentIndex(), 2);
-        QCOMPARE(window.bigLabel().height(), window.screenSize().height() - 87);
+        QCOMPARE(window.bigLabel().height(), window.screenSize().height() - qRound(onScreen(window, 87)));
         window.cycle().rollTimer.stop();
     }
 
@@ -550,15 +562,15 @@ private Q_SLOTS:
         // The stop returns at once; the text grows on the window's timer while the result sound plays.
         QVERIFY(window.congratulating());
         QCOMPARE(window.cycle().state(), DrawCycle::State::Congratulating);
-        QTRY_VERIFY(window.bigLabel().font().pointSize() > 3);
-        const int sizeDuring = window.bigLabel().font().pointSize();
+        QTRY_VERIFY(designPoints(window) > 3);
+        const qreal sizeDuring = designPoints(window);
         const QColor colourDuring = window.bigLabel().textColour();
         QVERIFY(sizeDuring <= 30);
         QVERIFY(screen::nextCaptionColour(colourDuring) != colourDuring);  // one of the cycle's colours
         lastPlayer->reachEnd();
         QVERIFY(!window.congratulating());
         QCOMPARE(window.cycle().state(), DrawCycle::State::Idle);
-        QCOMPARE(window.bigLabel().font().pointSize(), 30);
+        QCOMPARE(window.bigLabel().font().pointSizeF(), onScreen(window, 30));
         QCOMPARE(window.bigLabel().textColour(), QColor(0, 0, 255));
         QCOMPARE(window.bigLabel().rawText(), QStringLiteral("恭喜\r") + name + QStringLiteral("\r获得一等奖\r"));
         QCOMPARE(window.bigLabel().verticalAlignment(), Qt::AlignBottom);
@@ -571,7 +583,7 @@ private Q_SLOTS:
         QVERIFY(drawOnce(window));
         QVERIFY(!window.congratulating());
         QCOMPARE(window.cycle().state(), DrawCycle::State::Idle);
-        QCOMPARE(window.bigLabel().font().pointSize(), 44);
+        QCOMPARE(window.bigLabel().font().pointSizeF(), onScreen(window, 44));
         QVERIFY(window.bigLabel().rawText().startsWith(QStringLiteral("恭喜\r")));
     }
 
@@ -599,7 +611,7 @@ private Q_SLOTS:
         QCOMPARE(window.cycle().state(), DrawCycle::State::Armed);
         QVERIFY(window.sound().stopped());
         QVERIFY(window.bigLabel().rawText().isEmpty());
-        QCOMPARE(window.bigLabel().font().pointSize(), 60);
+        QCOMPARE(window.bigLabel().font().pointSizeF(), onScreen(window, 60));
         QCOMPARE(e.event.scalar(QStringLiteral("select count(*) from photo where class is not null")), 1);
     }
 

@@ -11,6 +11,7 @@
 #include "screen/draw_window.h"
 #include "screen/modern_stage.h"
 #include "screen/stage_picture.h"
+#include "screen/stage_scale.h"
 #include "screen/titles.h"
 #include "support/fake_media_player.h"
 #include "support/photos.h"
@@ -158,7 +159,8 @@ private Q_SLOTS:
         QCOMPARE(e.event.scalar(QStringLiteral("select count(*) from photo where class='一等奖'")), 1);
     }
 
-    // Text mode: the lines in the safe area, the titles back between rounds, the lines lit at the stop.
+    // Text mode: the lines in the safe area, within the band the backgrounds leave free; the titles back
+    // between rounds, the lines lit at the stop.
     void textDrawOnTheModernStage() {
         Event e("[prize]\nmode=1\nStageLayout=1\n[MainTitle]\nVisible=True\n");
         for (int i = 0; i < 5; ++i) {
@@ -166,7 +168,8 @@ private Q_SLOTS:
         }
         DrawWindow window(e.event.values, e.event.data, e.event.settings);
         window.show();
-        QCOMPARE(window.bigLabel().geometry(), window.modern().safeArea());
+        QCOMPARE(window.bigLabel().geometry(),
+                 window.modern().safeArea().intersected(screen::textBand(window.screenSize())));
         window.cycle().handleKey(QChar(13));
         window.cycle().handleKey(QChar(32));
         QVERIFY(!window.titles().label(0)->isVisibleTo(&window));

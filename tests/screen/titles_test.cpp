@@ -42,7 +42,7 @@ void mouse(QWidget* widget, QEvent::Type type, QPoint pos, Qt::MouseButton butto
 // The default place: centred, the main title at its design top, the sub-titles at 0.7 and 0.75 of the height.
 QPoint defaultPlace(const screen::TitleLabel* label, int index, QSize screen) {
     const int left = static_cast<int>(std::floor(screen.width() / 2.0 - label->width() / 2.0));
-    const int tops[] = {40, static_cast<int>(std::floor(0.7 * screen.height())),
+    const int tops[] = {qRound(40 * screen.height() / 1080.0), static_cast<int>(std::floor(0.7 * screen.height())),
                         static_cast<int>(std::floor(0.75 * screen.height()))};
     return QPoint(left, tops[index]);
 }
@@ -69,7 +69,9 @@ private Q_SLOTS:
         for (int i = 0; i < Titles::kCount; ++i) {
             const screen::TitleLabel* label = start.label(i);
             QCOMPARE(label->font().family(), u"宋体"_s);
-            QCOMPARE(label->font().pointSize(), i == 0 ? 72 : 20);
+            // Sizes are saved for 1920 x 1080 and shown in proportion to the screen's height.
+            QCOMPARE(start.titles->chosenFont(i).pointSize(), i == 0 ? 72 : 20);
+            QCOMPARE(label->font().pointSizeF(), (i == 0 ? 72 : 20) * screen.height() / 1080.0);
             QCOMPARE(label->textColour(), QColor(Qt::black));
             QVERIFY(label->isVisibleTo(&start.area));
             QCOMPARE(label->pos(), defaultPlace(label, i, screen));
@@ -98,7 +100,7 @@ private Q_SLOTS:
         QVERIFY(label->shownScale() < 1.0);
         QVERIFY(label->width() <= screen.width());
         QVERIFY(label->x() >= 0 && label->geometry().right() < screen.width());
-        QCOMPARE(label->font().pointSize(), 96);
+        QCOMPARE(start.titles->chosenFont(0).pointSize(), 96);
 
         // A title that fits is left as it is.
         QVERIFY(qFuzzyCompare(start.label(1)->shownScale(), 1.0));
@@ -173,10 +175,40 @@ private Q_SLOTS:
             mouse(title, QEvent::MouseButtonRelease, QPoint(7, 5), Qt::LeftButton, Qt::NoButton);
             QCOMPARE(saved(event, 1, u"X"_s), QString::number(from.x() + 47));
             QCOMPARE(saved(event, 1, u"Y"_s), QString::number(from.y() + 20));
+            QCOMPARE(saved(event, 1, u"PlacedOn"_s), u"1920x1080"_s);
             QCOMPARE(saved(event, 0, u"X"_s), u"<absent>"_s);
         }
         Start next(event);
         QCOMPARE(next.label(1)->pos().y(), static_cast<int>(std::floor(0.7 * kScreen.height())) + 20);
+    }
+
+    // "X" and "Y" stay the pixels of the screen the title was placed on (what older versions read); "PlacedOn"
+    // names that screen, so the title keeps its spot of the picture on a screen of another size.
+    void placesFollowTheScreen_data() {
+        QTest::addColumn<QString>("placedOn");
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<QPoint>("expected");
+        QTest::newRow("same screen") << u"1920x1080"_s << kScreen << QPoint(480, 270);
+        QTest::newRow("to 1024 x 768") << u"1920x1080"_s << QSize(1024, 768) << QPoint(256, 192);
+        QTest::newRow("to 1280 x 720") << u"1920x1080"_s << QSize(1280, 720) << QPoint(320, 180);
+        QTest::newRow("to 3840 x 2160") << u"1920x1080"_s << QSize(3840, 2160) << QPoint(960, 540);
+        QTest::newRow("from 3840 x 2160") << u"3840x2160"_s << kScreen << QPoint(240, 135);
+        QTest::newRow("older file: pixels as saved") << QString() << QSize(3840, 2160) << QPoint(480, 270);
+        QTest::newRow("unreadable screen: pixels") << u"wide"_s << QSize(1280, 720) << QPoint(480, 270);
+    }
+
+    void placesFollowTheScreen() {
+        QFETCH(QString, placedOn);
+        QFETCH(QSize, screen);
+        QFETCH(QPoint, expected);
+        testing::TempEvent event;
+        store::writeSetting(event.iniPath(), u"ViceTitle1"_s, u"X"_s, u"480"_s);
+        store::writeSetting(event.iniPath(), u"ViceTitle1"_s, u"Y"_s, u"270"_s);
+        if (!placedOn.isNull()) {
+            store::writeSetting(event.iniPath(), u"ViceTitle1"_s, u"PlacedOn"_s, placedOn);
+        }
+        Start start(event, screen);
+        QCOMPARE(start.label(1)->pos(), expected);
     }
 
     // A right click opens the title's own menu and saves the unchanged place.

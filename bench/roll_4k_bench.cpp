@@ -1,0 +1,336 @@
+// The photo roll on a 4K screen as the audience sees it: the real draw window, six tiles, the classic stage,
+// a roll step every 10 ms, shown through a 60 Hz frame clock of the benchmark's own. Each mode runs in a child
+// process of its own, because the toolkit's scale factor is fixed when the application starts:
+//
+//   3840x2160 at QT_SCALE_FACTOR 1 and 2 (photos decoded at device pixels), and as the baseline of the same
+//   run 1920x1080 at factor 1 (the screen the program was tuned on).
+//
+// The window paints as it does in the program (on its update requests, as the roll changes the tiles). The
+// frame clock ticks on the 60 Hz grid, as a display's vertical sync, and presents what was painted last; a
+// tick that finds no new paint since the one before shows the old frame again. It prints per mode:
+//   frames/s          new frames presented per second (60 at most)
+//   stale tiles %     tiles that show at a frame the same picture as at the frame before, though the roll
+//                     (a step every 10 ms) changed them in between
+//   frame gap p99 ms  the 99th percentile of the time between two presented frames
+//   peak MB           the process's peak resident memory
+//   cpu % of a core   the process's processor time over the wall time of the roll
+//
+//   roll_4k_bench [seconds]      (default 10; run it pinned: taskset -c 0,1 roll_4k_bench)
+
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QScreen>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "draw/draw_cycle.h"
+#include "platform/media_player.h"
+#include "platform/messages.h"
+#include "screen/draw_window.h"
+#include "screen/stage_picture.h"
+#include "store/connection.h"
+#include "store/event_database.h"
+#include "store/event_settings.h"
+#include "store/program_values.h"
+#include "store/query.h"
+#include "store/settings.h"
+#include "store/statements.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr int kDistinctPhotos = 120;
+constexpr int kCandidates = 3000;
+constexpr int kTiles = 6;
+constexpr int kRollIntervalMs = 10;
+constexpr double kFrameMs = 1000.0 / 60.0;
+
+class SilentPlayer : public platform::MediaPlayer {
+public:
+    void open(const QString& file) override { file_ = file; }
+    QString fileName() const override { return file_; }
+    void setLooping(bool) override {}
+    void play() override {}
+    void stop() override {}
+    bool isPlaying() const override { return false; }
+
+private:
+    QString file_;
+};
+
+// A portrait as the photo import leaves it (640 x 853, JPEG), with grain so the files have a real size.
+QImage portrait(QRandomGenerator& random) {
+    QImage image(640, 853, QImage::Format_RGB32);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const int hue = static_cast<int>(random.bounded(360));
+    QLinearGradient backdrop(0, 0, 0, 853);
+    backdrop.setColorAt(0, QColor::fromHsv(hue, 60, 235));
+    backdrop.setColorAt(1, QColor::fromHsv((hue + 30) % 360, 90, 150));
+    p.fillRect(image.rect(), backdrop);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor::fromHsv(static_cast<int>(random.bounded(360)), 150, 120));
+    p.drawEllipse(QRectF(60, 560, 520, 600));
+    p.setBrush(QColor(230, 190, 160));
+    p.drawEllipse(QRectF(185, 170, 270, 330));
+    p.end();
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const int n = static_cast<int>(random.bounded(11)) - 5;
+            const QRgb c = line[x];
+            line[x] = qRgb(std::clamp(qRed(c) + n, 0, 255), std::clamp(qGreen(c) + n, 0, 255),
+                           std::clamp(qBlue(c) + n, 0, 255));
+        }
+    }
+    return image;
+}
+
+void makeEvent(const QString& folder, store::ProgramValues& values, store::EventDatabase& data) {
+    values.appPath = store::withTrailingSeparator(folder);
+    const QString photos = values.appPath + QStringLiteral("photos/");
+    QDir().mkpath(photos);
+    QRandomGenerator random(2160);
+    QStringList distinct;
+    for (int i = 0; i < kDistinctPhotos; ++i) {
+        distinct.append(photos + QStringLiteral("source%1.jpg").arg(i));
+        portrait(random).save(distinct.last(), "JPEG", 85);
+    }
+    data.connection.setConnectionString(store::eventConnectionString(values.appPath));
+    store::Query query(&data.connection);
+    store::Transaction transaction(data.connection);
+    for (int i = 0; i < kCandidates; ++i) {
+        // A file of its own per candidate (a hard link), so no two share a cache entry.
+        const QString file = photos + QStringLiteral("员工%1.jpg").arg(i);
+        if (::link(QFile::encodeName(distinct.at(i % kDistinctPhotos)).constData(),
+                   QFile::encodeName(file).constData()) != 0) {
+            QFile::copy(distinct.at(i % kDistinctPhotos), file);
+        }
+        query.setStatement(store::Statement(QStringLiteral("insert into photo(xm,filename) values(?,?)"),
+                                            {QStringLiteral("员工%1").arg(i), file}));
+        query.exec();
+    }
+    query.setStatement(store::Statement(QStringLiteral("insert into jxmc(name,amount) values('一等奖',0)")));
+    query.exec();
+    transaction.commit();
+    QImage background(1920, 1080, QImage::Format_RGB32);
+    QPainter p(&background);
+    QLinearGradient fill(0, 0, 1920, 1080);
+    fill.setColorAt(0, QColor(200, 30, 30));
+    fill.setColorAt(1, QColor(80, 0, 10));
+    p.fillRect(background.rect(), fill);
+    p.end();
+    background.save(values.appPath + QStringLiteral("bg.jpg"), "JPEG", 90);
+    QFile ini(values.settingsPath());
+    if (ini.open(QIODevice::WriteOnly)) {
+        ini.write("[prize]\nmode=0\nPhotoNumber=6\nShowWinner=0\nPhotoFullScreen=0\nStageLayout=0\n");
+    }
+}
+
+double percentile(std::vector<double> values, double p) {
+    if (values.empty()) {
+        return 0;
+    }
+    std::sort(values.begin(), values.end());
+    const auto index = static_cast<std::size_t>(p * static_cast<double>(values.size() - 1) + 0.5);
+    return values.at(std::min(index, values.size() - 1));
+}
+
+double peakMegabytes() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:")) {
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+        }
+    }
+    return 0;
+}
+
+double cpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Notes what each finished paint of the window left on screen: the tiles' pictures.
+class PaintWatchingApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override {
+        const bool result = QApplication::notify(receiver, event);
+        if (event->type() == QEvent::UpdateRequest && watched && receiver == watched) {
+            ++paints;
+            for (int i = 0; i < kTiles; ++i) {
+                painted.at(static_cast<std::size_t>(i)) = watched->tile(i + 1)->picture().cacheKey();
+            }
+        }
+        return result;
+    }
+    screen::DrawWindow* watched = nullptr;
+    qint64 paints = 0;
+    std::vector<qint64> painted = std::vector<qint64>(kTiles, 0);
+};
+
+struct Frames {
+    std::vector<double> gapsMs;
+    qint64 tileFrames = 0;
+    qint64 staleTiles = 0;
+    int frames = 0;
+};
+
+// The 60 Hz clock: each tick presents the last paint, if there was a new one, and compares its tiles with the
+// frame before.
+Frames runFrameClock(PaintWatchingApplication& app, int seconds) {
+    Frames result;
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<qint64> shown(kTiles, 0);
+    double lastPresent = -1;
+    qint64 paintsSeen = app.paints;
+    qint64 tick = 0;
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.setTimerType(Qt::PreciseTimer);
+    QEventLoop loop;
+    QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
+        const double now = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        if (app.paints != paintsSeen) {
+            paintsSeen = app.paints;
+            if (lastPresent >= 0) {
+                result.gapsMs.push_back(now - lastPresent);
+                for (std::size_t i = 0; i < shown.size(); ++i) {
+                    result.staleTiles += app.painted.at(i) == shown.at(i) ? 1 : 0;
+                    ++result.tileFrames;
+                }
+            }
+            shown = app.painted;
+            lastPresent = now;
+            ++result.frames;
+        }
+        if (now >= seconds * 1000.0) {
+            loop.quit();
+            return;
+        }
+        // The next grid point still ahead: a late frame waits for the following one, as at vertical sync.
+        tick = std::max(tick + 1, static_cast<qint64>(std::floor(now / kFrameMs)) + 1);
+        timer.start(std::max(0, static_cast<int>(std::lround(static_cast<double>(tick) * kFrameMs - now))));
+    });
+    timer.start(0);
+    loop.exec();
+    return result;
+}
+
+int runMode(const QString& label, int seconds, int argc, char* argv[]) {
+    PaintWatchingApplication app(argc, argv);
+    platform::Messages::setAutomatic(true);
+    platform::setMediaPlayerFactory([] { return std::make_unique<SilentPlayer>(); });
+    QTemporaryDir folder;
+    store::ProgramValues values;
+    store::EventDatabase data;
+    makeEvent(folder.path(), values, data);
+    store::EventSettings settings(values.appPath);
+    screen::DrawWindow window(values, data, settings);
+    window.setGeometry(window.screen()->geometry());
+    window.show();
+    QCoreApplication::processEvents();
+
+    window.findChild<QSlider*>(QStringLiteral("speedSlider"))->setValue(kRollIntervalMs);
+    window.cycle().handleKey(QChar(13));
+    window.cycle().handleKey(QChar(32));
+    const double cpuBefore = cpuSeconds();
+    QElapsedTimer wall;
+    wall.start();
+    app.watched = &window;
+    const Frames frames = runFrameClock(app, seconds);
+    const double wallSeconds = static_cast<double>(wall.nsecsElapsed()) / 1e9;
+    const double cpu = cpuSeconds() - cpuBefore;
+    window.cycle().rollTimer.stop();
+
+    const QByteArray name = label.toUtf8();
+    std::printf("photo-roll %s tile px: %dx%d device px: %dx%d\n", name.constData(), window.tile(1)->width(),
+                window.tile(1)->height(), window.photoCache().tileSize().width(),
+                window.photoCache().tileSize().height());
+    std::printf("photo-roll %s frames/s: %.1f\n", name.constData(), frames.frames / wallSeconds);
+    std::printf("photo-roll %s stale tiles %%: %.2f\n", name.constData(),
+                frames.tileFrames ? 100.0 * static_cast<double>(frames.staleTiles) / frames.tileFrames : 0.0);
+    std::printf("photo-roll %s frame gap p99 ms: %.1f\n", name.constData(), percentile(frames.gapsMs, 0.99));
+    std::printf("photo-roll %s peak MB: %.0f\n", name.constData(), peakMegabytes());
+    std::printf("photo-roll %s cpu %% of a core: %.0f\n", name.constData(), 100.0 * cpu / wallSeconds);
+    std::fflush(stdout);
+    return 0;
+}
+
+// One mode in a fresh process: the scale factor and the offscreen screen are read at start-up.
+void spawnMode(const char* self, int width, int height, int factor, int seconds) {
+    QTemporaryDir dir;
+    const QString config = dir.filePath(QStringLiteral("screen.json"));
+    QFile file(config);
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(QStringLiteral(R"({"screens":[{"name":"bench","x":0,"y":0,"width":%1,"height":%2,)"
+                                  R"("logicalDpi":96,"logicalBaseDpi":96,"dpr":1}]})")
+                       .arg(width)
+                       .arg(height)
+                       .toUtf8());
+        file.close();
+    }
+    std::vector<std::string> environment;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry(*e);
+        if (entry.rfind("QT_QPA_PLATFORM=", 0) != 0 && entry.rfind("QT_SCALE_FACTOR=", 0) != 0) {
+            environment.push_back(entry);
+        }
+    }
+    environment.push_back("QT_QPA_PLATFORM=offscreen:configfile=" + config.toStdString());
+    environment.push_back("QT_SCALE_FACTOR=" + std::to_string(factor));
+    std::vector<char*> envp;
+    for (std::string& entry : environment) {
+        envp.push_back(entry.data());
+    }
+    envp.push_back(nullptr);
+    const std::string label =
+        (height >= 2160 ? std::string("4k") : std::to_string(height) + "p") + " dpr" + std::to_string(factor);
+    std::string mode = "--mode=" + label;
+    std::string time = std::to_string(seconds);
+    std::string program(self);
+    std::vector<char*> args{program.data(), mode.data(), time.data(), nullptr};
+    pid_t child = 0;
+    if (posix_spawn(&child, "/proc/self/exe", nullptr, nullptr, args.data(), envp.data()) == 0) {
+        int status = 0;
+        waitpid(child, &status, 0);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    if (argc > 1 && std::strncmp(argv[1], "--mode=", 7) == 0) {
+        const int seconds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 10;
+        return runMode(QString::fromUtf8(argv[1] + 7), seconds, argc, argv);
+    }
+    const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
+    spawnMode(argv[0], 1920, 1080, 1, seconds);  // the baseline: the screen the program was tuned on
+    spawnMode(argv[0], 3840, 2160, 1, seconds);
+    spawnMode(argv[0], 3840, 2160, 2, seconds);
+    return 0;
+}
