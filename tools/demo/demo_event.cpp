@@ -73,7 +73,8 @@ QString writeSettings(const QString& appPath) {
         {prize, QStringLiteral("bgs2"), QString::number(kDemoResultSound)},
         {prize, QStringLiteral("BackGroundSound2"), store::resultSoundFile(appPath, kDemoResultSound, none)},
         {prize, QStringLiteral("PhotoPath"), appPath + QStringLiteral("photos")},
-        {prize, QStringLiteral("PhotoNumber"), QStringLiteral("3")},
+        // The evening opens with the grand prize: one winner, one large photo.
+        {prize, QStringLiteral("PhotoNumber"), QStringLiteral("1")},
         {prize, QStringLiteral("StageLayout"), QStringLiteral("1")},
         {prize, QStringLiteral("PhotoFullScreen"), QStringLiteral("0")},
         {prize, QStringLiteral("ShowWinner"), QStringLiteral("1")},
