@@ -102,6 +102,30 @@ QByteArray zipEntry(const QString& archivePath, const char* name) {
     return content;
 }
 
+// The share of sampled points with a sharp step in brightness to a neighbour: edges of lettering, firework
+// rays, sparkles. Soft glows, bokeh and faint patterns hardly have any.
+struct Busyness {
+    int busy = 0;
+    int samples = 0;
+    double share() const { return samples > 0 ? static_cast<double>(busy) / samples : 0.0; }
+};
+
+void countBusyness(const QImage& image, const QRect& band, Busyness& inside, Busyness& outside) {
+    constexpr int kStep = 2;
+    constexpr int kSharpStep = 40;  // grey levels between points two pixels apart
+    for (int y = 0; y + kStep < image.height(); y += kStep) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        const auto* below = reinterpret_cast<const QRgb*>(image.constScanLine(y + kStep));
+        for (int x = 0; x + kStep < image.width(); x += kStep) {
+            const int grey = qGray(line[x]);
+            const int step = std::max(std::abs(qGray(line[x + kStep]) - grey), std::abs(qGray(below[x]) - grey));
+            Busyness& part = band.contains(x, y) ? inside : outside;
+            ++part.samples;
+            part.busy += step > kSharpStep ? 1 : 0;
+        }
+    }
+}
+
 }  // namespace
 
 class AssetsTest : public QObject {
@@ -165,6 +189,13 @@ void AssetsTest::backgroundPictures() {
     }
     QVERIFY2(colours.size() > 100, qPrintable(QString::number(colours.size())));
     QVERIFY(brightest - darkest > 80);
+    // The text lines' band (screen::textBand on the design screen) stays calm: the busy art is around it.
+    Busyness inside;
+    Busyness outside;
+    countBusyness(image.convertToFormat(QImage::Format_RGB32), QRect(360, 150, 1200, 730), inside, outside);
+    const QString shares = QStringLiteral("band %1, around %2").arg(inside.share()).arg(outside.share());
+    QVERIFY2(inside.share() < 0.01, qPrintable(shares));
+    QVERIFY2(inside.share() <= outside.share() / 4 + 0.001, qPrintable(shares));
 }
 
 void AssetsTest::wavSounds_data() {

@@ -19,7 +19,6 @@ const QString kSerifLatin = QStringLiteral("DejaVu Serif");
 const QString kSansLatin = QStringLiteral("DejaVu Sans");
 
 const QRectF kAll(0, 0, kWidth, kHeight);
-
 QString zh(const char* text) {
     return QString::fromUtf8(text);
 }
@@ -39,6 +38,36 @@ struct Scene {
     QPainter p;
     Rng rng;
 };
+
+// Where the text draw's lines go (screen::textBand on the design screen). Busy art stays around it, so the
+// lines never sit on lettering or fireworks, at 16:9 and when a 4:3 screen crops the sides.
+const QRectF kTextBand(360, 150, 1200, 730);
+
+// Small scattered things (sparkles, confetti) go to the parts of `area` around the band, by their size.
+void aroundBand(const QRectF& area, int count, const std::function<void(const QRectF&, int)>& scatter) {
+    const QList<QRectF> parts{
+        QRectF(0, 0, kWidth, kTextBand.top()).intersected(area),
+        QRectF(0, kTextBand.bottom(), kWidth, kHeight - kTextBand.bottom()).intersected(area),
+        QRectF(0, kTextBand.top(), kTextBand.left(), kTextBand.height()).intersected(area),
+        QRectF(kTextBand.right(), kTextBand.top(), kWidth - kTextBand.right(), kTextBand.height()).intersected(area)};
+    qreal total = 0;
+    for (const QRectF& part : parts) {
+        total += part.width() * part.height();
+    }
+    int left = count;
+    for (qsizetype i = 0; i < parts.size() && total > 0; ++i) {
+        const qreal share = parts.at(i).width() * parts.at(i).height() / total;
+        const int n = i + 1 == parts.size() ? left : std::min(left, static_cast<int>(std::lround(count * share)));
+        if (n > 0 && !parts.at(i).isEmpty()) {
+            scatter(parts.at(i), n);
+        }
+        left -= n;
+    }
+}
+
+void sparklesAroundBand(Scene& s, const QRectF& area, int count, const QColor& color, qreal minSize, qreal maxSize) {
+    aroundBand(area, count, [&](const QRectF& part, int n) { sparkles(s.p, s.rng, n, part, color, minSize, maxSize); });
+}
 
 Lettering goldBrushText(qreal size) {
     Lettering s;
@@ -70,10 +99,10 @@ QImage springFestival() {
     redBase(s);
     latticePattern(s.p, kAll, 90, QColor(255, 200, 120, 16));
     glow(s.p, QPointF(960, 520), 760, QColor(255, 120, 60, 60));
-    firework(s.p, s.rng, QPointF(600, 230), 200, QColor(255, 214, 110));
-    firework(s.p, s.rng, QPointF(1330, 210), 230, QColor(255, 236, 180));
-    firework(s.p, s.rng, QPointF(1120, 90), 100, QColor(255, 200, 120), 44);
-    firework(s.p, s.rng, QPointF(800, 100), 85, QColor(255, 246, 210), 40);
+    firework(s.p, s.rng, QPointF(200, 480), 150, QColor(255, 214, 110));
+    firework(s.p, s.rng, QPointF(1720, 470), 160, QColor(255, 236, 180));
+    firework(s.p, s.rng, QPointF(1150, 72), 72, QColor(255, 200, 120), 44);
+    firework(s.p, s.rng, QPointF(770, 72), 62, QColor(255, 246, 210), 40);
     lantern(s.p, QPointF(140, 0), 70, 160, QColor(218, 28, 28), zh("福"));
     lantern(s.p, QPointF(340, 0), 20, 112, QColor(226, 40, 30), zh("春"));
     lantern(s.p, QPointF(1780, 0), 70, 160, QColor(218, 28, 28), zh("福"));
@@ -81,7 +110,7 @@ QImage springFestival() {
     plumBranch(s.p, s.rng, QPointF(-10, 1000), -38, 420, QColor(62, 24, 18), QColor(255, 204, 214));
     plumBranch(s.p, s.rng, QPointF(1930, 1010), 218, 400, QColor(62, 24, 18), QColor(255, 220, 228));
     cloudBand(s.p, s.rng, 1050, 86, QColor(236, 70, 50, 170), QColor(250, 208, 120, 230));
-    sparkles(s.p, s.rng, 36, QRectF(0, 0, kWidth, 900), QColor(255, 230, 160, 220), 4, 16);
+    sparklesAroundBand(s, QRectF(0, 0, kWidth, 900), 36, QColor(255, 230, 160, 220), 4, 16);
     vignette(s.p, 0.55, QColor(40, 0, 4));
     return s.finish();
 }
@@ -104,7 +133,7 @@ QImage respectfulNewYear() {
     ornamentFrame(s.p, QRectF(28, 28, kWidth - 56, kHeight - 56), QColor(246, 204, 110, 230), 120, true);
     Lettering t = goldBrushText(128);
     letter(s.p, t, zh("谨贺新年"), QPointF(960, 958));
-    sparkles(s.p, s.rng, 20, QRectF(80, 80, kWidth - 160, kHeight - 160), QColor(255, 240, 190, 220), 5, 15);
+    sparklesAroundBand(s, QRectF(80, 80, kWidth - 160, kHeight - 160), 20, QColor(255, 240, 190, 220), 5, 15);
     vignette(s.p, 0.45, QColor(40, 0, 4));
     return s.finish();
 }
@@ -145,13 +174,13 @@ QImage sheepYearPaperCut() {
     fretPattern(s.p, QRectF(0, kHeight - 40, kWidth, 26), 5, QColor(250, 208, 120, 160));
     auspiciousCloud(s.p, QPointF(110, 250), 0.9, QColor(200, 24, 28), QColor(250, 212, 120));
     auspiciousCloud(s.p, QPointF(1810, 250), 0.9, QColor(200, 24, 28), QColor(250, 212, 120), true);
-    auspiciousCloud(s.p, QPointF(420, 790), 0.8, QColor(200, 24, 28), QColor(250, 212, 120), true);
-    auspiciousCloud(s.p, QPointF(1500, 790), 0.8, QColor(200, 24, 28), QColor(250, 212, 120));
-    medallion(s, QPointF(250, 520), 190, false);
-    medallion(s, QPointF(1670, 520), 190, true);
+    auspiciousCloud(s.p, QPointF(470, 940), 0.8, QColor(200, 24, 28), QColor(250, 212, 120), true);
+    auspiciousCloud(s.p, QPointF(1450, 940), 0.8, QColor(200, 24, 28), QColor(250, 212, 120));
+    medallion(s, QPointF(200, 530), 160, false);
+    medallion(s, QPointF(1720, 530), 160, true);
     Lettering t = goldBrushText(120);
     letter(s.p, t, zh("羊年大吉"), QPointF(960, 960));
-    sparkles(s.p, s.rng, 26, QRectF(0, 60, kWidth, 900), QColor(255, 232, 170, 210), 4, 14);
+    sparklesAroundBand(s, QRectF(0, 60, kWidth, 900), 26, QColor(255, 232, 170, 210), 4, 14);
     vignette(s.p, 0.5, QColor(40, 0, 4));
     return s.finish();
 }
@@ -262,9 +291,9 @@ QImage brand() {
         lp.setRenderHint(QPainter::Antialiasing);
         for (int i = 0; i < 7; ++i) {
             QPainterPath wave;
-            const qreal y0 = 820 + i * 18;
-            wave.moveTo(-50, y0 + 80);
-            wave.cubicTo(500, y0 - 160 + i * 20, 1200, y0 + 200 - i * 15, 1980, y0 - 60);
+            const qreal y0 = 900 + i * 16;
+            wave.moveTo(-50, y0 + 60);
+            wave.cubicTo(500, y0 - 70 + i * 10, 1200, y0 + 120 - i * 10, 1980, y0 - 40);
             const QColor c = mix(QColor(90, 200, 255), QColor(230, 110, 255), i / 6.0);
             lp.strokePath(wave, QPen(withAlpha(c, 200), 6));
         }
@@ -280,8 +309,8 @@ QImage brand() {
     b.maxAlpha = 60;
     bokeh(s.p, s.rng, b);
     stars(s.p, s.rng, 260, QRectF(0, 0, kWidth, 760), 1.8);
-    // Wordmark.
-    sparkle(s.p, QPointF(1602, 1004), 22, QColor(255, 240, 200, 240));
+    // Wordmark, inside what a 4:3 screen shows.
+    sparkle(s.p, QPointF(1352, 1004), 22, QColor(255, 240, 200, 240));
     Lettering t;
     t.family = kSansLatin;
     t.pixelSize = 44;
@@ -289,7 +318,7 @@ QImage brand() {
     t.letterSpacing = 118;
     t.fill = QBrush(QColor(240, 236, 255, 220));
     t.shadow = QColor(0, 0, 0, 0);
-    letter(s.p, t, QStringLiteral("LUMORA"), QPointF(1730, 1004));
+    letter(s.p, t, QStringLiteral("LUMORA"), QPointF(1480, 1004));
     return s.finish();
 }
 
@@ -409,10 +438,12 @@ QImage planet() {
         }
     }
     paintBlurredLayer(s.p, nebula, 40, QPainter::CompositionMode_Screen);
-    stars(s.p, s.rng, 1100, kAll, 2.2);
+    // Faint small stars behind the text band, the bright ones around it.
+    stars(s.p, s.rng, 400, kAll, 1.2);
+    aroundBand(kAll, 700, [&](const QRectF& part, int n) { stars(s.p, s.rng, n, part, 2.2); });
     // Planet with rings, lit from the upper left.
-    const QPointF c(1640, 1000);
-    const qreal r = 470;
+    const QPointF c(1730, 1080);
+    const qreal r = 410;
     auto ring = [&](bool front) {
         s.p.save();
         s.p.translate(c);
@@ -463,12 +494,12 @@ QImage planet() {
     s.p.setBrush(moon);
     s.p.drawEllipse(QPointF(270, 200), 62, 62);
     glow(s.p, QPointF(270, 200), 140, QColor(200, 220, 255, 40));
-    QLinearGradient trail(QPointF(520, 520), QPointF(760, 420));
+    QLinearGradient trail(QPointF(700, 130), QPointF(940, 50));
     trail.setColorAt(0, QColor(255, 255, 255, 0));
     trail.setColorAt(1, QColor(255, 255, 255, 220));
     s.p.setPen(QPen(QBrush(trail), 2.4, Qt::SolidLine, Qt::RoundCap));
-    s.p.drawLine(QPointF(520, 520), QPointF(760, 420));
-    sparkle(s.p, QPointF(760, 420), 12, QColor(255, 255, 255, 230));
+    s.p.drawLine(QPointF(700, 130), QPointF(940, 50));
+    sparkle(s.p, QPointF(940, 50), 12, QColor(255, 255, 255, 230));
     return s.finish();
 }
 
@@ -484,18 +515,19 @@ QImage abstractWaves() {
         lp.setRenderHint(QPainter::Antialiasing);
         for (int i = 0; i < 9; ++i) {
             const bool top = i % 2 == 0;
-            const qreal base = top ? 120 + i * 22 : 900 + i * 12;
+            // Above and below the text band only.
+            const qreal base = top ? -60 + i * 8 : 940 + i * 8;
             QPainterPath band;
             const qreal phase = s.rng.range(0, 6.28);
-            const qreal amp = s.rng.range(60, 140);
-            const qreal thick = s.rng.range(40, 110);
+            const qreal amp = s.rng.range(30, 60);
+            const qreal thick = s.rng.range(30, 60);
             band.moveTo(-20, base);
             for (int x = -20; x <= kWidth + 20; x += 20) {
-                band.lineTo(x, base + amp * std::sin(x / 380.0 + phase) + 40 * std::sin(x / 150.0 + phase * 2));
+                band.lineTo(x, base + amp * std::sin(x / 380.0 + phase) + 20 * std::sin(x / 150.0 + phase * 2));
             }
             for (int x = kWidth + 20; x >= -20; x -= 20) {
                 band.lineTo(x,
-                            base + thick + amp * std::sin(x / 400.0 + phase + 0.5) + 30 * std::sin(x / 170.0 + phase));
+                            base + thick + amp * std::sin(x / 400.0 + phase + 0.5) + 20 * std::sin(x / 170.0 + phase));
             }
             band.closeSubpath();
             const QColor c = palette.at(i % palette.size());
@@ -523,7 +555,7 @@ QImage abstractWaves() {
     b.maxRadius = 40;
     b.maxAlpha = 60;
     bokeh(s.p, s.rng, b);
-    sparkles(s.p, s.rng, 24, kAll, QColor(255, 255, 255, 200), 4, 12);
+    sparklesAroundBand(s, kAll, 24, QColor(255, 255, 255, 200), 4, 12);
     return s.finish();
 }
 
@@ -560,7 +592,7 @@ QImage golden() {
     b.colors = {QColor(255, 250, 220), QColor(255, 220, 140), QColor(255, 200, 100)};
     b.maxAlpha = 90;
     bokeh(s.p, s.rng, b);
-    sparkles(s.p, s.rng, 40, kAll, QColor(255, 255, 240, 230), 5, 18);
+    sparklesAroundBand(s, kAll, 40, QColor(255, 255, 240, 230), 5, 18);
     ornamentFrame(s.p, QRectF(34, 34, kWidth - 68, kHeight - 68), QColor(120, 72, 10, 200), 120, true);
     vignette(s.p, 0.45, QColor(70, 40, 0));
     return s.finish();
@@ -571,19 +603,19 @@ QImage fortune() {
     redBase(s);
     latticePattern(s.p, kAll, 84, QColor(255, 205, 130, 16));
     glow(s.p, QPointF(960, 520), 700, QColor(255, 130, 60, 60));
-    firework(s.p, s.rng, QPointF(620, 190), 170, QColor(255, 220, 120));
-    firework(s.p, s.rng, QPointF(1300, 170), 190, QColor(255, 240, 190));
+    firework(s.p, s.rng, QPointF(760, 72), 72, QColor(255, 220, 120));
+    firework(s.p, s.rng, QPointF(1160, 72), 76, QColor(255, 240, 190));
     lantern(s.p, QPointF(270, 0), 40, 100, QColor(222, 30, 30));
     lantern(s.p, QPointF(1650, 0), 40, 100, QColor(222, 30, 30));
-    fuDiamond(s.p, QPointF(270, 560), 250, zh("福"), false);
-    fuDiamond(s.p, QPointF(1650, 560), 250, zh("福"), false);
+    fuDiamond(s.p, QPointF(200, 540), 230, zh("福"), false);
+    fuDiamond(s.p, QPointF(1720, 540), 230, zh("福"), false);
     cloudBand(s.p, s.rng, 1056, 80, QColor(236, 70, 50, 170), QColor(250, 208, 120, 230));
     for (int i = 0; i < 9; ++i) {
         goldCoin(s.p, QPointF(90 + i * 38 + s.rng.range(-10, 10), 930 + s.rng.range(-30, 30)), s.rng.range(22, 32));
         goldCoin(s.p, QPointF(kWidth - 90 - i * 38 + s.rng.range(-10, 10), 930 + s.rng.range(-30, 30)),
                  s.rng.range(22, 32));
     }
-    sparkles(s.p, s.rng, 30, QRectF(0, 0, kWidth, 900), QColor(255, 232, 170, 220), 4, 15);
+    sparklesAroundBand(s, QRectF(0, 0, kWidth, 900), 30, QColor(255, 232, 170, 220), 4, 15);
     vignette(s.p, 0.55, QColor(40, 0, 4));
     return s.finish();
 }
@@ -616,7 +648,7 @@ QImage red() {
     b.maxAlpha = 45;
     bokeh(s.p, s.rng, b);
     ornamentFrame(s.p, QRectF(30, 30, kWidth - 60, kHeight - 60), QColor(246, 204, 110, 230), 140, true);
-    sparkles(s.p, s.rng, 24, QRectF(80, 80, kWidth - 160, kHeight - 160), QColor(255, 232, 170, 200), 4, 13);
+    sparklesAroundBand(s, QRectF(80, 80, kWidth - 160, kHeight - 160), 24, QColor(255, 232, 170, 200), 4, 13);
     vignette(s.p, 0.5, QColor(40, 0, 4));
     return s.finish();
 }
@@ -640,7 +672,7 @@ QImage splendid() {
         flourishCorner(s.p, QPointF(960, y), 90, side == 0 ? 0 : 3, QColor(240, 200, 110, 220));
         flourishCorner(s.p, QPointF(960, y), 90, side == 0 ? 1 : 2, QColor(240, 200, 110, 220));
     }
-    sparkles(s.p, s.rng, 50, kAll, QColor(255, 245, 220, 230), 4, 16);
+    sparklesAroundBand(s, kAll, 50, QColor(255, 245, 220, 230), 4, 16);
     vignette(s.p, 0.55, QColor(10, 0, 20));
     return s.finish();
 }
@@ -656,9 +688,10 @@ QImage blue() {
         for (int i = 0; i < 12; ++i) {
             QPainterPath curve;
             const bool low = i % 2 == 0;
-            const qreal y = low ? 860 + i * 12 : 160 - i * 8;
-            curve.moveTo(-100, y + s.rng.range(-60, 60));
-            curve.cubicTo(500, y + (low ? -240 : 200), 1300, y + (low ? 220 : -160), 2020, y + s.rng.range(-80, 80));
+            // Sweeps above and below the text band.
+            const qreal y = low ? 960 + i * 8 : 80 - i * 6;
+            curve.moveTo(-100, y + s.rng.range(-40, 40));
+            curve.cubicTo(500, y + (low ? -110 : 90), 1300, y + (low ? 100 : -80), 2020, y + s.rng.range(-50, 50));
             lp.strokePath(curve, QPen(QColor(120, 220, 255, 180), s.rng.range(2, 5), Qt::SolidLine, Qt::RoundCap));
         }
     }
@@ -672,7 +705,7 @@ QImage blue() {
     b.colors = {QColor(120, 200, 255), QColor(80, 150, 255), QColor(200, 240, 255)};
     b.maxAlpha = 70;
     bokeh(s.p, s.rng, b);
-    sparkles(s.p, s.rng, 40, kAll, QColor(230, 245, 255, 230), 4, 16);
+    sparklesAroundBand(s, kAll, 40, QColor(230, 245, 255, 230), 4, 16);
     vignette(s.p, 0.5, QColor(0, 4, 20));
     return s.finish();
 }
@@ -705,7 +738,7 @@ QImage green() {
     b.colors = {QColor(200, 255, 170), QColor(255, 240, 160), QColor(150, 240, 200)};
     b.maxAlpha = 70;
     bokeh(s.p, s.rng, b);
-    sparkles(s.p, s.rng, 26, kAll, QColor(240, 255, 220, 210), 4, 14);
+    sparklesAroundBand(s, kAll, 26, QColor(240, 255, 220, 210), 4, 14);
     vignette(s.p, 0.45, QColor(0, 20, 10));
     return s.finish();
 }
@@ -785,7 +818,7 @@ QImage modern() {
                 }
                 const QPointF centre = (tri.at(0) + tri.at(1) + tri.at(2)) / 3;
                 const qreal dx = std::abs(centre.x() - kWidth / 2.0) / (kWidth / 2.0);
-                const qreal strength = std::clamp((dx - 0.35) / 0.6, 0.0, 1.0);
+                const qreal strength = std::clamp((dx - 0.6) / 0.4, 0.0, 1.0);
                 if (strength <= 0) {
                     continue;
                 }
@@ -802,9 +835,9 @@ QImage modern() {
         QPainter lp(&neon);
         lp.setRenderHint(QPainter::Antialiasing);
         lp.setPen(QPen(QColor(0, 230, 255), 4));
-        lp.drawLine(QPointF(120, 1080), QPointF(640, 0));
+        lp.drawLine(QPointF(40, 1080), QPointF(360, 0));
         lp.setPen(QPen(QColor(255, 60, 180), 4));
-        lp.drawLine(QPointF(1300, 1080), QPointF(1800, 0));
+        lp.drawLine(QPointF(1580, 1080), QPointF(1880, 0));
         lp.setPen(QPen(QColor(255, 200, 60), 3));
         lp.drawLine(QPointF(0, 920), QPointF(420, 1080));
     }
@@ -828,18 +861,19 @@ QImage nature() {
     Scene s(118);
     linearFill(s.p, kAll, QPointF(0, 0), QPointF(0, 800),
                {{0.0, QColor(70, 140, 214)}, {0.55, QColor(160, 200, 232)}, {1.0, QColor(255, 226, 190)}});
-    glow(s.p, QPointF(1480, 520), 620, QColor(255, 230, 170, 200));
-    glow(s.p, QPointF(1480, 520), 90, QColor(255, 252, 235, 255));
-    lightRays(s.p, QPointF(1480, 520), 30, 1300, QColor(255, 245, 210, 26), s.rng);
+    glow(s.p, QPointF(1660, 330), 620, QColor(255, 230, 170, 200));
+    glow(s.p, QPointF(1660, 330), 90, QColor(255, 252, 235, 255));
+    lightRays(s.p, QPointF(1660, 330), 30, 1300, QColor(255, 245, 210, 26), s.rng);
     for (const QPointF& at : {QPointF(260, 170), QPointF(700, 260), QPointF(1150, 130), QPointF(1750, 240)}) {
         softCloud(s.p, s.rng, at, 420, QColor(255, 255, 255, 190));
     }
     hills(s.p, 640, 70, 1.0, QColor(120, 160, 190), QColor(150, 180, 190));
-    hills(s.p, 760, 60, 2.6, QColor(110, 170, 100), QColor(80, 140, 80));
+    // The busy foreground (trees, flowers) lies below the text band.
+    hills(s.p, 870, 60, 2.6, QColor(110, 170, 100), QColor(80, 140, 80));
     // Round trees on the middle hills.
     for (int i = 0; i < 22; ++i) {
         const qreal x = s.rng.range(0, kWidth);
-        const qreal y = 770 + s.rng.range(-20, 60);
+        const qreal y = 895 + s.rng.range(-10, 30);
         const qreal r = s.rng.range(16, 34);
         s.p.setPen(Qt::NoPen);
         s.p.setBrush(QColor(70, 50, 40));
@@ -850,12 +884,12 @@ QImage nature() {
         s.p.setBrush(crown);
         s.p.drawEllipse(QPointF(x, y - r * 0.2), r, r * 1.1);
     }
-    hills(s.p, 900, 50, 4.4, QColor(80, 150, 60), QColor(40, 100, 40));
+    hills(s.p, 950, 50, 4.4, QColor(80, 150, 60), QColor(40, 100, 40));
     const QList<QColor> flowers{QColor(255, 230, 90), QColor(255, 255, 255), QColor(240, 120, 160),
                                 QColor(200, 110, 220)};
     for (int i = 0; i < 300; ++i) {
-        const QPointF at(s.rng.range(0, kWidth), s.rng.range(930, 1075));
-        const qreal r = s.rng.range(3, 8) * (at.y() - 880) / 200;
+        const QPointF at(s.rng.range(0, kWidth), s.rng.range(975, 1075));
+        const qreal r = s.rng.range(3, 8) * (at.y() - 925) / 150;
         s.p.setBrush(flowers.at(s.rng.bounded(4)));
         for (int k = 0; k < 5; ++k) {
             const qreal a = qDegreesToRadians(k * 72.0);
@@ -868,7 +902,7 @@ QImage nature() {
     s.p.setPen(QPen(QColor(40, 50, 70, 200), 2.2, Qt::SolidLine, Qt::RoundCap));
     s.p.setBrush(Qt::NoBrush);
     for (int i = 0; i < 7; ++i) {
-        const QPointF at(380 + s.rng.range(-140, 140), 330 + s.rng.range(-80, 80));
+        const QPointF at(560 + s.rng.range(-140, 140), 80 + s.rng.range(-40, 40));
         const qreal w = s.rng.range(10, 18);
         QPainterPath bird;
         bird.moveTo(at + QPointF(-w, -w * 0.3));
@@ -900,7 +934,7 @@ QImage wedding() {
     paintBlurredLayer(s.p, far, 10, QPainter::CompositionMode_SourceOver);
     for (int i = 0; i < 40; ++i) {
         const bool left = i % 2 == 0;
-        const QPointF at(left ? s.rng.range(0, 480) : s.rng.range(kWidth - 480, kWidth), s.rng.range(0, kHeight));
+        const QPointF at(left ? s.rng.range(0, 340) : s.rng.range(kWidth - 340, kWidth), s.rng.range(0, kHeight));
         petal(s.p, at, s.rng.range(24, 46), s.rng.range(0, 360), QColor(236, 110, 146));
     }
     for (int i = 0; i < 10; ++i) {
@@ -940,8 +974,8 @@ QImage prosperity() {
     redBase(s);
     latticePattern(s.p, kAll, 96, QColor(255, 205, 130, 16));
     glow(s.p, QPointF(960, 520), 780, QColor(255, 140, 60, 60));
-    firework(s.p, s.rng, QPointF(330, 230), 220, QColor(255, 220, 120));
-    firework(s.p, s.rng, QPointF(1600, 220), 230, QColor(255, 236, 170));
+    firework(s.p, s.rng, QPointF(190, 330), 160, QColor(255, 220, 120));
+    firework(s.p, s.rng, QPointF(1730, 320), 170, QColor(255, 236, 170));
     // Treasure piles in the lower corners.
     for (int side : {0, 1}) {
         const qreal x = side == 0 ? 240 : kWidth - 240;
@@ -957,7 +991,7 @@ QImage prosperity() {
     auspiciousCloud(s.p, QPointF(1320, 960), 0.7, QColor(200, 24, 28), QColor(250, 212, 120), true);
     Lettering t = goldBrushText(140);
     letter(s.p, t, zh("恭喜发财"), QPointF(960, 955));
-    sparkles(s.p, s.rng, 40, QRectF(0, 0, kWidth, kHeight), QColor(255, 236, 170, 220), 4, 16);
+    sparklesAroundBand(s, kAll, 40, QColor(255, 236, 170, 220), 4, 16);
     vignette(s.p, 0.5, QColor(40, 0, 4));
     return s.finish();
 }
@@ -967,17 +1001,17 @@ QImage happyHoliday() {
     linearFill(s.p, kAll, QPointF(0, 0), QPointF(0, kHeight),
                {{0.0, QColor(8, 8, 40)}, {0.6, QColor(40, 16, 90)}, {1.0, QColor(90, 24, 110)}});
     stars(s.p, s.rng, 400, QRectF(0, 0, kWidth, 700), 1.6);
-    firework(s.p, s.rng, QPointF(330, 330), 230, QColor(255, 90, 140));
-    firework(s.p, s.rng, QPointF(1590, 300), 250, QColor(90, 200, 255));
-    firework(s.p, s.rng, QPointF(1320, 520), 150, QColor(255, 210, 90));
-    firework(s.p, s.rng, QPointF(600, 560), 140, QColor(140, 255, 150));
+    firework(s.p, s.rng, QPointF(190, 330), 165, QColor(255, 90, 140));
+    firework(s.p, s.rng, QPointF(1730, 320), 175, QColor(90, 200, 255));
+    firework(s.p, s.rng, QPointF(1200, 75), 72, QColor(255, 210, 90));
+    firework(s.p, s.rng, QPointF(720, 75), 70, QColor(140, 255, 150));
     firework(s.p, s.rng, QPointF(1760, 640), 110, QColor(255, 170, 60), 48);
     firework(s.p, s.rng, QPointF(150, 680), 100, QColor(200, 140, 255), 48);
     bunting(s.p, QPointF(-20, 20), QPointF(640, 40), 40,
             {QColor(236, 60, 70), QColor(250, 200, 60), QColor(70, 170, 230), QColor(110, 200, 100)});
     bunting(s.p, QPointF(1280, 40), QPointF(1940, 20), 40,
             {QColor(110, 200, 100), QColor(70, 170, 230), QColor(250, 200, 60), QColor(236, 60, 70)});
-    confetti(s.p, s.rng, 160, QRectF(0, 0, kWidth, kHeight), kFestiveConfetti, 16);
+    aroundBand(kAll, 160, [&](const QRectF& part, int n) { confetti(s.p, s.rng, n, part, kFestiveConfetti, 16); });
     Lettering t;
     t.family = kBrush;
     t.pixelSize = 140;
@@ -995,18 +1029,18 @@ QImage happyNewYear() {
     linearFill(s.p, kAll, QPointF(0, 0), QPointF(0, kHeight),
                {{0.0, QColor(36, 0, 12)}, {0.5, QColor(122, 8, 26)}, {1.0, QColor(176, 22, 32)}});
     stars(s.p, s.rng, 200, QRectF(0, 0, kWidth, 500), 1.4);
-    firework(s.p, s.rng, QPointF(360, 260), 250, QColor(255, 214, 110), 90);
-    firework(s.p, s.rng, QPointF(1560, 250), 260, QColor(255, 230, 160), 90);
-    firework(s.p, s.rng, QPointF(1200, 110), 110, QColor(255, 170, 130), 48);
-    firework(s.p, s.rng, QPointF(720, 110), 110, QColor(255, 246, 210), 48);
-    firework(s.p, s.rng, QPointF(150, 650), 120, QColor(255, 200, 110), 48);
-    firework(s.p, s.rng, QPointF(1780, 660), 130, QColor(255, 200, 110), 48);
+    firework(s.p, s.rng, QPointF(200, 500), 150, QColor(255, 214, 110), 90);
+    firework(s.p, s.rng, QPointF(1720, 490), 160, QColor(255, 230, 160), 90);
+    firework(s.p, s.rng, QPointF(1180, 74), 72, QColor(255, 170, 130), 48);
+    firework(s.p, s.rng, QPointF(740, 74), 72, QColor(255, 246, 210), 48);
+    firework(s.p, s.rng, QPointF(150, 780), 90, QColor(255, 200, 110), 48);
+    firework(s.p, s.rng, QPointF(1780, 780), 95, QColor(255, 200, 110), 48);
     for (int i = 0; i < 3; ++i) {
         lantern(s.p, QPointF(60 + i * 110, 0), 30 + i * 90, 70, QColor(226, 34, 30));
         lantern(s.p, QPointF(kWidth - 60 - i * 110, 0), 30 + i * 90, 70, QColor(226, 34, 30));
     }
-    confetti(s.p, s.rng, 120, QRectF(0, 0, kWidth, kHeight),
-             {QColor(250, 210, 90), QColor(255, 236, 170), QColor(230, 170, 60)}, 13);
+    const QList<QColor> gold{QColor(250, 210, 90), QColor(255, 236, 170), QColor(230, 170, 60)};
+    aroundBand(kAll, 120, [&](const QRectF& part, int n) { confetti(s.p, s.rng, n, part, gold, 13); });
     BokehStyle b;
     b.count = 60;
     b.colors = kWarmBokeh;
@@ -1085,7 +1119,7 @@ QImage paintDefaultBackground() {
     lantern(s.p, QPointF(150, 40), 40, 150, QColor(220, 28, 28), zh("吉"));
     lantern(s.p, QPointF(1770, 40), 40, 150, QColor(220, 28, 28), zh("祥"));
     cloudBand(s.p, s.rng, 1040, 96, QColor(230, 60, 44, 180), QColor(250, 208, 120, 230));
-    sparkles(s.p, s.rng, 30, QRectF(0, 60, kWidth, 860), QColor(255, 236, 170, 220), 4, 15);
+    sparklesAroundBand(s, QRectF(0, 60, kWidth, 860), 30, QColor(255, 236, 170, 220), 4, 15);
     vignette(s.p, 0.5, QColor(40, 0, 4));
     return s.finish();
 }
