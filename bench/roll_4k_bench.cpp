@@ -39,6 +39,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_kit.h"
 #include "draw/draw_cycle.h"
 #include "platform/media_player.h"
 #include "platform/messages.h"
@@ -56,52 +57,16 @@ extern char** environ;
 
 namespace {
 
+using bench::peakMemoryMb;
+using bench::percentile;
+using bench::portrait;
+using bench::SilentPlayer;
+
 constexpr int kDistinctPhotos = 120;
 constexpr int kCandidates = 3000;
 constexpr int kTiles = 6;
 constexpr int kRollIntervalMs = 10;
 constexpr double kFrameMs = 1000.0 / 60.0;
-
-class SilentPlayer : public platform::MediaPlayer {
-public:
-    void open(const QString& file) override { file_ = file; }
-    QString fileName() const override { return file_; }
-    void setLooping(bool) override {}
-    void play() override {}
-    void stop() override {}
-    bool isPlaying() const override { return false; }
-
-private:
-    QString file_;
-};
-
-// A portrait as the photo import leaves it (640 x 853, JPEG), with grain so the files have a real size.
-QImage portrait(QRandomGenerator& random) {
-    QImage image(640, 853, QImage::Format_RGB32);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    const int hue = static_cast<int>(random.bounded(360));
-    QLinearGradient backdrop(0, 0, 0, 853);
-    backdrop.setColorAt(0, QColor::fromHsv(hue, 60, 235));
-    backdrop.setColorAt(1, QColor::fromHsv((hue + 30) % 360, 90, 150));
-    p.fillRect(image.rect(), backdrop);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor::fromHsv(static_cast<int>(random.bounded(360)), 150, 120));
-    p.drawEllipse(QRectF(60, 560, 520, 600));
-    p.setBrush(QColor(230, 190, 160));
-    p.drawEllipse(QRectF(185, 170, 270, 330));
-    p.end();
-    for (int y = 0; y < image.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            const int n = static_cast<int>(random.bounded(11)) - 5;
-            const QRgb c = line[x];
-            line[x] = qRgb(std::clamp(qRed(c) + n, 0, 255), std::clamp(qGreen(c) + n, 0, 255),
-                           std::clamp(qBlue(c) + n, 0, 255));
-        }
-    }
-    return image;
-}
 
 void makeEvent(const QString& folder, store::ProgramValues& values, store::EventDatabase& data) {
     values.appPath = store::withTrailingSeparator(folder);
@@ -144,28 +109,6 @@ void makeEvent(const QString& folder, store::ProgramValues& values, store::Event
     }
 }
 
-double percentile(std::vector<double> values, double p) {
-    if (values.empty()) {
-        return 0;
-    }
-    std::sort(values.begin(), values.end());
-    const auto index = static_cast<std::size_t>(p * static_cast<double>(values.size() - 1) + 0.5);
-    return values.at(std::min(index, values.size() - 1));
-}
-
-double peakMegabytes() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) {
-        return 0;
-    }
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:")) {
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-        }
-    }
-    return 0;
-}
-
 double cpuSeconds() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -193,7 +136,7 @@ public:
 };
 
 struct Frames {
-    std::vector<double> gapsMs;
+    QList<double> gapsMs;
     qint64 tileFrames = 0;
     qint64 staleTiles = 0;
     int frames = 0;
@@ -275,7 +218,7 @@ int runMode(const QString& label, int seconds, int argc, char* argv[]) {
     std::printf("photo-roll %s stale tiles %%: %.2f\n", name.constData(),
                 frames.tileFrames ? 100.0 * static_cast<double>(frames.staleTiles) / frames.tileFrames : 0.0);
     std::printf("photo-roll %s frame gap p99 ms: %.1f\n", name.constData(), percentile(frames.gapsMs, 0.99));
-    std::printf("photo-roll %s peak MB: %.0f\n", name.constData(), peakMegabytes());
+    std::printf("photo-roll %s peak MB: %.0f\n", name.constData(), peakMemoryMb());
     std::printf("photo-roll %s cpu %% of a core: %.0f\n", name.constData(), 100.0 * cpu / wallSeconds);
     std::fflush(stdout);
     return 0;

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "bench_kit.h"
 #include "draw/draw_cycle.h"
 #include "draw/draw_screen.h"
 #include "draw/photo_draw.h"
@@ -28,11 +29,7 @@
 
 namespace {
 
-double percentile(QList<double> values, double p) {
-    std::sort(values.begin(), values.end());
-    const auto index = static_cast<qsizetype>(p * static_cast<double>(values.size() - 1) + 0.5);
-    return values.at(std::clamp<qsizetype>(index, 0, values.size() - 1));
-}
+using bench::percentile;
 
 // Adds candidates up to the given total in one transaction: eleven-digit ticket numbers.
 void fillTo(store::Connection& connection, qint64& count, qint64 total) {

@@ -249,7 +249,7 @@ Statement textWinnersList() {
 }
 
 Statement textWinnerCounts() {
-    // An unaliased count comes back as Expr1001 in the original dialect; the counts grid binds that name.
+    // The counts grid binds the count by the name Expr1001, so the aggregate carries that alias.
     return sql(
         "select prize,count(*)-count(a.wz_id) as Expr1001 from wz"
         " left join text_absence a on a.wz_id=wz.id where prize is not null group by prize order by prize");

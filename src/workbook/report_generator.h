@@ -17,8 +17,8 @@ namespace workbook {
 class Application;
 class Worksheet;
 
-// The Excel template report engine: one template sheet plus the rows of one query become a report sheet
-// (Parts 5.3 and 5.5). The engine drives our in-process Application exactly as the original drove Excel.
+// The template report engine: one template sheet plus the rows of one query become a report sheet. It drives
+// our in-process Application with the same calls, in the same order, as a spreadsheet program is driven.
 class ReportGenerator {
 public:
     // `sharedConnection` is the program's connection (connection), `reportQuery` the shared report query

@@ -48,16 +48,16 @@ struct HeaderText {
     QString left, centre, right;
 };
 
-HeaderText headerText(const QString& spec, int page, int pages, const QString& file, const QString& sheet) {
+HeaderText headerText(const QString& format, int page, int pages, const QString& file, const QString& sheet) {
     HeaderText out;
     QString* current = &out.centre;
-    for (qsizetype i = 0; i < spec.size(); ++i) {
-        const QChar ch = spec.at(i);
-        if (ch != u'&' || i + 1 >= spec.size()) {
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        const QChar ch = format.at(i);
+        if (ch != u'&' || i + 1 >= format.size()) {
             current->append(ch);
             continue;
         }
-        const QChar code = spec.at(++i);
+        const QChar code = format.at(++i);
         switch (code.toUpper().unicode()) {
             case u'L':
                 current = &out.left;
@@ -90,12 +90,12 @@ HeaderText headerText(const QString& spec, int page, int pages, const QString& f
                 current->append(u'&');
                 break;
             case u'"': {
-                const qsizetype end = spec.indexOf(u'"', i + 1);
-                i = end < 0 ? spec.size() : end;
+                const qsizetype end = format.indexOf(u'"', i + 1);
+                i = end < 0 ? format.size() : end;
                 break;
             }
             default:
-                while (i + 1 < spec.size() && spec.at(i + 1).isDigit()) {
+                while (i + 1 < format.size() && format.at(i + 1).isDigit()) {
                     ++i;  // font size codes
                 }
         }
@@ -354,12 +354,12 @@ void Worksheet::printOut(QPrinter& printer) {
         painter.setFont(hfFont);
         painter.setPen(Qt::black);
         const QString file = QFileInfo(book_->fullName()).fileName();
-        auto drawBand = [&](const QString& spec, double bandTop, Qt::Alignment v) {
-            if (spec.isEmpty()) {
+        auto drawBand = [&](const QString& format, double bandTop, Qt::Alignment v) {
+            if (format.isEmpty()) {
                 return;
             }
             const HeaderText t =
-                headerText(spec, static_cast<int>(pageIndex) + 1, static_cast<int>(pages.size()), file, name_);
+                headerText(format, static_cast<int>(pageIndex) + 1, static_cast<int>(pages.size()), file, name_);
             const QRectF band(ml * k, bandTop * k, (paper.width() - ml - mr) * k, 14 * k);
             painter.drawText(band, int(Qt::AlignLeft | v), t.left);
             painter.drawText(band, int(Qt::AlignHCenter | v), t.centre);

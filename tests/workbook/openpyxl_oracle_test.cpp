@@ -57,16 +57,16 @@ private Q_SLOTS:
         testing::TempEvent event;
         const QString tpl = event.file(QStringLiteral("t.xlsx"));
         const QString out = event.file(QStringLiteral("r.xlsx"));
-        testing::TemplateSpec spec;
-        spec.cells = {{QStringLiteral("B1"), QStringLiteral("名单")},
+        testing::TemplateLayout layout;
+        layout.cells = {{QStringLiteral("B1"), QStringLiteral("名单")},
                       {QStringLiteral("A2"), QStringLiteral("<细节,2>")},
                       {QStringLiteral("B2"), QStringLiteral("[class]"), true},
                       {QStringLiteral("C2"), QStringLiteral("[name]")},
                       {QStringLiteral("D2"), QStringLiteral("[filename]图片")},
                       {QStringLiteral("B3"), QStringLiteral("完")}};
-        spec.merges = {QStringLiteral("D2:E2")};
-        spec.rowHeights = {{2, 60}};
-        testing::writeTemplate(tpl, spec);
+        layout.merges = {QStringLiteral("D2:E2")};
+        layout.rowHeights = {{2, 60}};
+        testing::writeTemplate(tpl, layout);
         const QString photo = event.file(QStringLiteral("p.jpg"));
         QImage image(64, 80, QImage::Format_RGB32);
         image.fill(Qt::blue);

@@ -21,9 +21,9 @@ namespace reportfixtures {
 inline const QString kSheet = QStringLiteral("Sheet1");
 
 // Header: parameters; row 2 titles; row 3 the band (text-formatted level column); row 4 a footer.
-inline testing::TemplateSpec standardTemplate(const QString& marker = QStringLiteral("<细节,3></细节>")) {
-    testing::TemplateSpec spec;
-    spec.cells = {{QStringLiteral("B1"), QStringLiteral("[参数-1]")},
+inline testing::TemplateLayout standardTemplate(const QString& marker = QStringLiteral("<细节,3></细节>")) {
+    testing::TemplateLayout layout;
+    layout.cells = {{QStringLiteral("B1"), QStringLiteral("[参数-1]")},
                   {QStringLiteral("C1"), QStringLiteral("[参数-2]")},
                   {QStringLiteral("B2"), QStringLiteral("奖项")},
                   {QStringLiteral("C2"), QStringLiteral("姓名")},
@@ -32,7 +32,7 @@ inline testing::TemplateSpec standardTemplate(const QString& marker = QStringLit
                   {QStringLiteral("C3"), QStringLiteral("[name]")},
                   {QStringLiteral("B4"), QStringLiteral("合计")},
                   {QStringLiteral("C4"), QStringLiteral("[参数-1]")}};
-    return spec;
+    return layout;
 }
 
 inline QList<QStringList> people(int n) {

@@ -103,9 +103,9 @@ private Q_SLOTS:
         QFETCH(QStringList, messages);
         QFETCH(QString, expectedCell);
         Run run;
-        testing::TemplateSpec spec = standardTemplate();
-        spec.cells.append({address, text});
-        testing::writeTemplate(run.tpl, spec);
+        testing::TemplateLayout layout = standardTemplate();
+        layout.cells.append({address, text});
+        testing::writeTemplate(run.tpl, layout);
         QCOMPARE(run.go(sql), result);
         QCOMPARE(Messages::recordedTexts(), messages);
         if (!expectedCell.isEmpty()) {
@@ -130,11 +130,11 @@ private Q_SLOTS:
 
     void moreThanAThousandFieldsAreRefused() {
         Run run;
-        testing::TemplateSpec spec = standardTemplate();
+        testing::TemplateLayout layout = standardTemplate();
         for (int i = 0; i < 1001; ++i) {
-            spec.cells.append({workbook::cellAddress(10 + i / 10, 2 + i % 10), QStringLiteral("[name]")});
+            layout.cells.append({workbook::cellAddress(10 + i / 10, 2 + i % 10), QStringLiteral("[name]")});
         }
-        testing::writeTemplate(run.tpl, spec);
+        testing::writeTemplate(run.tpl, layout);
         QVERIFY(!run.go(sqlFor(1)));
         QCOMPARE(
             Messages::recordedTexts(),
@@ -151,9 +151,9 @@ private Q_SLOTS:
         QFETCH(int, offset);
         QFETCH(bool, filled);
         Run run;
-        testing::TemplateSpec spec = standardTemplate();
-        spec.cells.append({QStringLiteral("C%1").arg(4 + offset), QStringLiteral("[参数-1]")});
-        testing::writeTemplate(run.tpl, spec);
+        testing::TemplateLayout layout = standardTemplate();
+        layout.cells.append({QStringLiteral("C%1").arg(4 + offset), QStringLiteral("[参数-1]")});
+        testing::writeTemplate(run.tpl, layout);
         QVERIFY(run.go(sqlFor(3), QString(), QStringLiteral("尾")));
         // Three rows: FooterStart = 6, the cell moved by two rows and one column.
         const QString cell =
@@ -197,9 +197,9 @@ private Q_SLOTS:
 
     void mergeRefusedForTwoRowBands() {
         Run run;
-        testing::TemplateSpec spec = standardTemplate(QStringLiteral("<细节>"));
-        spec.cells.append({QStringLiteral("A4"), QStringLiteral("</细节>")});
-        testing::writeTemplate(run.tpl, spec);
+        testing::TemplateLayout layout = standardTemplate(QStringLiteral("<细节>"));
+        layout.cells.append({QStringLiteral("A4"), QStringLiteral("</细节>")});
+        testing::writeTemplate(run.tpl, layout);
         QVERIFY(run.go(sqlFor(3), {}, {}, 0, 1, 1, 0));
         QCOMPARE(Messages::recordedTexts(),
                  QStringList{QStringLiteral(

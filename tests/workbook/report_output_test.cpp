@@ -51,12 +51,12 @@ private Q_SLOTS:
 
     void picturesFillTheirCellOrEmptyIt() {
         Run run;
-        testing::TemplateSpec spec = standardTemplate();
-        spec.cells.append({QStringLiteral("D3"), QStringLiteral("[filename]图片")});
-        spec.cells.append({QStringLiteral("D2"), QStringLiteral("照片")});
-        spec.merges.append(QStringLiteral("D3:E3"));
-        spec.rowHeights.append({3, 80});
-        testing::writeTemplate(run.tpl, spec);
+        testing::TemplateLayout layout = standardTemplate();
+        layout.cells.append({QStringLiteral("D3"), QStringLiteral("[filename]图片")});
+        layout.cells.append({QStringLiteral("D2"), QStringLiteral("照片")});
+        layout.merges.append(QStringLiteral("D3:E3"));
+        layout.rowHeights.append({3, 80});
+        testing::writeTemplate(run.tpl, layout);
         const QString jpeg = run.event.file(QStringLiteral("a.jpg"));
         QVERIFY(writeJpeg(jpeg, Qt::red));
         const QString text = run.event.file(QStringLiteral("not-a-picture.jpg"));
@@ -160,7 +160,7 @@ private Q_SLOTS:
         Run run;
         testing::writeTemplate(run.tpl, standardTemplate());
         if (!existingSheets.isEmpty()) {
-            testing::TemplateSpec existing;
+            testing::TemplateLayout existing;
             existing.sheetName = existingSheets.first();
             existing.extraSheets = existingSheets.mid(1);
             existing.cells = {{QStringLiteral("A1"), QStringLiteral("旧1")},

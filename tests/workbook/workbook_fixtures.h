@@ -26,7 +26,7 @@ struct TemplateCell {
     bool textFormat = false;
 };
 
-struct TemplateSpec {
+struct TemplateLayout {
     QList<TemplateCell> cells;
     QStringList merges;
     QList<QPair<int, double>> rowHeights;
@@ -34,25 +34,25 @@ struct TemplateSpec {
     QStringList extraSheets;
 };
 
-inline void writeTemplate(const QString& path, const TemplateSpec& spec) {
+inline void writeTemplate(const QString& path, const TemplateLayout& layout) {
     workbook::Application app;
     workbook::Workbook* book = app.workbooks().add();
     workbook::Worksheet* sheet = book->sheet(1);
-    sheet->setName(spec.sheetName);
-    for (const TemplateCell& c : spec.cells) {
+    sheet->setName(layout.sheetName);
+    for (const TemplateCell& c : layout.cells) {
         workbook::Range r = sheet->range(c.address);
         if (c.textFormat) {
             r.setNumberFormat(QStringLiteral("@"));
         }
         r.setValue(c.text);
     }
-    for (const QString& m : spec.merges) {
+    for (const QString& m : layout.merges) {
         sheet->range(m).merge();
     }
-    for (const auto& [row, height] : spec.rowHeights) {
+    for (const auto& [row, height] : layout.rowHeights) {
         sheet->cells(row, 1).setRowHeight(height);
     }
-    for (const QString& extra : spec.extraSheets) {
+    for (const QString& extra : layout.extraSheets) {
         book->addSheet(extra);
     }
     book->saveAs(path);

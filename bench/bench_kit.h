@@ -1,0 +1,106 @@
+#pragma once
+
+// What the roll benchmarks share: a silent sound player, portrait-like photos, percentiles, peak memory.
+
+#include <QFile>
+#include <QImage>
+#include <QLinearGradient>
+#include <QList>
+#include <QPainter>
+#include <QRadialGradient>
+#include <QRandomGenerator>
+#include <QString>
+#include <algorithm>
+
+#include "platform/media_player.h"
+
+namespace bench {
+
+// A player that never plays: the benchmark measures pictures, not sound.
+class SilentPlayer : public platform::MediaPlayer {
+public:
+    void open(const QString& file) override { file_ = file; }
+    QString fileName() const override { return file_; }
+    void setLooping(bool) override {}
+    void play() override {}
+    void stop() override {}
+    bool isPlaying() const override { return false; }
+
+private:
+    QString file_;
+};
+
+// A portrait-like picture: gradient backdrop, shoulders, face, hair, and sensor-like grain, which gives
+// JPEG files of the size real imported photos have.
+inline QImage portrait(QRandomGenerator& random) {
+    QImage image(640, 853, QImage::Format_RGB32);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const int hue = static_cast<int>(random.bounded(360));
+    QLinearGradient backdrop(0, 0, 0, 853);
+    backdrop.setColorAt(0, QColor::fromHsv(hue, 60, 235));
+    backdrop.setColorAt(1, QColor::fromHsv((hue + 30) % 360, 90, 150));
+    p.fillRect(image.rect(), backdrop);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor::fromHsv(static_cast<int>(random.bounded(360)), 150, 90 + static_cast<int>(random.bounded(80))));
+    p.drawEllipse(QRectF(60, 560, 520, 600));
+    const QColor skin =
+        QColor::fromHsv(20 + static_cast<int>(random.bounded(15)), 70 + static_cast<int>(random.bounded(60)),
+                        190 + static_cast<int>(random.bounded(50)));
+    p.setBrush(skin.darker(110));
+    p.drawRect(QRectF(270, 430, 100, 160));
+    QRadialGradient face(QPointF(300, 300), 190);
+    face.setColorAt(0, skin.lighter(112));
+    face.setColorAt(1, skin.darker(118));
+    p.setBrush(face);
+    p.drawEllipse(QRectF(185, 170, 270, 330));
+    p.setBrush(QColor::fromHsv(25, 120, 30 + static_cast<int>(random.bounded(40))));
+    p.drawChord(QRectF(170, 140, 300, 250), 0, 180 * 16);
+    p.setBrush(QColor(40, 30, 30));
+    p.drawEllipse(QRectF(255, 320, 26, 14));
+    p.drawEllipse(QRectF(360, 320, 26, 14));
+    p.end();
+    const int grain = 4 + static_cast<int>(random.bounded(4));
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const int n = static_cast<int>(random.bounded(2 * grain + 1)) - grain;
+            const QRgb c = line[x];
+            line[x] = qRgb(std::clamp(qRed(c) + n, 0, 255), std::clamp(qGreen(c) + n, 0, 255),
+                           std::clamp(qBlue(c) + n, 0, 255));
+        }
+    }
+    return image;
+}
+
+inline double percentile(QList<double> values, double p) {
+    if (values.isEmpty()) {
+        return 0;
+    }
+    std::sort(values.begin(), values.end());
+    const auto index = static_cast<qsizetype>(p * static_cast<double>(values.size() - 1) + 0.5);
+    return values.at(std::clamp<qsizetype>(index, 0, values.size() - 1));
+}
+
+// Resident memory: the peak since the last reset, in MB.
+inline void resetPeakMemory() {
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly)) {
+        refs.write("5");
+    }
+}
+
+inline double peakMemoryMb() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:")) {
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+        }
+    }
+    return 0;
+}
+
+}  // namespace bench
