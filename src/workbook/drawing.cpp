@@ -23,17 +23,6 @@ bool isAnchor(const pugi::xml_node& n) {
     return xml::is(n, "twoCellAnchor") || xml::is(n, "oneCellAnchor") || xml::is(n, "absoluteAnchor");
 }
 
-QByteArray print(const pugi::xml_node& node) {
-    struct W : pugi::xml_writer {
-        QByteArray out;
-        void write(const void* d, size_t s) override {
-            out.append(static_cast<const char*>(d), static_cast<qsizetype>(s));
-        }
-    } w;
-    node.print(w, "", pugi::format_raw);
-    return w.out;
-}
-
 // Attributes that name a relationship of the drawing part (r:embed, r:link, r:id, …).
 void walkRelAttributes(pugi::xml_node root, const std::function<void(pugi::xml_attribute)>& fn) {
     for (pugi::xml_attribute a = root.first_attribute(); a; a = a.next_attribute()) {
@@ -260,7 +249,7 @@ QList<AnchorCopy> Drawing::copyAnchors(const Area& area) const {
             continue;
         }
         AnchorCopy copy;
-        copy.xml = print(it->node);
+        copy.xml = xml::serialize(it->node);
         walkRelAttributes(it->node, [&](pugi::xml_attribute a) {
             const QString id = QString::fromUtf8(a.value());
             for (const Relationship& rel : rels_) {

@@ -64,17 +64,6 @@ std::vector<pugi::xml_node> childrenOf(const pugi::xml_node& list, const char* l
     return out;
 }
 
-QByteArray nodeText(const pugi::xml_node& node) {
-    struct W : pugi::xml_writer {
-        QByteArray out;
-        void write(const void* d, size_t s) override {
-            out.append(static_cast<const char*>(d), static_cast<qsizetype>(s));
-        }
-    } w;
-    node.print(w, "", pugi::format_raw);
-    return w.out;
-}
-
 pugi::xml_node ensureList(pugi::xml_node root, const char* local) {
     if (pugi::xml_node n = xml::child(root, local)) {
         return n;
@@ -242,7 +231,7 @@ int Styles::withNumberFormat(int xf, const QString& code) {
 }
 
 int Styles::importChild(pugi::xml_node list, const pugi::xml_node& item, QHash<QByteArray, int>& seen) {
-    const QByteArray key = nodeText(item);
+    const QByteArray key = xml::serialize(item);
     if (seen.contains(key)) {
         return seen.value(key);
     }
@@ -270,7 +259,7 @@ int Styles::importFormat(const Styles& other, int xf, QHash<int, int>& memo) {
         auto fill = [](const std::vector<pugi::xml_node>& items, QHash<QByteArray, int>& seen) {
             seen.clear();
             for (size_t i = 0; i < items.size(); ++i) {
-                seen.insert(nodeText(items[i]), static_cast<int>(i));
+                seen.insert(xml::serialize(items[i]), static_cast<int>(i));
             }
         };
         fill(fonts_, seenFonts_);
@@ -301,7 +290,7 @@ int Styles::importFormat(const Styles& other, int xf, QHash<int, int>& memo) {
     if (copy.attribute("xfId")) {
         copy.attribute("xfId").set_value(0);  // named cell styles are not carried over; the look is
     }
-    const QByteArray key = nodeText(copy);
+    const QByteArray key = xml::serialize(copy);
     int result = 0;
     if (seenXfs_.contains(key)) {
         result = seenXfs_.value(key);

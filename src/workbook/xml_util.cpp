@@ -145,6 +145,12 @@ QByteArray serialize(const pugi::xml_document& doc) {
     return writer.out;
 }
 
+QByteArray serialize(const pugi::xml_node& node) {
+    ByteWriter writer;
+    node.print(writer, "", pugi::format_raw);
+    return writer.out;
+}
+
 void setAttr(pugi::xml_node node, const char* name, const QString& value) {
     pugi::xml_attribute a = node.attribute(name);
     if (!a) {

@@ -23,6 +23,8 @@ pugi::xml_attribute attribute(const pugi::xml_node& node, const char* local);
 // that names the part.
 void parse(pugi::xml_document& doc, const QByteArray& bytes, const QString& partName);
 QByteArray serialize(const pugi::xml_document& doc);
+// One element and what it holds, as raw XML: a copy to paste elsewhere, or a key to compare by.
+QByteArray serialize(const pugi::xml_node& node);
 
 inline QString text(const char* utf8) {
     return QString::fromUtf8(utf8);

@@ -43,13 +43,7 @@ const QChar kCr(13);
 // An event with photos, levels, the fallback background and the given settings.
 struct Event {
     explicit Event(const QByteArray& ini = "[prize]\nmode=0\nPhotoNumber=2\n", int photos = 6) {
-        QDir().mkpath(event.file(QStringLiteral("photos")));
-        for (int i = 0; i < photos; ++i) {
-            const QString file = event.file(QStringLiteral("photos/p%1.jpg").arg(i));
-            testing::writePhoto(file, QColor::fromHsv(i * 50, 200, 200));
-            event.exec(QStringLiteral("insert into photo(xm,filename) values(?,?)"),
-                       {QStringLiteral("人%1").arg(i), file});
-        }
+        event.addPhotoCandidates(photos);
         event.exec(QStringLiteral("insert into jxmc(name,amount) values('一等奖',0),('二等奖',0),('三等奖',0)"));
         testing::writePhoto(event.file(QStringLiteral("bg.jpg")), QColor(150, 20, 20), QSize(160, 90));
         testing::writeBytes(event.file(QStringLiteral("result.wav")), "RIFF");

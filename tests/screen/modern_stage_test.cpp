@@ -28,13 +28,7 @@ const QChar kCr(13);
 // An event on the modern stage: photos, a first level with three places, the given settings.
 struct Event {
     explicit Event(const QByteArray& ini, int photos = 6) {
-        QDir().mkpath(event.file(QStringLiteral("photos")));
-        for (int i = 0; i < photos; ++i) {
-            const QString file = event.file(QStringLiteral("photos/p%1.jpg").arg(i));
-            testing::writePhoto(file, QColor::fromHsv(i * 50, 200, 200));
-            event.exec(QStringLiteral("insert into photo(xm,filename) values(?,?)"),
-                       {QStringLiteral("人%1").arg(i), file});
-        }
+        event.addPhotoCandidates(photos);
         event.exec(QStringLiteral("insert into jxmc(name,amount) values('一等奖',3),('二等奖',0),('三等奖',0)"));
         testing::writePhoto(event.file(QStringLiteral("bg.jpg")), QColor(150, 20, 20), QSize(160, 90));
         event.writeIni(ini);

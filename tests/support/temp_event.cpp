@@ -1,11 +1,14 @@
 #include "support/temp_event.h"
 
+#include <QColor>
+#include <QDir>
 #include <QFile>
 
 #include "platform/dialogs.h"
 #include "platform/messages.h"
 #include "store/query.h"
 #include "store/settings.h"
+#include "support/photos.h"
 
 namespace testing {
 
@@ -43,6 +46,15 @@ void resetDialogs() {
     platform::Messages::setAutomatic(true);
     platform::Messages::clearRecorded();
     platform::Shell::clearOpened();
+}
+
+void TempEvent::addPhotoCandidates(int count) {
+    QDir().mkpath(file(QStringLiteral("photos")));
+    for (int i = 0; i < count; ++i) {
+        const QString picture = file(QStringLiteral("photos/p%1.jpg").arg(i));
+        writePhoto(picture, QColor::fromHsv(i * 50 % 360, 200, 200));
+        exec(QStringLiteral("insert into photo(xm,filename) values(?,?)"), {QStringLiteral("人%1").arg(i), picture});
+    }
 }
 
 }  // namespace testing

@@ -24,6 +24,8 @@ public:
     qint64 scalar(const QString& sql, const QVariantList& values = {});
     QList<QVariantList> rows(const QString& sql, const QVariantList& values = {});
     void writeIni(const QByteArray& content) const;
+    // Photo candidates "人0", "人1", … with small pictures photos/p0.jpg, photos/p1.jpg, … of distinct colours.
+    void addPhotoCandidates(int count);
 
     QTemporaryDir dir;
     store::ProgramValues values;
