@@ -13,7 +13,6 @@
 #include "store/journal.h"
 #include "store/program_values.h"
 #include "store/query_runner.h"
-#include "store/savepoint.h"
 #include "store/statements.h"
 
 namespace draw {
