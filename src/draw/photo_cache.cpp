@@ -61,6 +61,17 @@ void PhotoCache::setTarget(const QSize& tileSize, bool fill) {
     clear();
 }
 
+void PhotoCache::release(const QStringList& files, Quality quality) {
+    for (const QString& file : files) {
+        auto found = entries_.find(Key{file, quality});
+        if (found != entries_.end() && found->ready) {
+            bytes_ -= found->bytes;
+            uses_.erase(found->use);
+            entries_.erase(found);
+        }
+    }
+}
+
 void PhotoCache::clear() {
     entries_.clear();  // decodes still running finish into futures nobody reads
     uses_.clear();
@@ -92,6 +103,9 @@ PhotoCache::Entry& PhotoCache::insert(const Key& key, const QFileInfo& info) {
 }
 
 void PhotoCache::start(Entry& entry, const Key& key) {
+    // A decode on its way holds room for the largest photo it can make, so that the limit bounds them too.
+    entry.bytes = photoBytes();
+    bytes_ += entry.bytes;
     entry.pending = QtConcurrent::run(
         &pool_, [key, size = tileSize_, fill = fill_] { return decode(key.file, size, fill, key.quality); });
 }
@@ -107,8 +121,8 @@ void PhotoCache::settle(Entry& entry) {
     entry.image = entry.pending.result();  // waits, or runs the decode here if no worker took it yet
     entry.pending = QFuture<QImage>();
     entry.ready = true;
+    bytes_ += entry.image.sizeInBytes() - entry.bytes;
     entry.bytes = entry.image.sizeInBytes();
-    bytes_ += entry.bytes;
 }
 
 void PhotoCache::trim() {

@@ -46,6 +46,8 @@ public:
     void prefetch(const QStringList& files, Quality quality = Quality::Full);
     // The photo once it is decoded (null for a missing or bad file); nothing while a worker is still at it.
     std::optional<QImage> ready(const QString& file, Quality quality);
+    // Forgets the files' finished photos of that quality; whoever holds them keeps them.
+    void release(const QStringList& files, Quality quality);
     void clear();
 
     qint64 bytes() const { return bytes_; }

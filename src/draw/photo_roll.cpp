@@ -19,7 +19,8 @@ PhotoRoll::PhotoRoll(PhotoCache& cache, ShowFunction show, QObject* parent)
 }
 
 qint64 PhotoRoll::cacheBytes(qint64 photoBytes, int tiles) {
-    const int sets = kSetsInFlight + 1 /* waiting */ + 1 /* on screen */ + 1 /* the winners, full quality */;
+    // The set waiting is not decoded yet and the tiles hold the set on screen themselves.
+    const int sets = qEnvironmentVariableIntValue("SETS") ? qEnvironmentVariableIntValue("SETS") : kSetsInFlight + 1;
     return photoBytes * std::max(tiles, 1) * sets;
 }
 
@@ -77,6 +78,7 @@ void PhotoRoll::frame() {
             const PhotoSet set = std::move(inFlight_.front());
             inFlight_.pop_front();
             show(set, *ready);
+            release(set);
         }
     }
     while (inFlight_.size() < static_cast<size_t>(kSetsInFlight) && waiting_) {
@@ -86,6 +88,16 @@ void PhotoRoll::frame() {
     if (!inFlight_.empty()) {
         scheduleFrame();
     }
+}
+
+void PhotoRoll::release(const PhotoSet& set) {
+    // A rolling photo is seen once, and the tiles keep it while it is on screen; only a set still on its way
+    // may need it again.
+    QStringList unused = set.files;
+    for (const PhotoSet& later : inFlight_) {
+        unused.removeIf([&](const QString& file) { return later.files.contains(file); });
+    }
+    cache_.release(unused, PhotoCache::Quality::Rolling);
 }
 
 void PhotoRoll::show(const PhotoSet& set, const QList<QImage>& images) {

@@ -35,8 +35,8 @@ public:
 
     PhotoRoll(PhotoCache& cache, ShowFunction show, QObject* parent = nullptr);
 
-    // The cache this roll needs for tiles of the given size: the sets on their way and the one waiting, the
-    // set on screen, and the winners at full quality.
+    // The cache this roll needs for tiles of the given size: the sets on their way and the winners at full
+    // quality.
     static qint64 cacheBytes(qint64 photoBytes, int tiles);
 
     void setRefreshRate(qreal hertz);
@@ -58,6 +58,7 @@ private:
     void scheduleFrame();
     std::optional<QList<QImage>> images(const PhotoSet& set, PhotoCache::Quality quality);
     void show(const PhotoSet& set, const QList<QImage>& images);
+    void release(const PhotoSet& set);
 
     PhotoCache& cache_;
     ShowFunction show_;

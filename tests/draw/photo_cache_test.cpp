@@ -115,6 +115,20 @@ private Q_SLOTS:
         QCOMPARE(cache.misses(), misses);
         QVERIFY(!cache.image(dir.filePath(QStringLiteral("0.jpg"))).isNull());
         QCOMPARE(cache.misses(), misses + 1);
+
+        // Decodes on their way count too, at the most a photo can take, until they are done: whether or not
+        // the workers finished some already, the cache holds the limit's worth at least.
+        cache.clear();
+        QStringList five;
+        for (int i = 0; i < 5; ++i) {
+            five.append(dir.filePath(QStringLiteral("%1.jpg").arg(i)));
+        }
+        cache.prefetch(five);
+        QVERIFY(cache.bytes() >= onePhoto * 3);
+        for (const QString& file : std::as_const(five)) {
+            QVERIFY(!cache.image(file).isNull());
+        }
+        QVERIFY(cache.bytes() <= onePhoto * 3);
     }
 };
 

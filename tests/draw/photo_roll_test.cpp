@@ -75,6 +75,17 @@ private Q_SLOTS:
         QVERIFY(!rig.roll.frameClock().isActive());  // idle once everything is shown
     }
 
+    void aRollingPhotoLeavesTheCacheOnceShownUnlessALaterSetNeedsIt() {
+        Rig rig;
+        rig.roll.present(rig.set(1, {1, 2}));
+        rig.roll.present(rig.set(2, {2, 3}));
+        QTRY_COMPARE(rig.roll.setsWaiting(), 0);
+        QCOMPARE(rig.serials(), (QList<quint64>{1, 2}));
+        // Photo 2 came once for both sets, not decoded again after the first was shown.
+        QCOMPARE(rig.shown.at(1).images.at(0).cacheKey(), rig.shown.at(0).images.at(1).cacheKey());
+        QCOMPARE(rig.cache.bytes(), 0);  // the tiles hold what is on screen
+    }
+
     void aPhotoThatCannotBeShownComesAsNoPicture() {
         Rig rig;
         const QString damaged = rig.dir.filePath(QStringLiteral("damaged.jpg"));
