@@ -12,6 +12,7 @@
 //   stale tiles %     tiles that show at a frame the same picture as at the frame before, though the roll
 //                     (a step every 10 ms) changed them in between
 //   frame gap p99 ms  the 99th percentile of the time between two presented frames
+//   paint mean/p99 ms the time the window takes to paint a frame (the clock's tick waits for a paint under way)
 //   peak MB           the process's peak resident memory
 //   cpu % of a core   the process's processor time over the wall time of the roll
 //
@@ -36,6 +37,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -121,8 +123,11 @@ class PaintWatchingApplication : public QApplication {
 public:
     using QApplication::QApplication;
     bool notify(QObject* receiver, QEvent* event) override {
+        QElapsedTimer paint;
+        paint.start();
         const bool result = QApplication::notify(receiver, event);
         if (event->type() == QEvent::UpdateRequest && watched && receiver == watched) {
+            paintMs.append(static_cast<double>(paint.nsecsElapsed()) / 1e6);
             ++paints;
             for (int i = 0; i < kTiles; ++i) {
                 painted.at(static_cast<std::size_t>(i)) = watched->tile(i + 1)->picture().cacheKey();
@@ -132,6 +137,7 @@ public:
     }
     screen::DrawWindow* watched = nullptr;
     qint64 paints = 0;
+    QList<double> paintMs;
     std::vector<qint64> painted = std::vector<qint64>(kTiles, 0);
 };
 
@@ -218,6 +224,11 @@ int runMode(const QString& label, int seconds, int argc, char* argv[]) {
     std::printf("photo-roll %s stale tiles %%: %.2f\n", name.constData(),
                 frames.tileFrames ? 100.0 * static_cast<double>(frames.staleTiles) / frames.tileFrames : 0.0);
     std::printf("photo-roll %s frame gap p99 ms: %.1f\n", name.constData(), percentile(frames.gapsMs, 0.99));
+    const double paintMean = app.paintMs.isEmpty() ? 0.0
+                                                   : std::accumulate(app.paintMs.begin(), app.paintMs.end(), 0.0) /
+                                                         static_cast<double>(app.paintMs.size());
+    std::printf("photo-roll %s paint mean ms: %.1f p99 ms: %.1f\n", name.constData(), paintMean,
+                percentile(app.paintMs, 0.99));
     std::printf("photo-roll %s peak MB: %.0f\n", name.constData(), peakMemoryMb());
     std::printf("photo-roll %s cpu %% of a core: %.0f\n", name.constData(), 100.0 * cpu / wallSeconds);
     std::fflush(stdout);

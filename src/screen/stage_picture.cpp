@@ -1,5 +1,6 @@
 #include "screen/stage_picture.h"
 
+#include <QHash>
 #include <QPaintEvent>
 #include <QPainter>
 #include <cmath>
@@ -130,6 +131,19 @@ void paintBackground(QPainter& painter, const QPixmap& pixmap, const QRegion& re
     }
 }
 
+// Qt blends a translucent solid fill span by span, which makes a tall thin strip cost thirty times what
+// blending an image of the same colour costs; the shadows come from such an image, grown as needed.
+void fillTranslucent(QPainter& painter, const QRectF& rect, const QColor& colour) {
+    static QHash<QRgb, QImage> plates;
+    QImage& plate = plates[colour.rgba()];
+    const QSize need = rect.size().toSize().expandedTo(QSize(1, 1));
+    if (plate.width() < need.width() || plate.height() < need.height()) {
+        plate = QImage(need.expandedTo(plate.size()), QImage::Format_ARGB32_Premultiplied);
+        plate.fill(colour);
+    }
+    painter.drawImage(rect, plate, QRectF(QPointF(0, 0), rect.size()));
+}
+
 }  // namespace
 
 void StagePicture::paintEvent(QPaintEvent* event) {
@@ -141,7 +155,6 @@ void StagePicture::paintEvent(QPaintEvent* event) {
     }
     const qreal ratio = painter.device()->devicePixelRatioF();  // the screen's, or a grab's
     const QRectF exact = image_.isNull() ? QRectF() : shownRectF(image_, ratio);
-    const QRect shown = exact.toAlignedRect();
     if (backdrop_) {
         // Everywhere but the whole pixels the photo covers; an edge on a half pixel gets the backdrop first.
         const QRect covered(
@@ -159,8 +172,9 @@ void StagePicture::paintEvent(QPaintEvent* event) {
         const QRectF framed = exact.adjusted(-f, -f, f, f);
         for (const auto& [offset, alpha] : {std::pair{3.0, 70}, std::pair{1.0, 60}}) {
             const QColor shade(0, 0, 0, alpha);
-            painter.fillRect(QRectF(framed.right(), framed.top() + offset, offset, framed.height()), shade);
-            painter.fillRect(QRectF(framed.left() + offset, framed.bottom(), framed.width() - offset, offset), shade);
+            fillTranslucent(painter, QRectF(framed.right(), framed.top() + offset, offset, framed.height()), shade);
+            fillTranslucent(painter, QRectF(framed.left() + offset, framed.bottom(), framed.width() - offset, offset),
+                            shade);
         }
         // The frame's four strips only: the photo covers the rest.
         const QColor cream(255, 248, 225);
@@ -169,8 +183,13 @@ void StagePicture::paintEvent(QPaintEvent* event) {
         painter.fillRect(QRectF(framed.left(), exact.top(), f, exact.height()), cream);
         painter.fillRect(QRectF(exact.right(), exact.top(), f, exact.height()), cream);
     }
-    if (ratio == 1.0 && image_.size() == shown.size()) {
-        painter.drawImage(shown.topLeft(), image_);
+    const QPointF deviceTopLeft = exact.topLeft() * ratio;
+    if ((exact.size() * ratio).toSize() == image_.size() && painter.transform().type() <= QTransform::TxTranslate) {
+        // Pixel for pixel: copied in device pixels, which Qt does line by line instead of sampling each one.
+        painter.save();
+        painter.scale(1 / ratio, 1 / ratio);
+        painter.drawImage(deviceTopLeft.toPoint(), image_);
+        painter.restore();
     } else {
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.drawImage(exact, image_);
