@@ -1,9 +1,10 @@
-// The photo roll on a 4K screen as the audience sees it: the real draw window, six tiles, the classic stage,
-// a roll step every 10 ms, shown through a 60 Hz frame clock of the benchmark's own. Each mode runs in a child
-// process of its own, because the toolkit's scale factor is fixed when the application starts:
+// The photo roll on a 4K screen as the audience sees it: the real draw window, six photos on the classic stage
+// and on the modern one, a roll step every 10 ms, shown through a 60 Hz frame clock of the benchmark's own. Each mode
+// runs in a child process of its own, because the toolkit's scale factor is fixed when the application starts:
 //
 //   3840x2160 at QT_SCALE_FACTOR 1 and 2 (photos decoded at device pixels), and as the baseline of the same
-//   run 1920x1080 at factor 1 (the screen the program was tuned on).
+//   run 1920x1080 at factor 1 (the screen the program was tuned on); each on both stages (the modern
+//   stage's lines say "modern").
 //
 // The window paints as it does in the program (on its update requests, as the roll changes the tiles). The
 // frame clock ticks on the 60 Hz grid, as a display's vertical sync, and presents what was painted last; a
@@ -70,7 +71,7 @@ constexpr int kTiles = 6;
 constexpr int kRollIntervalMs = 10;
 constexpr double kFrameMs = 1000.0 / 60.0;
 
-void makeEvent(const QString& folder, store::ProgramValues& values, store::EventDatabase& data) {
+void makeEvent(const QString& folder, bool modern, store::ProgramValues& values, store::EventDatabase& data) {
     values.appPath = store::withTrailingSeparator(folder);
     const QString photos = values.appPath + QStringLiteral("photos/");
     QDir().mkpath(photos);
@@ -107,7 +108,8 @@ void makeEvent(const QString& folder, store::ProgramValues& values, store::Event
     background.save(values.appPath + QStringLiteral("bg.jpg"), "JPEG", 90);
     QFile ini(values.settingsPath());
     if (ini.open(QIODevice::WriteOnly)) {
-        ini.write("[prize]\nmode=0\nPhotoNumber=6\nShowWinner=0\nPhotoFullScreen=0\nStageLayout=0\n");
+        ini.write(QByteArray("[prize]\nmode=0\nPhotoNumber=6\nShowWinner=0\nPhotoFullScreen=0\nStageLayout=") +
+                  (modern ? "1" : "0") + "\n");
     }
 }
 
@@ -197,7 +199,7 @@ int runMode(const QString& label, int seconds, int argc, char* argv[]) {
     QTemporaryDir folder;
     store::ProgramValues values;
     store::EventDatabase data;
-    makeEvent(folder.path(), values, data);
+    makeEvent(folder.path(), label.endsWith(QStringLiteral("modern")), values, data);
     store::EventSettings settings(values.appPath);
     screen::DrawWindow window(values, data, settings);
     window.setGeometry(window.screen()->geometry());
@@ -236,7 +238,7 @@ int runMode(const QString& label, int seconds, int argc, char* argv[]) {
 }
 
 // One mode in a fresh process: the scale factor and the offscreen screen are read at start-up.
-void spawnMode(const char* self, int width, int height, int factor, int seconds) {
+void spawnMode(const char* self, int width, int height, int factor, bool modern, int seconds) {
     QTemporaryDir dir;
     const QString config = dir.filePath(QStringLiteral("screen.json"));
     QFile file(config);
@@ -262,8 +264,8 @@ void spawnMode(const char* self, int width, int height, int factor, int seconds)
         envp.push_back(entry.data());
     }
     envp.push_back(nullptr);
-    const std::string label =
-        (height >= 2160 ? std::string("4k") : std::to_string(height) + "p") + " dpr" + std::to_string(factor);
+    const std::string label = (height >= 2160 ? std::string("4k") : std::to_string(height) + "p") + " dpr" +
+                              std::to_string(factor) + (modern ? " modern" : "");
     std::string mode = "--mode=" + label;
     std::string time = std::to_string(seconds);
     std::string program(self);
@@ -283,8 +285,10 @@ int main(int argc, char* argv[]) {
         return runMode(QString::fromUtf8(argv[1] + 7), seconds, argc, argv);
     }
     const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
-    spawnMode(argv[0], 1920, 1080, 1, seconds);  // the baseline: the screen the program was tuned on
-    spawnMode(argv[0], 3840, 2160, 1, seconds);
-    spawnMode(argv[0], 3840, 2160, 2, seconds);
+    for (const bool modern : {false, true}) {
+        spawnMode(argv[0], 1920, 1080, 1, modern, seconds);  // the baseline: the screen the program was tuned on
+        spawnMode(argv[0], 3840, 2160, 1, modern, seconds);
+        spawnMode(argv[0], 3840, 2160, 2, modern, seconds);
+    }
     return 0;
 }

@@ -419,9 +419,8 @@ void DrawWindow::updateCacheTarget() {
     } else {
         cache_.setTarget(device(tiles_.front()->photoArea()), tiles_.front()->fit() == StagePicture::Fit::Fill);
     }
-    const auto shown =
-        std::count_if(tiles_.begin(), tiles_.end(), [](const StagePicture* t) { return !t->isHidden(); });
-    cache_.setByteLimit(draw::PhotoRoll::cacheBytes(cache_.photoBytes(), static_cast<int>(shown)));
+    // As many photos as the layout has places; the modern stage hides the tiles and shows its cards.
+    cache_.setByteLimit(draw::PhotoRoll::cacheBytes(cache_.photoBytes(), modern_->cardCount()));
 }
 
 void DrawWindow::setTilesFilled(bool filled) {

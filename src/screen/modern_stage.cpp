@@ -43,6 +43,8 @@ QFont stageFont(int pixelSize) {
     return font;
 }
 
+constexpr qreal kCachedGlyphPixels = 64;  // the raster engine's glyph cache takes smaller text only
+
 // The largest font up to pixelSize at which text fits width.
 QFont fittingFont(const QString& text, int pixelSize, qreal width) {
     QFont font = stageFont(pixelSize);
@@ -333,13 +335,23 @@ void ModernStage::paintCard(QPainter& painter, int index, const CardRect& rect, 
             painter.drawRoundedRect(framed.adjusted(-grow, -grow, grow, grow), 6 + grow, 6 + grow);
         }
     } else {
+        // Only the part the frame leaves visible: blending the whole card would cost a 4K frame dearly.
+        QPainterPath shadow;
+        shadow.setFillRule(Qt::OddEvenFill);
+        shadow.addRoundedRect(framed.translated(frame, frame * 1.5), 6, 6);
+        shadow.addRoundedRect(framed, 6, 6);
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor(0, 0, 0, 90));
-        painter.drawRoundedRect(framed.translated(frame, frame * 1.5), 6, 6);
+        painter.drawPath(shadow);
     }
+    // The frame as a ring around the photo, which covers the rest.
+    QPainterPath ring;
+    ring.setFillRule(Qt::OddEvenFill);
+    ring.addRoundedRect(framed, 6, 6);
+    ring.addRect(shown);
     painter.setPen(Qt::NoPen);
     painter.setBrush(lit ? kGold : kCream);
-    painter.drawRoundedRect(framed, 6, 6);
+    painter.drawPath(ring);
     if (shown.size().toSize() == card.photo.size()) {
         painter.drawImage(shown.topLeft(), card.photo);
     } else {
@@ -354,8 +366,25 @@ void ModernStage::paintName(QPainter& painter, const QString& name, const QRect&
     }
     paintPlate(painter, plate, lit);
     const QFont font = fittingFont(name, namePixelSize(size()), plate.width() - plate.height() * 0.6);
-    painter.setFont(font);
-    paintShadowedText(painter, plate, name, lit ? kBrightGold : QColor(255, 250, 240), lit ? 1.0 : 0.0);
+    const qreal devicePixels = font.pixelSize() * painter.device()->devicePixelRatioF();
+    if (lit || devicePixels < kCachedGlyphPixels) {
+        painter.setFont(font);
+        paintShadowedText(painter, plate, name, lit ? kBrightGold : QColor(255, 250, 240), lit ? 1.0 : 0.0);
+        return;
+    }
+    // Qt caches glyphs below 64 pixels only and rasterises larger text from outlines at every paint, which six
+    // rolling names on a 4K screen cannot afford at 60 frames a second. A rolling name is seen for a frame:
+    // it is drawn at the largest cached size and enlarged; the names the roll stops at are drawn in full.
+    const qreal shrink = (kCachedGlyphPixels - 1) / font.pixelSize();
+    QImage text((QSizeF(plate.size()) * shrink).toSize().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    text.fill(Qt::transparent);
+    QPainter small(&text);
+    small.setRenderHint(QPainter::Antialiasing);
+    small.scale(shrink, shrink);
+    small.setFont(font);
+    paintShadowedText(small, QRectF(QPointF(0, 0), QSizeF(plate.size())), name, QColor(255, 250, 240), 0.0);
+    small.end();
+    painter.drawImage(QRectF(plate), text);
 }
 
 void ModernStage::paintBanner(QPainter& painter) const {

@@ -4,6 +4,7 @@
 
 #include "draw/draw_cycle.h"
 #include "draw/photo_draw.h"
+#include "draw/photo_roll.h"
 #include "platform/media_player.h"
 #include "platform/messages.h"
 #include "screen/big_label.h"
@@ -107,6 +108,9 @@ private Q_SLOTS:
         QVERIFY(stage.isVisible());
         QVERIFY(!window.tile(1)->isVisibleTo(&window));
         QVERIFY(stage.banner().isEmpty());
+        // The cache holds the sets on their way for three cards, though the tiles are hidden: a cache made
+        // for one photo would throw away decoded photos before their set is shown.
+        QCOMPARE(window.photoCache().byteLimit(), draw::PhotoRoll::cacheBytes(window.photoCache().photoBytes(), 3));
 
         window.cycle().handleKey(QChar(13));
         QCOMPARE(stage.banner(), QStringLiteral("正在抽取：一等奖 · 剩余 3 名"));
