@@ -1,6 +1,7 @@
 #include "screen/modern_stage.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QLinearGradient>
 #include <QPaintEvent>
 #include <QPainter>
@@ -43,6 +44,7 @@ QFont stageFont(int pixelSize) {
     return font;
 }
 
+constexpr qreal kCardRadius = 6;
 constexpr qreal kCachedGlyphPixels = 64;  // the raster engine's glyph cache takes smaller text only
 
 // The largest font up to pixelSize at which text fits width.
@@ -64,6 +66,33 @@ void paintPlate(QPainter& painter, const QRectF& rect, bool lit) {
     painter.setPen(QPen(lit ? kBrightGold : kPlateBorder, lit ? 3 : 2));
     const qreal radius = rect.height() / 4;
     painter.drawRoundedRect(rect, radius, radius);
+}
+
+// A card's shadow below and right of its frame, drawn once per size: Qt blends a translucent fill span by
+// span, which cost the roll more than the photos did. Only the part the frame leaves visible is dark.
+const QImage& cardShadow(const QSizeF& framed, qreal frame, qreal ratio) {
+    static QHash<QString, QImage> shadows;
+    const QString key = QStringLiteral("%1x%2/%3/%4").arg(framed.width()).arg(framed.height()).arg(frame).arg(ratio);
+    auto found = shadows.find(key);
+    if (found != shadows.end()) {
+        return *found;
+    }
+    if (shadows.size() > 32) {
+        shadows.clear();  // a new layout or screen: the old sizes will not come back
+    }
+    const QSizeF logical = framed + QSizeF(frame, frame * 1.5);
+    QImage image((logical * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath ring;
+    ring.setFillRule(Qt::OddEvenFill);
+    ring.addRoundedRect(QRectF(QPointF(frame, frame * 1.5), framed), kCardRadius, kCardRadius);
+    ring.addRoundedRect(QRectF(QPointF(0, 0), framed), kCardRadius, kCardRadius);
+    painter.fillPath(ring, QColor(0, 0, 0, 90));
+    painter.end();
+    return *shadows.insert(key, image);
 }
 
 void paintShadowedText(QPainter& painter, const QRectF& rect, const QString& text, const QColor& colour, qreal glow) {
@@ -240,7 +269,8 @@ void ModernStage::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.setClipRegion(event->region());
+    if (!qEnvironmentVariableIsSet("NOCLIP"))
+        painter.setClipRegion(event->region());
     const qreal t = elapsedMs();
     if (revealed_ && reveal_ == Reveal::Grand) {
         paintRays(painter, t);
@@ -335,19 +365,26 @@ void ModernStage::paintCard(QPainter& painter, int index, const CardRect& rect, 
             painter.drawRoundedRect(framed.adjusted(-grow, -grow, grow, grow), 6 + grow, 6 + grow);
         }
     } else {
-        // Only the part the frame leaves visible: blending the whole card would cost a 4K frame dearly.
-        QPainterPath shadow;
-        shadow.setFillRule(Qt::OddEvenFill);
-        shadow.addRoundedRect(framed.translated(frame, frame * 1.5), 6, 6);
-        shadow.addRoundedRect(framed, 6, 6);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(0, 0, 0, 90));
-        painter.drawPath(shadow);
+        const QImage& shadow = cardShadow(framed.size(), frame, painter.device()->devicePixelRatioF());
+        // Only its strips right and below (the rest of the image is clear), on whole device pixels and without
+        // antialiasing, which would make Qt sample every pixel: ten times the cost.
+        const qreal ratio = shadow.devicePixelRatio();
+        const QPoint origin = (framed.topLeft() * ratio).toPoint();
+        const int corner = static_cast<int>(std::ceil((kCardRadius + frame) * ratio));
+        const QRect right(shadow.width() - corner, 0, corner, shadow.height());
+        const QRect below(0, shadow.height() - corner, shadow.width() - corner, corner);
+        painter.save();
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform, false);
+        for (const QRect& part : {right, below}) {
+            painter.drawImage(QRectF(QPointF(origin + part.topLeft()) / ratio, QSizeF(part.size()) / ratio), shadow,
+                              part);
+        }
+        painter.restore();
     }
     // The frame as a ring around the photo, which covers the rest.
     QPainterPath ring;
     ring.setFillRule(Qt::OddEvenFill);
-    ring.addRoundedRect(framed, 6, 6);
+    ring.addRoundedRect(framed, kCardRadius, kCardRadius);
     ring.addRect(shown);
     painter.setPen(Qt::NoPen);
     painter.setBrush(lit ? kGold : kCream);
