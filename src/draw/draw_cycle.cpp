@@ -231,7 +231,10 @@ void DrawCycle::stop(bool fromButton) {
     if (recorded) {
         Q_EMIT winnersRecorded();
     }
-    const bool congratulate = recorded && values_.showWinner && values_.drawMode == 0;
+    // A stop before the first roll step has nobody on screen unless a preset came out: no congratulation
+    // for nobody.
+    const bool congratulate =
+        recorded && values_.showWinner && values_.drawMode == 0 && !mode().recordedWinners().isEmpty();
     if (!congratulate) {
         state_ = State::Idle;
         return;

@@ -470,7 +470,7 @@ void DrawWindow::applyStageSettings(const StageSettings& stage) {
     modern_->setPhotoMode(values_.drawMode == 0);
     if (!modernStage_) {
         modern_->clearReveal();
-        modern_->setBanner(QString());
+        setBanner(QString());
     }
     titles_->applySettings(screenSize());
 }
@@ -910,14 +910,20 @@ void DrawWindow::finishModernCongratulation() {
 void DrawWindow::updateBanner() {
     const QString level = selectedLevel();
     if (level.isEmpty()) {
-        modern_->setBanner(QString());
+        setBanner(QString());
         return;
     }
     QString text = QStringLiteral("正在抽取：") + level;
     if (const std::optional<int> left = levels_->placesLeft(level)) {
         text += QStringLiteral(" · 剩余 %1 名").arg(*left);
     }
+    setBanner(text);
+}
+
+void DrawWindow::setBanner(const QString& text) {
     modern_->setBanner(text);
+    // While the banner is up the stage's floor is darkened under it, the backgrounds' lettering with it.
+    background_->setFloorShade(!text.isEmpty());
 }
 
 void DrawWindow::drawStateChanged() {

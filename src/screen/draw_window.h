@@ -154,6 +154,7 @@ private:
     void applyStageSettings(const StageSettings& stage);
     void showBackground(const QString& configured);
     void updateCacheTarget();
+    void setBanner(const QString& text);
     void showPhotoSet(const draw::PhotoSet& set, const QList<QImage>& images);
     void setDisplayMode(bool fullScreen);
     void perDrawNumberChanged();

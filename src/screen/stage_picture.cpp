@@ -1,6 +1,7 @@
 #include "screen/stage_picture.h"
 
 #include <QHash>
+#include <QLinearGradient>
 #include <QPaintEvent>
 #include <QPainter>
 #include <cmath>
@@ -110,9 +111,27 @@ const QPixmap& StagePicture::stretchedPixmap() const {
     } else {
         scaled = image_.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
+    if (floorShade_) {
+        // From clear at 70 % of the height to dark where the lettering starts.
+        QPainter painter(&scaled);
+        const int h = scaled.height();
+        const QRect floor(0, h * 7 / 10, scaled.width(), h - h * 7 / 10);
+        QLinearGradient shade(floor.topLeft(), QPointF(floor.left(), h * 0.83));
+        shade.setColorAt(0, QColor(0, 0, 0, 0));
+        shade.setColorAt(1, QColor(24, 0, 0, 205));
+        painter.fillRect(floor, shade);
+    }
     stretched_ = QPixmap::fromImage(scaled);
     stretched_.setDevicePixelRatio(ratio);
     return stretched_;
+}
+
+void StagePicture::setFloorShade(bool shade) {
+    if (floorShade_ != shade) {
+        floorShade_ = shade;
+        stretched_ = QPixmap();
+        update();
+    }
 }
 
 namespace {

@@ -31,6 +31,10 @@ public:
     void setBackdrop(StagePicture* backdrop);
     // The picture as painted over the whole box (the background), at the box's device pixels.
     const QPixmap& stretchedPixmap() const;
+    // Darkens the picture's lowest part, where backgrounds carry their lettering, so that what a draw puts
+    // there (a banner, name plates) does not stand on it.
+    void setFloorShade(bool shade);
+    bool floorShade() const { return floorShade_; }
 
     // The frame of a photo tile; the photo is made to fit inside it.
     void setFrameWidth(int width);
@@ -52,6 +56,7 @@ private:
     StagePicture* backdrop_ = nullptr;
     Fit fit_;
     int frame_ = 0;
+    bool floorShade_ = false;
 };
 
 }  // namespace screen

@@ -184,11 +184,18 @@ private Q_SLOTS:
                  2);
     }
 
-    void noCongratulationWhenSwitchedOffOrInTextMode() {
+    void noCongratulationWhenSwitchedOffInTextModeOrForNobody() {
         Rig rig;
         rig.event.values.showWinner = false;
         rig.play(QStringLiteral("ESTS"));
         QCOMPARE(rig.screen.congratulations, 0);
+
+        // A stop before the first roll step records nobody, and nobody is congratulated.
+        Rig early;
+        early.play(QStringLiteral("ESS"));
+        QCOMPARE(early.screen.status, QStringLiteral("按回车键开始下一次抽奖"));
+        QCOMPARE(early.screen.congratulations, 0);
+        QCOMPARE(early.cycle.state(), State::Idle);
 
         Rig text;
         text.event.exec(QStringLiteral("insert into wz(wz) values('A001')"));

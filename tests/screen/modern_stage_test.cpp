@@ -112,8 +112,10 @@ private Q_SLOTS:
         // for one photo would throw away decoded photos before their set is shown.
         QCOMPARE(window.photoCache().byteLimit(), draw::PhotoRoll::cacheBytes(window.photoCache().photoBytes(), 3));
 
+        QVERIFY(!window.background().floorShade());  // between rounds the background shows whole
         window.cycle().handleKey(QChar(13));
         QCOMPARE(stage.banner(), QStringLiteral("正在抽取：一等奖 · 剩余 3 名"));
+        QVERIFY(window.background().floorShade());  // the banner does not stand on the background's lettering
         window.cycle().handleKey(QChar(32));
         window.cycle().rollStep();
         QCOMPARE(stage.cardCount(), 3);
@@ -190,6 +192,7 @@ private Q_SLOTS:
         QVERIFY(window.tile(3)->isVisibleTo(&window));
         window.cycle().handleKey(QChar(13));
         QVERIFY(window.modern().banner().isEmpty());
+        QVERIFY(!window.background().floorShade());
     }
 };
 

@@ -1,0 +1,181 @@
+// Screenshots of the stage as the audience sees it, on the screens venues have: 1024x768, 1280x720, 1920x1080
+// and 3840x2160 without a scale setting and at a 2x scale factor. For each, both stages show the start
+// screen, a stop of six photos and a stop of ten text lines, drawn by the real draw window on a demo event.
+// Each screen runs in a process of its own (the scale is fixed when the application starts), set up as the
+// program sets itself up: font aliases, the scale for controls on large screens, the interface font.
+//
+// A last shot per screen stops at once on one photo with fixed picks, so that the same face can be compared
+// between screens (its sharpness at 4K without a scale setting and at 2x, say).
+//
+//   stage_shots <folder>      writes <screen>-<stage>-<start|photo6|text10|photo1>.png into the folder
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QScreen>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bench_kit.h"
+#include "demo/demo_event.h"
+#include "draw/draw_cycle.h"
+#include "draw/photo_draw.h"
+#include "platform/media_player.h"
+#include "platform/messages.h"
+#include "screen/draw_window.h"
+#include "store/event_database.h"
+#include "store/event_settings.h"
+#include "store/program_values.h"
+#include "store/settings.h"
+#include "widgets/control_scale.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr int kLevelWithTenPlaces = 2;  // the demo's 二等奖
+constexpr quint32 kFixedPicks = 2027;
+
+void waitMs(int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+}
+
+// One shot on a fresh copy of the demo event: the window as it opens, or after a roll and a stop.
+void shoot(const QString& base, const QString& out, const QString& name, bool modern, int mode, int count,
+           int rollMs = 800) {
+    QTemporaryDir copy;
+    std::filesystem::copy(QFile::encodeName(base).constData(), QFile::encodeName(copy.path()).constData(),
+                          std::filesystem::copy_options::recursive);
+    store::ProgramValues values;
+    values.appPath = store::withTrailingSeparator(copy.path());
+    store::EventSettings settings(values.appPath);
+    settings.write(store::setting::stageLayout, modern ? QStringLiteral("1") : QStringLiteral("0"));
+    settings.write(store::setting::drawMode, QString::number(mode));
+    store::EventDatabase data;
+    screen::DrawWindow window(values, data, settings);
+    window.showFullScreen();
+    waitMs(600);
+    if (count > 0) {
+        window.findChild<QComboBox*>(QStringLiteral("levelBox"))->setCurrentIndex(kLevelWithTenPlaces);
+        window.findChild<QSpinBox*>(QStringLiteral("perDrawBox"))->setValue(count);
+        window.photoDraw().seedPicks(kFixedPicks);
+        window.cycle().handleKey(QChar(13));
+        window.cycle().handleKey(QChar(32));
+        waitMs(rollMs);
+        window.cycle().handleKey(QChar(32));
+        waitMs(3500);  // the congratulation comes in and settles
+    }
+    window.grab().save(out + QLatin1Char('/') + name + QStringLiteral(".png"));
+    window.close();
+}
+
+int runScreen(const QString& out, const QString& label, int argc, char* argv[]) {
+    widgets::scaleControlsForLargeScreens(argc, argv);
+    QApplication app(argc, argv);
+    const QString family = QStringLiteral("Noto Sans CJK SC");
+    if (QFontDatabase::hasFamily(family)) {
+        QFont font = QApplication::font();
+        font.setFamily(family);
+        QApplication::setFont(font);
+    }
+    platform::Messages::setAutomatic(true);
+    platform::setMediaPlayerFactory([] { return std::make_unique<bench::SilentPlayer>(); });
+    QTemporaryDir base;
+    demo::DemoEventOptions options;
+    options.assetFolder = QCoreApplication::applicationDirPath();
+    const QString problem = demo::makeDemoEvent(base.path(), options);
+    if (!problem.isEmpty()) {
+        std::fprintf(stderr, "stage_shots: %s\n", problem.toLocal8Bit().constData());
+        return 1;
+    }
+    for (const bool modern : {false, true}) {
+        const QString stage = label + (modern ? QStringLiteral("-modern") : QStringLiteral("-classic"));
+        shoot(base.path(), out, stage + QStringLiteral("-start"), modern, 0, 0);
+        shoot(base.path(), out, stage + QStringLiteral("-photo6"), modern, 0, 6);
+        shoot(base.path(), out, stage + QStringLiteral("-text10"), modern, 1, 10);
+    }
+    shoot(base.path(), out, label + QStringLiteral("-classic-photo1"), false, 0, 1, 0);
+    std::printf("%s done\n", label.toUtf8().constData());
+    return 0;
+}
+
+// One screen in a fresh process on an offscreen screen of that size; factor 0 leaves the scale to the program.
+void spawnScreen(const std::string& out, int width, int height, int factor) {
+    QTemporaryDir dir;
+    const QString config = dir.filePath(QStringLiteral("screen.json"));
+    QFile file(config);
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(QStringLiteral(R"({"screens":[{"name":"shots","x":0,"y":0,"width":%1,"height":%2,)"
+                                  R"("logicalDpi":96,"logicalBaseDpi":96,"dpr":1}]})")
+                       .arg(width)
+                       .arg(height)
+                       .toUtf8());
+        file.close();
+    }
+    std::vector<std::string> environment;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry(*e);
+        if (entry.rfind("QT_QPA_PLATFORM=", 0) != 0 && entry.rfind("QT_SCALE_FACTOR=", 0) != 0 &&
+            entry.rfind("QT_SCREEN_SCALE_FACTORS=", 0) != 0 && entry.rfind("FONTCONFIG_FILE=", 0) != 0) {
+            environment.push_back(entry);
+        }
+    }
+    const std::string bin = QCoreApplication::applicationDirPath().toStdString();
+    environment.push_back("QT_QPA_PLATFORM=offscreen:configfile=" + config.toStdString());
+    environment.push_back("FONTCONFIG_FILE=" + bin + "/lumora-fonts.conf");
+    if (factor > 0) {
+        environment.push_back("QT_SCALE_FACTOR=" + std::to_string(factor));
+    }
+    std::vector<char*> envp;
+    for (std::string& entry : environment) {
+        envp.push_back(entry.data());
+    }
+    envp.push_back(nullptr);
+    std::string label = std::to_string(width) + "x" + std::to_string(height) + (factor > 0 ? "-2x" : "");
+    std::string mode = "--screen=" + label;
+    std::string folder = out;
+    std::string program = "stage_shots";
+    std::vector<char*> args{program.data(), mode.data(), folder.data(), nullptr};
+    pid_t child = 0;
+    if (posix_spawn(&child, "/proc/self/exe", nullptr, nullptr, args.data(), envp.data()) == 0) {
+        int status = 0;
+        waitpid(child, &status, 0);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    if (argc > 2 && std::strncmp(argv[1], "--screen=", 9) == 0) {
+        return runScreen(QString::fromLocal8Bit(argv[2]), QString::fromUtf8(argv[1] + 9), argc, argv);
+    }
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: stage_shots <folder>\n");
+        return 2;
+    }
+    QCoreApplication app(argc, argv);
+    const QString out = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
+    QDir().mkpath(out);
+    const std::string folder = out.toStdString();
+    spawnScreen(folder, 1024, 768, 0);
+    spawnScreen(folder, 1280, 720, 0);
+    spawnScreen(folder, 1920, 1080, 0);
+    spawnScreen(folder, 3840, 2160, 0);
+    spawnScreen(folder, 3840, 2160, 2);
+    return 0;
+}
