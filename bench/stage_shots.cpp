@@ -4,8 +4,8 @@
 // Each screen runs in a process of its own (the scale is fixed when the application starts), set up as the
 // program sets itself up: font aliases, the scale for controls on large screens, the interface font.
 //
-// A last shot per screen stops at once on one photo with fixed picks, so that the same face can be compared
-// between screens (its sharpness at 4K without a scale setting and at 2x, say).
+// A last shot per screen stops on one photo at the level of the demo's preset winner, so that the same face can
+// be compared between screens (its sharpness at 4K without a scale setting and at 2x, say).
 //
 //   stage_shots <folder>      writes <screen>-<stage>-<start|photo6|text10|photo1>.png into the folder
 
@@ -45,6 +45,7 @@ extern char** environ;
 namespace {
 
 constexpr int kLevelWithTenPlaces = 2;  // the demo's 二等奖
+constexpr int kLevelWithThePreset = 3;  // the demo's 三等奖: its preset winner comes out at its first stop
 constexpr quint32 kFixedPicks = 2027;
 
 void waitMs(int ms) {
@@ -57,7 +58,7 @@ void waitMs(int ms) {
 
 // One shot on a fresh copy of the demo event: the window as it opens, or after a roll and a stop.
 void shoot(const QString& base, const QString& out, const QString& name, bool modern, int mode, int count,
-           int rollMs = 800) {
+           int level = kLevelWithTenPlaces) {
     QTemporaryDir copy;
     std::filesystem::copy(QFile::encodeName(base).constData(), QFile::encodeName(copy.path()).constData(),
                           std::filesystem::copy_options::recursive);
@@ -71,12 +72,12 @@ void shoot(const QString& base, const QString& out, const QString& name, bool mo
     window.showFullScreen();
     waitMs(600);
     if (count > 0) {
-        window.findChild<QComboBox*>(QStringLiteral("levelBox"))->setCurrentIndex(kLevelWithTenPlaces);
+        window.findChild<QComboBox*>(QStringLiteral("levelBox"))->setCurrentIndex(level);
         window.findChild<QSpinBox*>(QStringLiteral("perDrawBox"))->setValue(count);
         window.photoDraw().seedPicks(kFixedPicks);
         window.cycle().handleKey(QChar(13));
         window.cycle().handleKey(QChar(32));
-        waitMs(rollMs);
+        waitMs(800);
         window.cycle().handleKey(QChar(32));
         waitMs(3500);  // the congratulation comes in and settles
     }
@@ -109,7 +110,7 @@ int runScreen(const QString& out, const QString& label, int argc, char* argv[]) 
         shoot(base.path(), out, stage + QStringLiteral("-photo6"), modern, 0, 6);
         shoot(base.path(), out, stage + QStringLiteral("-text10"), modern, 1, 10);
     }
-    shoot(base.path(), out, label + QStringLiteral("-classic-photo1"), false, 0, 1, 0);
+    shoot(base.path(), out, label + QStringLiteral("-classic-photo1"), false, 0, 1, kLevelWithThePreset);
     std::printf("%s done\n", label.toUtf8().constData());
     return 0;
 }
