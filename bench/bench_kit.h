@@ -1,7 +1,10 @@
 #pragma once
 
-// What the roll benchmarks share: a silent sound player, portrait-like photos, percentiles, peak memory.
+// What the roll benchmarks share: a silent sound player, portrait-like photos, percentiles, peak memory, and
+// a child process on an offscreen screen of a given size.
 
+#include <spawn.h>
+#include <sys/wait.h>
 #include <QFile>
 #include <QImage>
 #include <QLinearGradient>
@@ -10,9 +13,15 @@
 #include <QRadialGradient>
 #include <QRandomGenerator>
 #include <QString>
+#include <QTemporaryDir>
 #include <algorithm>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "platform/media_player.h"
+
+extern "C" char** environ;
 
 namespace bench {
 
@@ -101,6 +110,54 @@ inline double peakMemoryMb() {
         }
     }
     return 0;
+}
+
+// Runs this program again with the arguments on an offscreen screen of width x height, with the environment
+// settings: "NAME=value" sets a variable, "NAME" alone removes it. Screen size and scale factors are read when
+// an application starts, so every screen needs a process of its own. Returns when the child has ended.
+inline void runOnScreen(int width, int height, const std::vector<std::string>& settings,
+                        std::vector<std::string> arguments) {
+    QTemporaryDir dir;
+    const QString config = dir.filePath(QStringLiteral("screen.json"));
+    QFile file(config);
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(QStringLiteral(R"({"screens":[{"name":"bench","x":0,"y":0,"width":%1,"height":%2,)"
+                                  R"("logicalDpi":96,"logicalBaseDpi":96,"dpr":1}]})")
+                       .arg(width)
+                       .arg(height)
+                       .toUtf8());
+        file.close();
+    }
+    std::vector<std::string> added = settings;
+    added.push_back("QT_QPA_PLATFORM=offscreen:configfile=" + config.toStdString());
+    const auto replaced = [&added](const std::string& entry) {
+        return std::any_of(added.begin(), added.end(), [&entry](const std::string& setting) {
+            return entry.rfind(setting.substr(0, setting.find('=')) + '=', 0) == 0;
+        });
+    };
+    std::vector<std::string> environment;
+    for (char** e = environ; *e; ++e) {
+        if (!replaced(*e)) {
+            environment.emplace_back(*e);
+        }
+    }
+    std::copy_if(added.begin(), added.end(), std::back_inserter(environment),
+                 [](const std::string& setting) { return setting.find('=') != std::string::npos; });
+    std::vector<char*> envp;
+    for (std::string& entry : environment) {
+        envp.push_back(entry.data());
+    }
+    envp.push_back(nullptr);
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    if (posix_spawn(&child, "/proc/self/exe", nullptr, nullptr, argv.data(), envp.data()) == 0) {
+        int status = 0;
+        waitpid(child, &status, 0);
+    }
 }
 
 }  // namespace bench

@@ -19,9 +19,7 @@
 //
 //   roll_4k_bench [seconds]      (default 10; run it pinned: taskset -c 0,1 roll_4k_bench)
 
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <QApplication>
 #include <QDir>
@@ -55,8 +53,6 @@
 #include "store/query.h"
 #include "store/settings.h"
 #include "store/statements.h"
-
-extern char** environ;
 
 namespace {
 
@@ -237,44 +233,12 @@ int runMode(const QString& label, int seconds, int argc, char* argv[]) {
     return 0;
 }
 
-// One mode in a fresh process: the scale factor and the offscreen screen are read at start-up.
+// One mode in a fresh process on an offscreen screen of its size, at its scale factor.
 void spawnMode(const char* self, int width, int height, int factor, bool modern, int seconds) {
-    QTemporaryDir dir;
-    const QString config = dir.filePath(QStringLiteral("screen.json"));
-    QFile file(config);
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(QStringLiteral(R"({"screens":[{"name":"bench","x":0,"y":0,"width":%1,"height":%2,)"
-                                  R"("logicalDpi":96,"logicalBaseDpi":96,"dpr":1}]})")
-                       .arg(width)
-                       .arg(height)
-                       .toUtf8());
-        file.close();
-    }
-    std::vector<std::string> environment;
-    for (char** e = environ; *e; ++e) {
-        const std::string entry(*e);
-        if (entry.rfind("QT_QPA_PLATFORM=", 0) != 0 && entry.rfind("QT_SCALE_FACTOR=", 0) != 0) {
-            environment.push_back(entry);
-        }
-    }
-    environment.push_back("QT_QPA_PLATFORM=offscreen:configfile=" + config.toStdString());
-    environment.push_back("QT_SCALE_FACTOR=" + std::to_string(factor));
-    std::vector<char*> envp;
-    for (std::string& entry : environment) {
-        envp.push_back(entry.data());
-    }
-    envp.push_back(nullptr);
     const std::string label = (height >= 2160 ? std::string("4k") : std::to_string(height) + "p") + " dpr" +
                               std::to_string(factor) + (modern ? " modern" : "");
-    std::string mode = "--mode=" + label;
-    std::string time = std::to_string(seconds);
-    std::string program(self);
-    std::vector<char*> args{program.data(), mode.data(), time.data(), nullptr};
-    pid_t child = 0;
-    if (posix_spawn(&child, "/proc/self/exe", nullptr, nullptr, args.data(), envp.data()) == 0) {
-        int status = 0;
-        waitpid(child, &status, 0);
-    }
+    bench::runOnScreen(width, height, {"QT_SCALE_FACTOR=" + std::to_string(factor)},
+                       {self, "--mode=" + label, std::to_string(seconds)});
 }
 
 }  // namespace

@@ -9,8 +9,6 @@
 //
 //   stage_shots <folder>      writes <screen>-<stage>-<start|photo6|text10|photo1>.png into the folder
 
-#include <spawn.h>
-#include <sys/wait.h>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -39,8 +37,6 @@
 #include "store/program_values.h"
 #include "store/settings.h"
 #include "widgets/control_scale.h"
-
-extern char** environ;
 
 namespace {
 
@@ -117,46 +113,14 @@ int runScreen(const QString& out, const QString& label, int argc, char* argv[]) 
 
 // One screen in a fresh process on an offscreen screen of that size; factor 0 leaves the scale to the program.
 void spawnScreen(const std::string& out, int width, int height, int factor) {
-    QTemporaryDir dir;
-    const QString config = dir.filePath(QStringLiteral("screen.json"));
-    QFile file(config);
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(QStringLiteral(R"({"screens":[{"name":"shots","x":0,"y":0,"width":%1,"height":%2,)"
-                                  R"("logicalDpi":96,"logicalBaseDpi":96,"dpr":1}]})")
-                       .arg(width)
-                       .arg(height)
-                       .toUtf8());
-        file.close();
-    }
-    std::vector<std::string> environment;
-    for (char** e = environ; *e; ++e) {
-        const std::string entry(*e);
-        if (entry.rfind("QT_QPA_PLATFORM=", 0) != 0 && entry.rfind("QT_SCALE_FACTOR=", 0) != 0 &&
-            entry.rfind("QT_SCREEN_SCALE_FACTORS=", 0) != 0 && entry.rfind("FONTCONFIG_FILE=", 0) != 0) {
-            environment.push_back(entry);
-        }
-    }
-    const std::string bin = QCoreApplication::applicationDirPath().toStdString();
-    environment.push_back("QT_QPA_PLATFORM=offscreen:configfile=" + config.toStdString());
-    environment.push_back("FONTCONFIG_FILE=" + bin + "/lumora-fonts.conf");
+    std::vector<std::string> settings{
+        "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS",
+        "FONTCONFIG_FILE=" + QCoreApplication::applicationDirPath().toStdString() + "/lumora-fonts.conf"};
     if (factor > 0) {
-        environment.push_back("QT_SCALE_FACTOR=" + std::to_string(factor));
+        settings.front() += "=" + std::to_string(factor);
     }
-    std::vector<char*> envp;
-    for (std::string& entry : environment) {
-        envp.push_back(entry.data());
-    }
-    envp.push_back(nullptr);
-    std::string label = std::to_string(width) + "x" + std::to_string(height) + (factor > 0 ? "-2x" : "");
-    std::string mode = "--screen=" + label;
-    std::string folder = out;
-    std::string program = "stage_shots";
-    std::vector<char*> args{program.data(), mode.data(), folder.data(), nullptr};
-    pid_t child = 0;
-    if (posix_spawn(&child, "/proc/self/exe", nullptr, nullptr, args.data(), envp.data()) == 0) {
-        int status = 0;
-        waitpid(child, &status, 0);
-    }
+    const std::string label = std::to_string(width) + "x" + std::to_string(height) + (factor > 0 ? "-2x" : "");
+    bench::runOnScreen(width, height, settings, {"stage_shots", "--screen=" + label, out});
 }
 
 }  // namespace
