@@ -545,6 +545,7 @@ void DrawWindow::showEvent(QShowEvent* event) {
     arrangePhotoTiles(values_.photoNumber);
     fillPrizeLevels();
     applyCountBox();
+    fitCountBox();  // the skin's sizes are only known once the bar is polished for showing
     background_->setGeometry(0, 0, screen.width(), screen.height());
     bigLabel_->setVerticalAlignment(Qt::AlignVCenter);
     layOutStage();

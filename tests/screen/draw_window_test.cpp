@@ -1,12 +1,15 @@
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSlider>
 #include <QSpinBox>
@@ -389,7 +392,7 @@ private Q_SLOTS:
         window.endCongratulation();
     }
 
-    // "10" must show whole in the count box, in every skin.
+    // "10" must show whole in the count box, in every skin, from the first showing of the window on.
     void countBoxShowsTwoDigits_data() {
         QTest::addColumn<int>("skin");
         QTest::newRow("Orange") << 0;
@@ -399,20 +402,49 @@ private Q_SLOTS:
 
     void countBoxShowsTwoDigits() {
         QFETCH(int, skin);
+        // The program's interface font, whose digits are wider than the toolkit's default.
+        const QFont before = QApplication::font();
+        const auto restore = qScopeGuard([&] { QApplication::setFont(before); });
+        QFont interfaceFont = before;
+        interfaceFont.setFamily(QStringLiteral("Noto Sans CJK SC"));
+        QApplication::setFont(interfaceFont);
         Event e("[prize]\nmode=1\nSkin=" + QByteArray::number(skin) + "\n");
         const QString skins = qEnvironmentVariable("LUMORA_BIN") + QStringLiteral("/skins");
         QVERIFY(QFile::exists(skins + QStringLiteral("/Orange/skin.ini")));
         QVERIFY(QFile::link(skins, e.event.file(QStringLiteral("skins"))));
         DrawWindow window(e.event.values, e.event.data, e.event.settings);
         window.show();
-        window.reloadAfterOptions();
         auto* box = part<QSpinBox>(window, "perDrawBox");
         box->setValue(10);
         QCOMPARE(box->value(), 10);
         auto* edit = box->findChild<QLineEdit*>();
         QVERIFY(edit);
-        QVERIFY2(edit->width() >= edit->fontMetrics().horizontalAdvance(QStringLiteral("10")) + 2,
-                 qPrintable(QString::number(edit->width())));
+        // What is drawn, not what the geometry promises: a style's padding inside the field can cut the "0".
+        // The ink of the field's text must be as wide as "10" drawn freely in the same font.
+        const auto inkWidth = [](const QImage& image) {
+            int left = image.width();
+            int right = -1;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    if (qGray(image.pixel(x, y)) < 128) {
+                        left = std::min(left, x);
+                        right = std::max(right, x);
+                    }
+                }
+            }
+            return right - left + 1;
+        };
+        QImage free(edit->size() * 2, QImage::Format_RGB32);
+        free.fill(Qt::white);
+        {
+            QPainter painter(&free);
+            painter.setFont(edit->font());
+            painter.setPen(Qt::black);
+            painter.drawText(free.rect(), Qt::AlignCenter, QStringLiteral("10"));
+        }
+        const QImage field = edit->grab().toImage();
+        QVERIFY2(inkWidth(field) >= inkWidth(free) - 1,
+                 qPrintable(QStringLiteral("%1 of %2 pixels").arg(inkWidth(field)).arg(inkWidth(free))));
     }
 
     // Quitting while a draw is armed or rolling asks first, "否" being the default; idle it simply closes.
