@@ -20,7 +20,7 @@ PhotoRoll::PhotoRoll(PhotoCache& cache, ShowFunction show, QObject* parent)
 
 qint64 PhotoRoll::cacheBytes(qint64 photoBytes, int tiles) {
     // The set waiting is not decoded yet and the tiles hold the set on screen themselves.
-    const int sets = qEnvironmentVariableIntValue("SETS") ? qEnvironmentVariableIntValue("SETS") : kSetsInFlight + 1;
+    const int sets = kSetsInFlight + 1 /* the winners, full quality */;
     return photoBytes * std::max(tiles, 1) * sets;
 }
 

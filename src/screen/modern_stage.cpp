@@ -269,8 +269,7 @@ void ModernStage::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    if (!qEnvironmentVariableIsSet("NOCLIP"))
-        painter.setClipRegion(event->region());
+    painter.setClipRegion(event->region());
     const qreal t = elapsedMs();
     if (revealed_ && reveal_ == Reveal::Grand) {
         paintRays(painter, t);
