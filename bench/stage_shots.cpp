@@ -16,7 +16,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
-#include <QScreen>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <cstdio>

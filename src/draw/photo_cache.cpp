@@ -65,9 +65,7 @@ void PhotoCache::release(const QStringList& files, Quality quality) {
     for (const QString& file : files) {
         auto found = entries_.find(Key{file, quality});
         if (found != entries_.end() && found->ready) {
-            bytes_ -= found->bytes;
-            uses_.erase(found->use);
-            entries_.erase(found);
+            forget(found);
         }
     }
 }
@@ -84,10 +82,7 @@ PhotoCache::Entry* PhotoCache::find(const Key& key, const QFileInfo& info) {
         return nullptr;
     }
     if (found->fileSize != info.size() || found->modified != info.lastModified()) {
-        // The file was replaced since it was decoded.
-        bytes_ -= found->bytes;
-        uses_.erase(found->use);
-        entries_.erase(found);
+        forget(found);  // the file was replaced since it was decoded
         return nullptr;
     }
     return &*found;
@@ -140,10 +135,15 @@ void PhotoCache::trim() {
         if (found == entries_.end() || !found->ready) {
             continue;
         }
-        bytes_ -= found->bytes;
-        entries_.erase(found);
-        it = uses_.erase(it);
+        it = std::next(it);  // forgetting the entry removes its place in the list
+        forget(found);
     }
+}
+
+void PhotoCache::forget(QHash<Key, Entry>::iterator found) {
+    bytes_ -= found->bytes;
+    uses_.erase(found->use);
+    entries_.erase(found);
 }
 
 QImage PhotoCache::image(const QString& file, Quality quality) {

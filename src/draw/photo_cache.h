@@ -86,6 +86,7 @@ private:
     void settle(Entry& entry);
     void touch(Entry& entry);
     void trim();
+    void forget(QHash<Key, Entry>::iterator found);
 
     QThreadPool pool_;
     qint64 byteLimit_;

@@ -212,7 +212,6 @@ void DrawWindow::buildBar() {
     perDrawBox_->setToolTip(QStringLiteral("每次抽奖人数"));
     perDrawBox_->setRange(1, 6);
     perDrawBox_->setFixedSize(52, 23);
-    fitCountBox();
     connect(perDrawBox_, &QSpinBox::valueChanged, this, &DrawWindow::perDrawNumberChanged);
 
     speedSlider_ = new QSlider(Qt::Horizontal, bar_);
@@ -501,7 +500,9 @@ void DrawWindow::applySkin() {
     if (widgets::loadSkin(values_.skinFile, bar_) && bar_->styleSheet().isEmpty()) {
         bar_->setStyleSheet(kPlainBarStyle);
     }
-    fitCountBox();
+    if (shownOnce_) {
+        fitCountBox();  // before the first showing the bar is not polished yet: the show fits the box
+    }
     layOutBar();
     refreshStage();
 }

@@ -70,9 +70,19 @@ void paintPlate(QPainter& painter, const QRectF& rect, bool lit) {
 
 // A card's shadow below and right of its frame, drawn once per size: Qt blends a translucent fill span by
 // span, which cost the roll more than the photos did. Only the part the frame leaves visible is dark.
+struct ShadowKey {
+    QSizeF framed;
+    qreal frame;
+    qreal ratio;
+    bool operator==(const ShadowKey&) const = default;
+    friend size_t qHash(const ShadowKey& key, size_t seed = 0) {
+        return qHashMulti(seed, key.framed.width(), key.framed.height(), key.frame, key.ratio);
+    }
+};
+
 const QImage& cardShadow(const QSizeF& framed, qreal frame, qreal ratio) {
-    static QHash<QString, QImage> shadows;
-    const QString key = QStringLiteral("%1x%2/%3/%4").arg(framed.width()).arg(framed.height()).arg(frame).arg(ratio);
+    static QHash<ShadowKey, QImage> shadows;
+    const ShadowKey key{framed, frame, ratio};
     auto found = shadows.find(key);
     if (found != shadows.end()) {
         return *found;
