@@ -8,6 +8,8 @@
 #include <QPointF>
 #include <QRectF>
 #include <QString>
+#include <QtMath>
+#include <cmath>
 #include <cstdint>
 
 #include "platform/seeded_random.h"
@@ -25,6 +27,16 @@ struct GradientStop {
     qreal at;
     QColor color;
 };
+
+// Font families the pictures are lettered in.
+inline const QString kBrushFont = QStringLiteral("AR PL UKai CN");
+inline const QString kSerifCjkFont = QStringLiteral("Noto Serif CJK SC");
+
+// The point at a distance and an angle (degrees, clockwise on the screen) from a centre.
+inline QPointF polar(QPointF center, qreal radius, qreal degrees) {
+    const qreal a = qDegreesToRadians(degrees);
+    return {center.x() + radius * std::cos(a), center.y() + radius * std::sin(a)};
+}
 
 QImage newCanvas();
 QColor mix(const QColor& a, const QColor& b, qreal t);
