@@ -31,6 +31,8 @@ struct GradientStop {
 // Font families the pictures are lettered in.
 inline const QString kBrushFont = QStringLiteral("AR PL UKai CN");
 inline const QString kSerifCjkFont = QStringLiteral("Noto Serif CJK SC");
+inline const QString kSerifLatinFont = QStringLiteral("DejaVu Serif");
+inline const QString kSansLatinFont = QStringLiteral("DejaVu Sans");
 
 // The point at a distance and an angle (degrees, clockwise on the screen) from a centre.
 inline QPointF polar(QPointF center, qreal radius, qreal degrees) {
