@@ -113,51 +113,71 @@ QIcon drawnIcon(qreal designSize, const std::function<void(QPainter&)>& draw, st
 
 namespace {
 
+const QColor kGlyphDark(0x30, 0x3a, 0x4a);
+const QColor kGlyphGreen(0x1f, 0x8f, 0x3a);
+const QColor kGlyphRed(0xc6, 0x28, 0x28);
+const QColor kGlyphBlue(0x1e, 0x63, 0xb5);
+
+// A solid arrow head 5 units wide starting at x, pointing left or right.
+void fillArrowHead(QPainter& p, qreal x, bool left, const QColor& color) {
+    QPainterPath path;
+    if (left) {
+        path.moveTo(x + 5, 3);
+        path.lineTo(x, 8);
+        path.lineTo(x + 5, 13);
+    } else {
+        path.moveTo(x, 3);
+        path.lineTo(x + 5, 8);
+        path.lineTo(x, 13);
+    }
+    path.closeSubpath();
+    p.fillPath(path, color);
+}
+
+void setRoundPen(QPainter& p, const QColor& color, qreal width) {
+    p.setPen(QPen(color, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+}
+
+// A circular arrow, open at the top right, with its head there.
+void paintRefreshGlyph(QPainter& p) {
+    setRoundPen(p, kGlyphBlue, 1.8);
+    const QRectF circle(3, 3, 10, 10);
+    p.drawArc(circle, 60 * 16, 280 * 16);
+    QPainterPath head;
+    const qreal a = 60 * std::numbers::pi / 180;
+    const QPointF tip(8 + 5 * std::cos(a), 8 - 5 * std::sin(a));
+    head.moveTo(tip + QPointF(-3.2, -1.2));
+    head.lineTo(tip + QPointF(0.6, 0.4));
+    head.lineTo(tip + QPointF(-1.6, 3.2));
+    head.closeSubpath();
+    p.setPen(Qt::NoPen);
+    p.fillPath(head, kGlyphBlue);
+}
+
 // One glyph per navigator button, drawn in a 16-unit square: a table of drawings.
 void paintNavigatorGlyph(QPainter& p, NavigatorGlyph glyph) {
-    const QColor dark(0x30, 0x3a, 0x4a);
-    const QColor green(0x1f, 0x8f, 0x3a);
-    const QColor red(0xc6, 0x28, 0x28);
-    const QColor blue(0x1e, 0x63, 0xb5);
-    auto triangle = [&](qreal x, bool left, const QColor& color) {
-        QPainterPath path;
-        if (left) {
-            path.moveTo(x + 5, 3);
-            path.lineTo(x, 8);
-            path.lineTo(x + 5, 13);
-        } else {
-            path.moveTo(x, 3);
-            path.lineTo(x + 5, 8);
-            path.lineTo(x, 13);
-        }
-        path.closeSubpath();
-        p.fillPath(path, color);
-    };
-    auto stroke = [&](const QColor& color, qreal width) {
-        p.setPen(QPen(color, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    };
     switch (glyph) {
         case NavigatorGlyph::First:
-            p.fillRect(QRectF(3.5, 3, 1.8, 10), dark);
-            triangle(6.5, true, dark);
+            p.fillRect(QRectF(3.5, 3, 1.8, 10), kGlyphDark);
+            fillArrowHead(p, 6.5, true, kGlyphDark);
             break;
         case NavigatorGlyph::Prior:
-            triangle(5.5, true, dark);
+            fillArrowHead(p, 5.5, true, kGlyphDark);
             break;
         case NavigatorGlyph::Next:
-            triangle(5.5, false, dark);
+            fillArrowHead(p, 5.5, false, kGlyphDark);
             break;
         case NavigatorGlyph::Last:
-            triangle(4, false, dark);
-            p.fillRect(QRectF(10.7, 3, 1.8, 10), dark);
+            fillArrowHead(p, 4, false, kGlyphDark);
+            p.fillRect(QRectF(10.7, 3, 1.8, 10), kGlyphDark);
             break;
         case NavigatorGlyph::Insert:
-            stroke(green, 2.4);
+            setRoundPen(p, kGlyphGreen, 2.4);
             p.drawLine(QPointF(8, 3), QPointF(8, 13));
             p.drawLine(QPointF(3, 8), QPointF(13, 8));
             break;
         case NavigatorGlyph::Delete:
-            stroke(red, 2.4);
+            setRoundPen(p, kGlyphRed, 2.4);
             p.drawLine(QPointF(3, 8), QPointF(13, 8));
             break;
         case NavigatorGlyph::Edit: {
@@ -166,11 +186,11 @@ void paintNavigatorGlyph(QPainter& p, NavigatorGlyph glyph) {
             path.lineTo(8, 4.5);
             path.lineTo(13, 11.5);
             path.closeSubpath();
-            p.fillPath(path, blue);
+            p.fillPath(path, kGlyphBlue);
             break;
         }
         case NavigatorGlyph::Post: {
-            stroke(green, 2.4);
+            setRoundPen(p, kGlyphGreen, 2.4);
             QPainterPath path;
             path.moveTo(3, 8.5);
             path.lineTo(6.5, 12);
@@ -179,25 +199,13 @@ void paintNavigatorGlyph(QPainter& p, NavigatorGlyph glyph) {
             break;
         }
         case NavigatorGlyph::Cancel:
-            stroke(red, 2.2);
+            setRoundPen(p, kGlyphRed, 2.2);
             p.drawLine(QPointF(4, 4), QPointF(12, 12));
             p.drawLine(QPointF(12, 4), QPointF(4, 12));
             break;
-        case NavigatorGlyph::Refresh: {
-            stroke(blue, 1.8);
-            const QRectF circle(3, 3, 10, 10);
-            p.drawArc(circle, 60 * 16, 280 * 16);
-            QPainterPath head;
-            const qreal a = 60 * std::numbers::pi / 180;
-            const QPointF tip(8 + 5 * std::cos(a), 8 - 5 * std::sin(a));
-            head.moveTo(tip + QPointF(-3.2, -1.2));
-            head.lineTo(tip + QPointF(0.6, 0.4));
-            head.lineTo(tip + QPointF(-1.6, 3.2));
-            head.closeSubpath();
-            p.setPen(Qt::NoPen);
-            p.fillPath(head, blue);
+        case NavigatorGlyph::Refresh:
+            paintRefreshGlyph(p);
             break;
-        }
     }
 }
 
