@@ -53,7 +53,7 @@ double chiSquareP(const std::vector<qint64>& observed, double expected) {
 struct Event {
     explicit Event(int drawMode) {
         values.appPath = store::withTrailingSeparator(dir.path());
-        values.drawMode = drawMode;
+        values.drawMode = store::drawModeFromStored(drawMode);
         values.showWinner = false;
         database.connection.setConnectionString(store::eventConnectionString(values.appPath));
     }

@@ -72,7 +72,7 @@ int main(int argc, char* argv[]) {
     }
     store::ProgramValues values;
     values.appPath = store::withTrailingSeparator(dir.path());
-    values.drawMode = 1;
+    values.drawMode = store::DrawMode::Texts;
     store::EventDatabase data;
     data.connection.setConnectionString(store::eventConnectionString(values.appPath));
 

@@ -83,7 +83,7 @@ void wireWindows(screen::DrawWindow& window, store::ProgramValues& values, store
         window.reloadAfterOptions();
     });
     QObject::connect(&window, &screen::DrawWindow::winnersRequested, &window, [&] {
-        if (values.drawMode != 0) {
+        if (values.drawMode == store::DrawMode::Texts) {
             reports::TextWinnersWindow winners(values, database, &window);
             execUnlessAutomatic(winners);
         } else {

@@ -1,13 +1,14 @@
 #include "draw/draw_cycle.h"
 
 #include <QElapsedTimer>
+#include <QTimer>
 #include <algorithm>
 #include <exception>
 
 #include "draw/draw_screen.h"
 #include "draw/mode_draw.h"
 #include "draw/prize_levels.h"
-#include "platform/messages.h"
+#include "draw/roll_pacer.h"
 #include "store/connection.h"
 #include "store/db_error.h"
 #include "store/journal.h"
@@ -19,36 +20,34 @@ namespace draw {
 
 namespace {
 
-using platform::Messages;
+using platform::MessageKind;
+using platform::Notice;
 
 const QString kSystemError = QStringLiteral("系统错误！");
 const QString kRecordingFailed = QStringLiteral("写入中奖信息失败，请重新抽奖！");
-constexpr qint64 kMillisecond = 1000 * 1000;
 
 }  // namespace
 
-DrawCycle::DrawCycle(store::Connection& connection, DrawScreen& screen, ModeDraw& photos, ModeDraw& texts,
-                     PrizeLevels& levels, const store::ProgramValues& values, QObject* parent)
+DrawCycle::DrawCycle(store::Connection& connection, DrawScreen& screen, RollPacer& pacer, ModeDraw& photos,
+                     ModeDraw& texts, PrizeLevels& levels, const store::ProgramValues& values, QObject* parent)
     : QObject(parent),
       connection_(connection),
       screen_(screen),
+      pacer_(pacer),
       photos_(photos),
       texts_(texts),
       levels_(levels),
       values_(values),
-      countQuery_(&connection) {
-    rollTimer.setObjectName(QStringLiteral("rollTimer"));
-    rollTimer.setSingleShot(true);
-    rollTimer.setTimerType(Qt::PreciseTimer);  // at 10 ms a coarse timer would lose a tenth of the pace
-    blinkTimer.setObjectName(QStringLiteral("blinkTimer"));
-    blinkTimer.setInterval(1000);
-    connect(&rollTimer, &QTimer::timeout, this, &DrawCycle::rollTimerFired);
-    pace_.start();
-    connect(&blinkTimer, &QTimer::timeout, this, &DrawCycle::blinkStatus);
+      countQuery_(&connection),
+      blinkClock_(new QTimer(this)) {
+    blinkClock_->setObjectName(QStringLiteral("statusBlinkClock"));
+    blinkClock_->setInterval(1000);
+    connect(blinkClock_, &QTimer::timeout, this, &DrawCycle::blinkStatus);
+    connect(&pacer_, &RollPacer::step, this, &DrawCycle::rollStep);
 }
 
 bool DrawCycle::textMode() const {
-    return values_.drawMode != 0;
+    return values_.drawMode == DrawMode::Texts;
 }
 
 ModeDraw& DrawCycle::mode() const {
@@ -60,153 +59,135 @@ void DrawCycle::setSoundFiles(const QString& rollSound, const QString& resultSou
     resultSound_ = resultSound;
 }
 
-void DrawCycle::setCaption(const QString& caption) {
-    if (caption_ != caption) {
-        caption_ = caption;
-        Q_EMIT startButtonCaptionChanged(caption_);
+void DrawCycle::setStep(StartStep step) {
+    if (step_ != step) {
+        step_ = step;
+        Q_EMIT startStepChanged(step_);
     }
 }
 
-void DrawCycle::handleKey(QChar key) {
-    if (key == QChar(32)) {
+void DrawCycle::handleKey(DrawKey key) {
+    if (key == DrawKey::StartStop) {
         if (state_ == State::Armed) {
             startRoll();
         } else if (state_ == State::Rolling) {
             stop();
         }
-    } else if (key == QChar(13)) {
+    } else {
         arm();
     }
 }
 
 void DrawCycle::startButtonClicked() {
-    if (caption_ == kCaptionStart) {
-        arm();
-        if (state_ == State::Armed && startRoll()) {
-            setCaption(kCaptionDraw);
-        }
-    } else if (caption_ == kCaptionDraw) {
-        if (state_ == State::Rolling) {
-            stop(true);
-        } else {
-            setCaption(kCaptionNext);  // stopped with Space meanwhile: nothing to record again
-        }
-    } else {
-        arm();
-        setCaption(kCaptionStart);
+    switch (step_) {
+        case StartStep::Start:
+            arm();
+            if (state_ == State::Armed && startRoll()) {
+                setStep(StartStep::Draw);
+            }
+            break;
+        case StartStep::Draw:
+            if (state_ == State::Rolling) {
+                stop(true);
+            } else {
+                setStep(StartStep::Next);  // stopped with Space meanwhile: nothing to record again
+            }
+            break;
+        case StartStep::Next:
+            arm();
+            setStep(StartStep::Start);
+            break;
     }
+}
+
+// How many candidates are left; none (and the operator told) when they cannot be counted.
+std::optional<qint64> DrawCycle::unwonCount() {
+    // Counting a million candidates takes a visible moment; a draw that holds them all knows the number.
+    if (const std::optional<qint64> known = mode().knownUnwonCount()) {
+        return known;
+    }
+    const bool text = textMode();
+    const QString result = store::openSql(
+        text ? store::statements::countUnwonTexts() : store::statements::countUnwonPhotos(), countQuery_);
+    if (result != store::kSuccess) {
+        screen_.tell(text ? Notice::skinned(MessageKind::Warning, kSystemError) : Notice::plain(kSystemError));
+        return std::nullopt;
+    }
+    const qint64 left = countQuery_.asInt(0);
+    countQuery_.close();
+    return left;
 }
 
 void DrawCycle::arm() {
     if (state_ != State::Idle && state_ != State::Congratulating) {
         return;
     }
-    const bool text = textMode();
-    // Counting a million candidates takes a visible moment; a draw that holds them all knows the number.
-    std::optional<qint64> left = mode().knownUnwonCount();
+    const std::optional<qint64> left = unwonCount();
     if (!left) {
-        const QString result = store::openSql(
-            text ? store::statements::countUnwonTexts() : store::statements::countUnwonPhotos(), countQuery_);
-        if (result != store::kSuccess) {
-            if (text) {
-                Messages::showSkinned(platform::MessageKind::Warning, kSystemError);
-            } else {
-                Messages::showPlain(kSystemError);
-            }
-            return;
-        }
-        left = countQuery_.asInt(0);
-        countQuery_.close();
-    }
-    if (*left == 0) {
-        if (text) {
-            Messages::showSkinned(platform::MessageKind::Warning,
-                                  QStringLiteral("没有发现未获奖的人员名单,无法继续抽奖了!"));
-        } else {
-            Messages::showPlain(QStringLiteral("没有发现未获奖的抽奖照片，无法继续抽奖了!"));
-        }
         return;
     }
-    if (text) {
-        screen_.setStatus(QStringLiteral("选择奖级和人数后,按空格键开始抽奖"));
-    } else {
-        screen_.restoreTitleVisibility();
-        screen_.setStatus(QStringLiteral("选择奖级后,按空格键开始抽奖"));
-        screen_.emptyTiles();
-        screen_.centreBigLabelVertically();
+    if (*left == 0) {
+        screen_.tell(textMode() ? Notice::skinned(MessageKind::Warning,
+                                                  QStringLiteral("没有发现未获奖的人员名单,无法继续抽奖了!"))
+                                : Notice::plain(QStringLiteral("没有发现未获奖的抽奖照片，无法继续抽奖了!")));
+        return;
     }
+    prepareStage();
     if (state_ == State::Congratulating) {
         screen_.endCongratulation();
     }
     mode().arm();
-    screen_.setBigLabelText(QString());
-    screen_.setCaption(QString());
+    screen_.showLines({});
     state_ = State::Armed;
-    blinkTimer.start();
+    blinkClock_->start();
     screen_.stopSound();
-    screen_.setPerDrawBoxEnabled(true);
+    screen_.setCountEditable(true);
     Q_EMIT stateChanged(state_);
+}
+
+void DrawCycle::prepareStage() {
+    if (textMode()) {
+        screen_.setStatus(QStringLiteral("选择奖级和人数后,按空格键开始抽奖"));
+        return;
+    }
+    screen_.restoreTitleVisibility();
+    screen_.setStatus(QStringLiteral("选择奖级后,按空格键开始抽奖"));
+    screen_.emptyStage();
+    screen_.centreLines();
 }
 
 bool DrawCycle::startRoll() {
     if (state_ != State::Armed) {
         return false;
     }
-    if (!levels_.checkQuota(screen_.selectedLevel(), screen_.perDrawNumber())) {
+    if (const std::optional<Notice> refusal = levels_.quotaRefusal(request_.level, request_.count)) {
+        screen_.tell(*refusal);
         return false;  // stays armed: the operator may change the level or the number
     }
     if (state_ != State::Armed) {
-        return false;  // the quota message let something else happen meanwhile
+        return false;  // a box about the database let something else happen meanwhile
     }
+    rolling_ = request_;
     screen_.hideTitles();
-    interval_ = std::max(1, screen_.rollInterval());
-    rollStart_ = pace_.nsecsElapsed();
-    stepsDone_ = 0;
     state_ = State::Rolling;
-    startRollTimer();
+    pacer_.start(std::max(1, rolling_.rollIntervalMs));
     screen_.setStatus(QStringLiteral("请按空格键定格中奖者"));
-    screen_.setPerDrawBoxEnabled(false);
-    screen_.setLevelBoxEnabled(false);
+    screen_.setCountEditable(false);
+    screen_.setLevelEditable(false);
     screen_.stopSound();
     screen_.startSound(rollSound_, true);
     Q_EMIT stateChanged(state_);
     return true;
 }
 
-qint64 DrawCycle::latestDueStep() const {
-    // The toolkit's timers count whole milliseconds, so a wake-up within one of the due time is on time.
-    const qint64 elapsed = pace_.nsecsElapsed() - rollStart_ + kMillisecond;
-    return elapsed / (qint64(interval_) * kMillisecond);
-}
-
-void DrawCycle::startRollTimer() {
-    // Steps keep an absolute schedule, so the pace is the interval whatever a step costs; a timer started
-    // for "interval after this step" would add every step's own time to the pace.
-    const qint64 due = rollStart_ + (stepsDone_ + 1) * qint64(interval_) * kMillisecond;
-    const qint64 wait = std::max<qint64>(0, due - pace_.nsecsElapsed());
-    rollTimer.start(static_cast<int>((wait + kMillisecond / 2) / kMillisecond));
-}
-
-void DrawCycle::rollTimerFired() {
-    if (state_ == State::Rolling && latestDueStep() <= stepsDone_) {
-        startRollTimer();  // woke early
-        return;
-    }
-    rollStep();
-}
-
 void DrawCycle::rollStep() {
-    rollTimer.stop();
     if (state_ != State::Rolling) {
         return;
     }
-    // Behind schedule, the steps missed are skipped rather than run late one after another: the next step
-    // shows a fresh set either way.
-    stepsDone_ = std::max(stepsDone_ + 1, latestDueStep());
     QElapsedTimer clock;
     clock.start();
     try {
-        mode().roll(screen_.perDrawNumber());
+        mode().roll(rolling_.count);
         screen_.clearRollError();
     } catch (const store::DbError& error) {
         // One bad step must not end the roll; the screen keeps the last good set, which the stop records.
@@ -215,9 +196,6 @@ void DrawCycle::rollStep() {
         screen_.showRollError(QString::fromLocal8Bit(error.what()));
     }
     Q_EMIT rollStepDone(clock.nsecsElapsed());
-    if (state_ == State::Rolling) {
-        startRollTimer();
-    }
 }
 
 void DrawCycle::stop(bool fromButton) {
@@ -225,7 +203,7 @@ void DrawCycle::stop(bool fromButton) {
         return;
     }
     state_ = State::Stopping;
-    rollTimer.stop();
+    pacer_.stop();
     mode().endRoll();
     const bool recorded = recordStop(fromButton);
     if (recorded) {
@@ -233,14 +211,14 @@ void DrawCycle::stop(bool fromButton) {
     }
     // A stop before the first roll step has nobody on screen unless a preset came out: no congratulation
     // for nobody.
-    const bool congratulate =
-        recorded && values_.showWinner && values_.drawMode == 0 && !mode().recordedWinners().isEmpty();
+    const QStringList winners = mode().recordedWinners();
+    const bool congratulate = recorded && values_.showWinner && !textMode() && !winners.isEmpty();
     if (!congratulate) {
         state_ = State::Idle;
         return;
     }
     state_ = State::Congratulating;
-    screen_.showCongratulation([this] { congratulationFinished(); });
+    screen_.showCongratulation(winners, rolling_.level, [this] { congratulationFinished(); });
     screen_.repaintNow();
 }
 
@@ -248,12 +226,11 @@ void DrawCycle::stop(bool fromButton) {
 // nothing of it was written, the operator is told to draw again, and the screen no longer shows its
 // candidates as winners. The draw is then idle and the boxes stay as they are until a later stop.
 bool DrawCycle::recordStop(bool fromButton) {
-    const QString level = screen_.selectedLevel();
     try {
-        writeStop(level);
+        writeStop(rolling_.level);
     } catch (const std::exception&) {
         mode().forgetStop();
-        Messages::showPlain(kRecordingFailed);
+        screen_.tell(Notice::plain(kRecordingFailed));
         return false;
     }
     screen_.stopSound();
@@ -261,10 +238,10 @@ bool DrawCycle::recordStop(bool fromButton) {
     screen_.setStatus(QStringLiteral("按回车键开始下一次抽奖"));
     screen_.repaintNow();
     if (fromButton) {
-        setCaption(kCaptionNext);
+        setStep(StartStep::Next);
     }
-    screen_.setPerDrawBoxEnabled(true);
-    screen_.setLevelBoxEnabled(true);
+    screen_.setCountEditable(true);
+    screen_.setLevelEditable(true);
     return true;
 }
 
@@ -285,6 +262,15 @@ void DrawCycle::writeStop(const QString& level) {
     transaction.commit();
 }
 
+QStringList DrawCycle::recordedWinners() const {
+    return mode().recordedWinners();
+}
+
+void DrawCycle::halt() {
+    pacer_.stop();
+    blinkClock_->stop();
+}
+
 void DrawCycle::congratulationFinished() {
     if (state_ == State::Congratulating) {
         state_ = State::Idle;
@@ -293,19 +279,17 @@ void DrawCycle::congratulationFinished() {
 
 void DrawCycle::blinkStatus() {
     switch (statusColour_) {
-        case kRed:
-            statusColour_ = kYellow;
+        case StatusColour::Red:
+            statusColour_ = StatusColour::Yellow;
             break;
-        case kYellow:
-            statusColour_ = kBlue;
+        case StatusColour::Yellow:
+            statusColour_ = StatusColour::Blue;
             break;
-        case kBlue:
-            statusColour_ = kRed;
+        case StatusColour::Blue:
+            statusColour_ = StatusColour::Red;
             break;
-        default:
-            return;
     }
-    Q_EMIT statusColourChanged(statusColour_);
+    screen_.setStatusColour(statusQColor(statusColour_));
 }
 
 }  // namespace draw

@@ -1,66 +1,60 @@
 #pragma once
 
+#include <QColor>
+#include <QImage>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
-#include <optional>
 
 #include "draw/photo_set.h"
+#include "platform/messages.h"
 
 namespace draw {
 
-// What the draw needs of the screen. The draw window implements it; draw tests use a fake.
+// What the draw needs of the stage. The draw decides what is shown and when; the stage only shows it. The
+// draw window implements it; draw tests use a fake that keeps the same contract (one contract test runs
+// against both).
 class DrawScreen {
 public:
     virtual ~DrawScreen() = default;
 
-    // The window caption carries the names on screen, one per line, joined by "\r".
-    virtual QString caption() const = 0;
-    virtual void setCaption(const QString& text) = 0;
-
-    // The big text label of the text draw.
-    virtual QString bigLabelText() const = 0;
-    virtual void setBigLabelText(const QString& text) = 0;
-    virtual void setBigLabelFont(const QString& family, int pointSize, int colour) = 0;
-    virtual void centreBigLabelVertically() = 0;
-
-    // Loads the photo into tile 1..6 and adds the name as a new caption line; false (and nothing changes)
-    // when the file cannot be shown.
-    virtual bool showPhotoInTile(int tile, const QString& name, const QString& file) = 0;
-    virtual void emptyTiles() = 0;
-    // One roll step's set. This shows it at once; a screen that decodes off its own thread shows it once its
-    // photos are ready, whole and in the order the sets came, or drops it when newer sets keep it from ever
-    // being seen. The caption then names the set's candidates whose files exist.
-    virtual void presentPhotoSet(const PhotoSet& set) {
-        setCaption(QString());
-        for (qsizetype i = 0; i < set.size(); ++i) {
-            showPhotoInTile(static_cast<int>(i) + 1, set.names.at(i), set.files.at(i));
-        }
-    }
-    // The roll stopped: the screen stops changing and shows its set at full quality. The set on screen, or
-    // nothing when each presented set was shown at once.
-    virtual std::optional<PhotoSet> settlePhotoSet() { return std::nullopt; }
+    // One whole set, entry i in place i: images[i] is the photo at the size the stage asked the cache for, or
+    // null when the photo is missing or cannot be read; the stage then shows a plate with the name, so the
+    // person keeps their place and the audience never sees the one before.
+    virtual void showPhotoSet(const PhotoSet& set, const QList<QImage>& images) = 0;
+    // The text draw's lines, one candidate a line, in the given style.
+    virtual void showLines(const QStringList& lines) = 0;
+    virtual void setLineStyle(const QString& family, int pointSize, const QColor& colour) = 0;
+    virtual void centreLines() = 0;
+    // A new draw: no photos, no lines.
+    virtual void emptyStage() = 0;
+    // The display's refresh rate: the roll shows at most one set a frame.
+    virtual qreal refreshRate() const { return 60; }
 
     virtual void hideTitles() = 0;
     virtual void restoreTitleVisibility() = 0;
 
     virtual void startSound(const QString& file, bool loop) = 0;
     virtual void stopSound() = 0;
-    // Starts the congratulation for the winners in the caption and returns at once; finished runs when it
-    // has ended by itself (the result sound is over) or through endCongratulation (a new draw was armed).
-    virtual void showCongratulation(std::function<void()> finished) = 0;
+    // Starts the congratulation of the winners just recorded, in screen order, and returns at once; finished
+    // runs when it has ended by itself (the result sound is over) or through endCongratulation (a new draw was
+    // armed).
+    virtual void showCongratulation(const QStringList& winners, const QString& level,
+                                    std::function<void()> finished) = 0;
     virtual void endCongratulation() = 0;
 
+    // What the draw has to tell the operator: a refusal or a failure, in the draw's own words.
+    virtual void tell(const platform::Notice& notice) = 0;
     virtual void setStatus(const QString& text) = 0;
+    virtual void setStatusColour(const QColor& colour) { Q_UNUSED(colour); }
     // A roll step failed: the operator must see why the screen stopped changing, without a box on the
-    // audience's screen. Cleared by the next good step. (Bare screens of benchmarks may ignore it.)
-    virtual void showRollError(const QString& text) { Q_UNUSED(text); }
-    virtual void clearRollError() {}
-    virtual int perDrawNumber() const = 0;      // the per-draw count box, whole part
-    virtual QString selectedLevel() const = 0;  // the prize-level box's text
-    virtual int rollInterval() const = 0;       // the slider, 10..1000 ms
-    virtual void setPerDrawBoxEnabled(bool enabled) = 0;
-    virtual void setLevelBoxEnabled(bool enabled) = 0;
+    // audience's screen. Cleared by the next good step.
+    virtual void showRollError(const QString& text) = 0;
+    virtual void clearRollError() = 0;
+    // Whether the operator may change the count and the level now.
+    virtual void setCountEditable(bool editable) = 0;
+    virtual void setLevelEditable(bool editable) = 0;
     virtual void repaintNow() = 0;
 };
 

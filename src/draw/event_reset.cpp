@@ -36,7 +36,7 @@ bool EventReset::resetEvent() {
         // before it stays done, and the entry says it was cut short.
         store::Savepoint savepoint(connection_);
         store::Journal journal(connection_);
-        const bool text = values_.drawMode != 0;
+        const bool text = values_.drawMode == store::DrawMode::Texts;
         const qint64 winners = journal.winnerTotal(text);
         try {
             if (text) {

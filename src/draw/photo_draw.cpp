@@ -6,7 +6,6 @@
 #include "draw/draw_screen.h"
 #include "platform/messages.h"
 #include "store/db_error.h"
-#include "store/program_values.h"
 #include "store/query_runner.h"
 #include "store/statements.h"
 
@@ -14,8 +13,6 @@ namespace draw {
 
 namespace {
 
-const QChar kCr(13);
-constexpr int kMaxTiles = 6;
 constexpr int kNameLength = 20;  // photo.xm
 
 // The runner's report of a failed read, for reads that do not go through the runner.
@@ -36,15 +33,16 @@ QString nameFromFile(const QString& file) {
 
 }  // namespace
 
-PhotoDraw::PhotoDraw(store::Connection& connection, DrawScreen& screen, const store::ProgramValues& values)
+PhotoDraw::PhotoDraw(store::Connection& connection, DrawScreen& screen, RollPacer& pacer)
     : connection_(connection),
       screen_(screen),
-      values_(values),
+      roll_(cache_, pacer, screen),
       sampler_(connection, store::statements::unwonPhotoIds()),
       rowsQuery_(&connection),
       presetQuery_(&connection) {}
 
 void PhotoDraw::arm() {
+    roll_.clear();
     shownCount_ = 0;
     loadPool(true);
 }
@@ -102,7 +100,7 @@ bool PhotoDraw::pickRows(int count, QList<Row>* rows) {
     return true;
 }
 
-void PhotoDraw::rollPhotos() {
+void PhotoDraw::rollPhotos(int count) {
     // Anything written since the pool was loaded (a reset, the options dialog) counts from this step on.
     bool current = false;
     try {
@@ -113,9 +111,8 @@ void PhotoDraw::rollPhotos() {
     if (!current) {
         sampler_.reload();  // raises for the cycle to show; the tiles keep what they show
     }
-    const int count = std::clamp(values_.photoNumber, 1, kMaxTiles);
     QList<Row> rows;
-    if (!pickRows(count, &rows)) {
+    if (!pickRows(std::clamp(count, 1, kMostPhotos), &rows)) {
         return;  // the tiles keep what they show
     }
     PhotoSet set;
@@ -125,23 +122,35 @@ void PhotoDraw::rollPhotos() {
         set.names.append(row.name);
         set.files.append(row.file);
     }
-    screen_.presentPhotoSet(set);
+    roll_.present(set);
     setEntries(set);
 }
 
 void PhotoDraw::setEntries(const PhotoSet& set) {
-    const qsizetype count = std::min<qsizetype>(set.size(), kMaxTiles);
+    const qsizetype count = std::min<qsizetype>(set.size(), kMostPhotos);
     for (qsizetype i = 0; i < count; ++i) {
         ids_[i] = set.ids.at(i);
         names_[i] = set.names.at(i);
+        files_[i] = set.files.at(i);
     }
     shownCount_ = static_cast<int>(count);
 }
 
+PhotoSet PhotoDraw::entries() const {
+    PhotoSet set;
+    set.serial = serial_;
+    for (int i = 0; i < shownCount_; ++i) {
+        set.ids.append(ids_.at(i));
+        set.names.append(names_.at(i));
+        set.files.append(files_.at(i));
+    }
+    return set;
+}
+
 void PhotoDraw::endRoll() {
-    // A screen that shows sets when their photos are ready may be a few sets behind the last step; the
+    // The stage shows sets when their photos are ready, so it may be a few sets behind the last step; the
     // winners are the candidates the audience sees.
-    if (const std::optional<PhotoSet> shown = screen_.settlePhotoSet()) {
+    if (const std::optional<PhotoSet> shown = roll_.settle()) {
         setEntries(*shown);
     }
 }
@@ -193,18 +202,14 @@ void PhotoDraw::applyPhotoPreset(const QString& level) {
     store::execSqlOrThrow(store::statements::markPresetPhotoDone(file), presetQuery_);
 
     presetUsed_ = true;
-    screen_.showPhotoInTile(1, name, file);
     ids_[0] = id;
     names_[0] = name;
+    files_[0] = file;
     if (shownCount_ == 0) {
         shownCount_ = 1;
     }
     replaceRepeatsOf(person);
-    QStringList names;
-    for (int i = 0; i < shownCount_; ++i) {
-        names.append(names_.at(i));
-    }
-    screen_.setCaption(names.join(kCr));
+    roll_.showNow(entries());
 }
 
 // The preset person may also have been rolled into another tile. That place gets a fresh unwon candidate,
@@ -223,9 +228,9 @@ void PhotoDraw::replaceRepeatsOf(const QSet<qint64>& person) {
             return;  // nobody else is left
         }
         onScreen.insert(fresh.id);
-        screen_.showPhotoInTile(i + 1, fresh.name, fresh.file);
         ids_[i] = fresh.id;
         names_[i] = fresh.name;
+        files_[i] = fresh.file;
     }
 }
 
@@ -275,8 +280,8 @@ void PhotoDraw::recordPhotoWinners(const QString& level) {
 
 void PhotoDraw::forgetStop() {
     shownCount_ = 0;
-    screen_.emptyTiles();
-    screen_.setCaption(QString());
+    roll_.clear();
+    screen_.emptyStage();
     sampler_.invalidate();  // the pool was read inside the rolled-back writes
 }
 

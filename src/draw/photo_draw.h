@@ -6,32 +6,30 @@
 #include <array>
 
 #include "draw/candidate_sampler.h"
+#include "draw/draw_request.h"
 #include "draw/mode_draw.h"
+#include "draw/photo_cache.h"
+#include "draw/photo_roll.h"
 #include "draw/photo_set.h"
 #include "store/connection.h"
 #include "store/query.h"
 
-namespace store {
-struct ProgramValues;
-}
-
 namespace draw {
 
 class DrawScreen;
+class RollPacer;
 
-// The photo draw: rolls random unwon photos into the tiles, swaps in a level's pending preset winner at the
-// stop and records the photos on screen as winners.
+// The photo draw: rolls random unwon photos onto the stage, swaps in a level's pending preset winner at the
+// stop and records the photos on screen as winners. Its roll decodes the sets on the cache's workers and puts
+// them on the stage at the pacer's frames.
 class PhotoDraw : public ModeDraw {
 public:
-    PhotoDraw(store::Connection& connection, DrawScreen& screen, const store::ProgramValues& values);
+    PhotoDraw(store::Connection& connection, DrawScreen& screen, RollPacer& pacer);
 
     void arm() override;
     // A fixed seed makes the picks repeatable (fairness runs and tests); by default they are securely seeded.
     void seedPicks(quint32 seed) { sampler_.setGenerator(QRandomGenerator(seed)); }
-    void roll(int perDraw) override {
-        Q_UNUSED(perDraw);
-        rollPhotos();
-    }
+    void roll(int count) override { rollPhotos(count); }
     void endRoll() override;
     void applyPreset(const QString& level) override { applyPhotoPreset(level); }
     void record(const QString& level) override { recordPhotoWinners(level); }
@@ -39,14 +37,18 @@ public:
     bool presetUsed() const override { return presetUsed_; }
     void forgetStop() override;
 
-    void rollPhotos();
+    void rollPhotos(int count);
     // Both raise store::DbError on any failed statement, so that the stop's transaction rolls back whole.
     void applyPhotoPreset(const QString& level);
     void recordPhotoWinners(const QString& level);
 
     int shownCount() const { return shownCount_; }
-    qint64 id(int entry) const { return ids_.at(entry); }  // entry 0..5 is tile 1..6
+    qint64 id(int entry) const { return ids_.at(entry); }  // entry 0..5 is place 1..6
     QString name(int entry) const { return names_.at(entry); }
+
+    // The stage tells the cache the size its photos take.
+    PhotoCache& cache() { return cache_; }
+    const PhotoRoll& photoRoll() const { return roll_; }
 
 private:
     struct Row {
@@ -59,18 +61,21 @@ private:
     bool pickRows(int count, QList<Row>* rows);
     bool readRows(const QList<qint64>& ids, QList<Row>* rows, bool* stale);
     void setEntries(const PhotoSet& set);
+    PhotoSet entries() const;
     void replaceRepeatsOf(const QSet<qint64>& person);
     bool freshCandidate(const QSet<qint64>& exclude, Row* row);
 
     store::Connection& connection_;
     DrawScreen& screen_;
-    const store::ProgramValues& values_;
+    PhotoCache cache_;
+    PhotoRoll roll_;
     CandidateSampler sampler_;
     store::Query rowsQuery_;
     store::Query presetQuery_;
 
-    std::array<qint64, 6> ids_{};
-    std::array<QString, 6> names_;
+    std::array<qint64, kMostPhotos> ids_{};
+    std::array<QString, kMostPhotos> names_;
+    std::array<QString, kMostPhotos> files_;
     int shownCount_ = 0;
     QStringList recorded_;
     bool presetUsed_ = false;

@@ -2,20 +2,14 @@
 
 #include <utility>
 
+#include "draw/draw_screen.h"
+#include "draw/roll_pacer.h"
+
 namespace draw {
 
-namespace {
-
-constexpr qint64 kMillisecond = 1'000'000;
-
-}  // namespace
-
-PhotoRoll::PhotoRoll(PhotoCache& cache, ShowFunction show, QObject* parent)
-    : QObject(parent), cache_(cache), show_(std::move(show)) {
-    frameClock_.setObjectName(QStringLiteral("frameClock"));
-    frameClock_.setTimerType(Qt::PreciseTimer);
-    frameClock_.setSingleShot(true);
-    connect(&frameClock_, &QTimer::timeout, this, &PhotoRoll::frame);
+PhotoRoll::PhotoRoll(PhotoCache& cache, RollPacer& pacer, DrawScreen& screen, QObject* parent)
+    : QObject(parent), cache_(cache), pacer_(pacer), screen_(screen) {
+    connect(&pacer_, &RollPacer::frame, this, &PhotoRoll::frame);
 }
 
 qint64 PhotoRoll::cacheBytes(qint64 photoBytes, int tiles) {
@@ -24,32 +18,13 @@ qint64 PhotoRoll::cacheBytes(qint64 photoBytes, int tiles) {
     return photoBytes * std::max(tiles, 1) * sets;
 }
 
-void PhotoRoll::setRefreshRate(qreal hertz) {
-    frameNs_ = static_cast<qint64>(1e9 / std::clamp<qreal>(hertz, 24, 240));
-}
-
-void PhotoRoll::scheduleFrame() {
-    // Frames keep an absolute schedule, like the roll: a timer of whole milliseconds would run at 62.5 Hz
-    // on a 60 Hz display, and a late frame must not push back the ones after it.
-    if (!frameClock_.isActive() && frames_ == 0) {
-        clockTime_.start();
-    }
-    const qint64 now = clockTime_.nsecsElapsed();
-    frames_ = std::max(frames_ + 1, now / frameNs_ + 1);
-    const qint64 wait = frames_ * frameNs_ - now;
-    frameClock_.start(static_cast<int>((wait + kMillisecond / 2) / kMillisecond));
-}
-
 void PhotoRoll::present(const PhotoSet& set) {
     if (inFlight_.size() < static_cast<size_t>(kSetsInFlight)) {
         start(set);
     } else {
         waiting_ = set;  // replaces an older one that never started: chosen by time alone
     }
-    if (!frameClock_.isActive()) {
-        frames_ = 0;
-        scheduleFrame();
-    }
+    pacer_.requestFrame();
 }
 
 void PhotoRoll::start(const PhotoSet& set) {
@@ -86,7 +61,7 @@ void PhotoRoll::frame() {
         waiting_.reset();
     }
     if (!inFlight_.empty()) {
-        scheduleFrame();
+        pacer_.requestFrame();
     }
 }
 
@@ -103,11 +78,11 @@ void PhotoRoll::release(const PhotoSet& set) {
 void PhotoRoll::show(const PhotoSet& set, const QList<QImage>& images) {
     shown_ = set;
     anyShown_ = true;
-    show_(set, images);
+    screen_.showPhotoSet(set, images);
 }
 
 std::optional<PhotoSet> PhotoRoll::settle() {
-    frameClock_.stop();
+    pacer_.stopFrames();
     std::optional<PhotoSet> chosen;
     if (anyShown_) {
         chosen = shown_;
@@ -121,19 +96,27 @@ std::optional<PhotoSet> PhotoRoll::settle() {
     if (!chosen) {
         return std::nullopt;
     }
-    // The six full pictures decode side by side on the workers; each image() waits for its own.
-    cache_.prefetch(chosen->files, PhotoCache::Quality::Full);
-    QList<QImage> full;
-    full.reserve(chosen->files.size());
-    for (const QString& file : std::as_const(chosen->files)) {
-        full.append(cache_.image(file, PhotoCache::Quality::Full));
-    }
-    show(*chosen, full);
+    show(*chosen, fullImages(*chosen));
     return chosen;
 }
 
+void PhotoRoll::showNow(const PhotoSet& set) {
+    show(set, fullImages(set));
+}
+
+QList<QImage> PhotoRoll::fullImages(const PhotoSet& set) {
+    // The full pictures decode side by side on the workers; each image() waits for its own.
+    cache_.prefetch(set.files, PhotoCache::Quality::Full);
+    QList<QImage> full;
+    full.reserve(set.files.size());
+    for (const QString& file : set.files) {
+        full.append(cache_.image(file, PhotoCache::Quality::Full));
+    }
+    return full;
+}
+
 void PhotoRoll::clear() {
-    frameClock_.stop();
+    pacer_.stopFrames();
     inFlight_.clear();
     waiting_.reset();
     shown_ = PhotoSet();

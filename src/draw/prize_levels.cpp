@@ -30,8 +30,9 @@ QStringList PrizeLevels::fillPrizeLevels() {
 }
 
 bool PrizeLevels::countWinners(const QString& level, int* count) {
-    const store::Statement statement = values_.drawMode != 0 ? store::statements::countTextWinners(level)
-                                                             : store::statements::countPhotoWinners(level);
+    const store::Statement statement = values_.drawMode == store::DrawMode::Texts
+                                           ? store::statements::countTextWinners(level)
+                                           : store::statements::countPhotoWinners(level);
     if (store::openSql(statement, countQuery_) != store::kSuccess) {
         return false;
     }
@@ -53,37 +54,35 @@ QString PrizeLevels::winnerCountText(const QString& level) {
     return level + QStringLiteral("已中奖") + QString::number(count) + QStringLiteral("人");
 }
 
-bool PrizeLevels::checkQuota(const QString& level, int perDraw) {
+std::optional<platform::Notice> PrizeLevels::quotaRefusal(const QString& level, int perDraw) {
+    using platform::Notice;
     const int won = winnerCount(level);
     if (store::openSql(store::statements::prizeLevelAmount(level), levelsQuery_) != store::kSuccess) {
-        platform::Messages::showPlain(kSystemError);
-        return false;
+        return Notice::plain(kSystemError);
     }
     if (levelsQuery_.eof() || levelsQuery_.isNull(0)) {
         levelsQuery_.close();
-        return true;  // no limit
+        return std::nullopt;  // no limit
     }
     const qint64 amount = levelsQuery_.value(0).toLongLong();
     levelsQuery_.close();
     if (amount <= 0) {
-        return true;
+        return std::nullopt;
     }
     if (won >= amount) {
-        platform::Messages::showPlain(
+        return Notice::plain(
             level + QStringLiteral(
                         "的已中奖人数已经达到设定的最大中奖人数，不能再继续进行抽奖，如果要继续抽奖，请修改当前奖级的"
                         "最大中奖人数！"));
-        return false;
     }
     if (won + perDraw <= amount) {
-        return true;
+        return std::nullopt;
     }
-    platform::Messages::showPlain(level + QStringLiteral("的已中奖人数为:") + QString::number(won) +
-                                  QStringLiteral(",设定的最大中奖人数为:") + QString::number(amount) +
-                                  QStringLiteral("，当前准备抽奖人数为：") + QString::number(perDraw) +
-                                  QStringLiteral(",超过了最大中奖人数，请修改当前抽奖人数为：") +
-                                  QString::number(amount - won) + QStringLiteral("！"));
-    return false;
+    return Notice::plain(level + QStringLiteral("的已中奖人数为:") + QString::number(won) +
+                         QStringLiteral(",设定的最大中奖人数为:") + QString::number(amount) +
+                         QStringLiteral("，当前准备抽奖人数为：") + QString::number(perDraw) +
+                         QStringLiteral(",超过了最大中奖人数，请修改当前抽奖人数为：") + QString::number(amount - won) +
+                         QStringLiteral("！"));
 }
 
 std::optional<int> PrizeLevels::placesLeft(const QString& level) {
@@ -96,8 +95,9 @@ std::optional<int> PrizeLevels::placesLeft(const QString& level) {
         if (amount <= 0) {
             return std::nullopt;
         }
-        countQuery_.setStatement(values_.drawMode != 0 ? store::statements::countTextWinners(level)
-                                                       : store::statements::countPhotoWinners(level));
+        countQuery_.setStatement(values_.drawMode == store::DrawMode::Texts
+                                     ? store::statements::countTextWinners(level)
+                                     : store::statements::countPhotoWinners(level));
         countQuery_.open();
         const int won = countQuery_.asInt(0);
         countQuery_.close();

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <optional>
 
+#include "platform/messages.h"
 #include "store/query.h"
 
 namespace store {
@@ -25,8 +26,8 @@ public:
     int winnerCount(const QString& level);
     // "<level>已中奖<n>人", or empty when counting fails.
     QString winnerCountText(const QString& level);
-    // True when the level may take perDraw more winners; otherwise the operator has been told why.
-    bool checkQuota(const QString& level, int perDraw);
+    // Why the level may not take perDraw more winners, in the words the operator sees; none when it may.
+    std::optional<platform::Notice> quotaRefusal(const QString& level, int perDraw);
     // How many more winners the level may take, for the stage's banner; none when it has no limit or the
     // numbers cannot be read (the banner then names the level only, and nothing is shown to the operator).
     std::optional<int> placesLeft(const QString& level);

@@ -4,20 +4,19 @@
 #include <algorithm>
 #include <optional>
 
+#include "draw/draw_request.h"
 #include "draw/draw_screen.h"
 #include "store/db_error.h"
 #include "store/program_values.h"
 #include "store/query_runner.h"
 #include "store/statements.h"
+#include "store/stored_colour.h"
 
 namespace draw {
 
 namespace {
 
 namespace st = store::statements;
-
-constexpr int kMostLines = 10;
-constexpr QChar kLineBreak = QChar(13);
 
 }  // namespace
 
@@ -46,17 +45,17 @@ int TextDraw::fontSizeFor(int n, int fontSize) {
     }
 }
 
-QString TextDraw::labelText(const QStringList& texts) {
-    QStringList lines;
-    lines.reserve(texts.size());
+QStringList TextDraw::lines(const QStringList& texts) {
+    QStringList result;
+    result.reserve(texts.size());
     for (const QString& text : texts) {
         QString line = text;
         line.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
         line.replace(QLatin1Char('\r'), QLatin1Char(' '));
         line.replace(QLatin1Char('\n'), QLatin1Char(' '));
-        lines.append(line);
+        result.append(line);
     }
-    return lines.join(kLineBreak);
+    return result;
 }
 
 void TextDraw::arm() {
@@ -169,14 +168,15 @@ void TextDraw::showTexts(Picked picked) {
     }
     shown_ = std::move(picked.texts);
     shownIds_ = std::move(picked.ids);
-    screen_.setBigLabelText(labelText(shown_));
+    screen_.showLines(lines(shown_));
 }
 
 void TextDraw::rollTexts(int n) {
     // A failure escapes to the cycle, which shows it; the label keeps the last good texts, so an error text
     // can never be recorded as a winner.
     Picked picked = pickTexts(std::min(n, kMostLines));
-    screen_.setBigLabelFont(values_.fontName, fontSizeFor(n, values_.fontSize), values_.fontColor);
+    screen_.setLineStyle(values_.fontName, fontSizeFor(n, values_.fontSize),
+                         store::colourFromStored(values_.fontColor));
     showTexts(std::move(picked));
 }
 
@@ -214,7 +214,7 @@ void TextDraw::applyTextPreset(const QString& level) {
         shown_.first() = text;
         replaceRepeatsOf(text);
     }
-    screen_.setBigLabelText(labelText(shown_));
+    screen_.showLines(lines(shown_));
 }
 
 // The preset text may also be on another line of the last step. That line gets a fresh unwon text, so the
@@ -264,7 +264,7 @@ void TextDraw::recordTextWinners(const QString& level) {
 
 void TextDraw::forgetStop() {
     shown_.clear();
-    screen_.setBigLabelText(QString());
+    screen_.showLines({});
     sampler_.invalidate();
 }
 

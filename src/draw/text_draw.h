@@ -16,7 +16,7 @@ namespace draw {
 
 class DrawScreen;
 
-// The text draw: up to ten candidate texts from wzd roll in the big label; at a stop the texts on screen
+// The text draw: up to ten candidate texts from wzd roll on the stage as lines; at a stop the texts on screen
 // win the selected level. The texts on screen are kept here, beside the label, so that a text holding a
 // line break stays one candidate and a roll error never becomes a winner.
 class TextDraw : public ModeDraw {
@@ -27,7 +27,7 @@ public:
     // A fixed seed makes the picks repeatable (fairness runs and tests); by default they are securely seeded.
     void seedPicks(quint32 seed) { sampler_.setGenerator(QRandomGenerator(seed)); }
     std::optional<qint64> knownUnwonCount() override;
-    void roll(int perDraw) override { rollTexts(perDraw); }
+    void roll(int count) override { rollTexts(count); }
     void applyPreset(const QString& level) override { applyTextPreset(level); }
     void record(const QString& level) override;
     QStringList recordedWinners() const override { return recorded_; }
@@ -43,8 +43,8 @@ public:
 
     // The label font size for n lines, given the configured size.
     static int fontSizeFor(int n, int fontSize);
-    // The label text for the texts on screen: one per line, a line break inside a text shown as a blank.
-    static QString labelText(const QStringList& texts);
+    // The lines for the texts on screen: a line break inside a text is shown as a blank.
+    static QStringList lines(const QStringList& texts);
 
     const QStringList& shownTexts() const { return shown_; }
 

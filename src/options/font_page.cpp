@@ -8,7 +8,7 @@
 #include "options/option_controls.h"
 #include "platform/dialogs.h"
 #include "store/event_settings.h"
-#include "widgets/colour_value.h"
+#include "store/stored_colour.h"
 
 namespace options {
 
@@ -56,7 +56,7 @@ void FontPage::showSample() {
     QFont font(fontName_);
     font.setPointSize(std::max(1, fontSize_));
     sample_->setFont(font);
-    const QColor colour = widgets::colourFromValue(fontColor_);
+    const QColor colour = store::colourFromStored(fontColor_);
     QPalette palette = sample_->palette();
     palette.setColor(QPalette::WindowText, colour);
     sample_->setPalette(palette);
@@ -66,13 +66,13 @@ void FontPage::showSample() {
 
 void FontPage::chooseFont() {
     QFont font = sample_->font();
-    QColor colour = widgets::colourFromValue(fontColor_);
+    QColor colour = store::colourFromStored(fontColor_);
     if (!platform::FontDialogs::getFont(&font, &colour, QStringLiteral("Font"))) {
         return;
     }
     fontName_ = font.family();
     fontSize_ = font.pointSize() > 0 ? font.pointSize() : fontSize_;
-    fontColor_ = widgets::valueFromColour(colour);
+    fontColor_ = store::storedFromColour(colour);
     showSample();
 }
 

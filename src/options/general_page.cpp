@@ -255,8 +255,8 @@ bool GeneralPage::loadChoices(const store::EventSettings& settings) {
     return true;
 }
 
-int GeneralPage::drawMode() const {
-    return drawModeChoice_->currentIndex();
+store::DrawMode GeneralPage::drawMode() const {
+    return store::drawModeFromStored(drawModeChoice_->currentIndex());
 }
 
 int GeneralPage::skinIndex() const {

@@ -4,6 +4,8 @@
 #include <array>
 #include <functional>
 
+#include "store/draw_mode.h"
+
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -36,7 +38,7 @@ public:
     // no whole number (reported); the controls after it keep their design values.
     bool loadChoices(const store::EventSettings& settings);
 
-    int drawMode() const;
+    store::DrawMode drawMode() const;
     int skinIndex() const;
     QString titleText(int title) const;  // 0 the main title, 1 and 2 the sub-titles
     bool titleVisible(int title) const;

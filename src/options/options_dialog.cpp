@@ -174,7 +174,7 @@ void OptionsDialog::stageSettings() {
         {setting::background, generalPage_->backgroundFile()},
         {setting::photoPath, photoPage_->photoFolder()},
         {setting::skin, QString::number(generalPage_->skinIndex())},
-        {setting::drawModeAsWritten, QString::number(generalPage_->drawMode())},
+        {setting::drawModeAsWritten, QString::number(store::storedDrawMode(generalPage_->drawMode()))},
         {setting::rollSound, generalPage_->rollSoundFile()},
         {setting::resultSound, generalPage_->resultSoundFile()},
         {setting::rollSoundIndex, QString::number(generalPage_->rollSoundIndex())},
@@ -209,7 +209,7 @@ void OptionsDialog::applySettings() {
 }
 
 void OptionsDialog::openPresetEditor() {
-    if (generalPage_->drawMode() == 0) {
+    if (generalPage_->drawMode() == store::DrawMode::Photos) {
         PresetPhotoEditor editor(connection_, values_.skinFile, this);
         editor.exec();
     } else {

@@ -20,6 +20,17 @@ struct RecordedMessage {
     QString text;
 };
 
+// What a lower layer has to say to the operator: it decides the words, the window layer shows them.
+struct Notice {
+    BoxStyle style = BoxStyle::Plain;
+    MessageKind kind = MessageKind::Information;
+    QString text;
+
+    static Notice plain(const QString& text) { return {BoxStyle::Plain, MessageKind::Information, text}; }
+    static Notice skinned(MessageKind kind, const QString& text) { return {BoxStyle::Skinned, kind, text}; }
+    bool operator==(const Notice&) const = default;
+};
+
 // Shows one box and returns the button pressed; the desktop's boxes are registered by the program at start.
 using MessagePresenter = std::function<Answer(BoxStyle, MessageKind, const QString&, Buttons)>;
 
@@ -31,6 +42,7 @@ public:
 
     static Answer show(BoxStyle style, MessageKind kind, const QString& text, Buttons buttons = Buttons::Ok);
 
+    static void show(const Notice& notice) { show(notice.style, notice.kind, notice.text); }
     // The plain information box with an OK button.
     static void showPlain(const QString& text) { show(BoxStyle::Plain, MessageKind::Information, text); }
     static void showSkinned(MessageKind kind, const QString& text) { show(BoxStyle::Skinned, kind, text); }

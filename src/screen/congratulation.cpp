@@ -13,11 +13,11 @@ namespace {
 const QChar kCr(13);
 }
 
-QString congratulationText(const QString& opening, const QString& names, const QString& middle, const QString& level,
-                           bool showNames, bool showLevel) {
+QString congratulationText(const QString& opening, const QStringList& names, const QString& middle,
+                           const QString& level, bool showNames, bool showLevel) {
     QString text = opening;
     if (showNames) {
-        text += kCr + names;
+        text += kCr + names.join(kCr);
     }
     text += kCr + middle;
     if (showLevel) {

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 
 namespace widgets {
@@ -13,10 +14,10 @@ namespace screen {
 
 class BigLabel;
 
-// The congratulation over the winners' photos, lines joined by "\r" with an empty last line:
+// The congratulation over the winners' photos, the big label's lines joined by "\r" with an empty last line:
 // opening word, the names (one per line), the middle word followed by the level.
-QString congratulationText(const QString& opening, const QString& names, const QString& middle, const QString& level,
-                           bool showNames, bool showLevel);
+QString congratulationText(const QString& opening, const QStringList& names, const QString& middle,
+                           const QString& level, bool showNames, bool showLevel);
 
 // The next colour of the congratulation's cycle: red, yellow, green, blue, maroon, olive, navy, red.
 // A colour outside the cycle stays as it is.

@@ -20,13 +20,9 @@
 #include <QWindow>
 #include <utility>
 
-#include "draw/draw_cycle.h"
+#include "draw/draw_session.h"
 #include "draw/event_reset.h"
-#include "draw/mode_draw.h"
-#include "draw/photo_draw.h"
 #include "draw/photo_roll.h"
-#include "draw/prize_levels.h"
-#include "draw/text_draw.h"
 #include "platform/dialogs.h"
 #include "platform/messages.h"
 #include "screen/about_box.h"
@@ -44,7 +40,7 @@
 #include "store/db_error.h"
 #include "store/event_settings.h"
 #include "store/settings.h"
-#include "widgets/colour_value.h"
+#include "store/stored_colour.h"
 #include "widgets/icons.h"
 #include "widgets/journal_icon.h"
 #include "widgets/skins.h"
@@ -54,7 +50,7 @@ namespace screen {
 
 namespace {
 
-const QChar kCr(13);
+const QChar kCr(13);  // the big label's line separator
 constexpr int kTileFrame = 4;
 const QString kNameSeparator = QStringLiteral("、");
 
@@ -90,25 +86,19 @@ DrawWindow::DrawWindow(store::ProgramValues& values, store::EventDatabase& datab
     database_.connection.setConnectionString(store::eventConnectionString(values_.appPath));
 
     sound_ = new widgets::Sound(this);
-    roll_ = new draw::PhotoRoll(
-        cache_, [this](const draw::PhotoSet& set, const QList<QImage>& images) { showPhotoSet(set, images); }, this);
     buildStage();
     buildBar();
     buildActions();
 
-    store::Connection& connection = database_.connection;
-    levels_ = std::make_unique<draw::PrizeLevels>(connection, values_);
-    photoDraw_ = std::make_unique<draw::PhotoDraw>(connection, *this, values_);
-    textDraw_ = std::make_unique<draw::TextDraw>(connection, *this, values_);
-    cycle_ = new draw::DrawCycle(connection, *this, *photoDraw_, *textDraw_, *levels_, values_, this);
-    connect(cycle_, &draw::DrawCycle::startButtonCaptionChanged, startButton_, &QPushButton::setText);
-    connect(cycle_, &draw::DrawCycle::statusColourChanged, this, [this](int colour) {
-        QPalette p = statusLabel_->palette();
-        p.setColor(QPalette::WindowText, widgets::colourFromValue(colour));
-        statusLabel_->setPalette(p);
-    });
-    connect(cycle_, &draw::DrawCycle::stateChanged, this, &DrawWindow::drawStateChanged);
-    connect(cycle_, &draw::DrawCycle::winnersRecorded, this, &DrawWindow::winnersRecorded);
+    session_ = std::make_unique<draw::DrawSession>(database_.connection, *this, values_);
+    draw::DrawCycle& cycle = session_->cycle;
+    connect(&cycle, &draw::DrawCycle::startStepChanged, startButton_,
+            [this](draw::StartStep step) { startButton_->setText(draw::startStepCaption(step)); });
+    connect(&cycle, &draw::DrawCycle::stateChanged, this, &DrawWindow::drawStateChanged);
+    connect(&cycle, &draw::DrawCycle::winnersRecorded, this, &DrawWindow::winnersRecorded);
+    connect(perDrawBox_, &QSpinBox::valueChanged, this, &DrawWindow::requestChanged);
+    connect(speedSlider_, &QSlider::valueChanged, this, &DrawWindow::requestChanged);
+    connect(levelBox_, &QComboBox::currentIndexChanged, this, &DrawWindow::requestChanged);
     connect(sound_, &widgets::Sound::soundStopped, this, [this] {
         if (modernCongratulating_) {
             finishModernCongratulation();
@@ -122,7 +112,6 @@ DrawWindow::DrawWindow(store::ProgramValues& values, store::EventDatabase& datab
     });
 
     loadSettings();
-    setCaption(QString());
     applySkin();
     bigLabel_->setRawText(QString());
     setTilesFilled(tilesFilled_);
@@ -196,29 +185,27 @@ void DrawWindow::buildBar() {
     statusFont.setBold(true);
     statusLabel_->setFont(statusFont);
     statusLabel_->setAlignment(Qt::AlignCenter);
-    QPalette red = statusLabel_->palette();
-    red.setColor(QPalette::WindowText, widgets::colourFromValue(draw::DrawCycle::kRed));
-    statusLabel_->setPalette(red);
+    setStatusColour(draw::statusQColor(draw::StatusColour::Red));
     statusLabel_->hide();
 
-    startButton_ = new QPushButton(draw::DrawCycle::kCaptionStart, bar_);
+    startButton_ = new QPushButton(draw::startStepCaption(draw::StartStep::Start), bar_);
     startButton_->setObjectName(QStringLiteral("startButton"));
     startButton_->setAutoDefault(true);  // Enter on the focused button presses it, as Space does
     startButton_->setFixedSize(120, 23);
-    connect(startButton_, &QPushButton::clicked, this, [this] { cycle_->startButtonClicked(); });
+    connect(startButton_, &QPushButton::clicked, this, [this] { session_->cycle.startButtonClicked(); });
 
     perDrawBox_ = new QSpinBox(bar_);
     perDrawBox_->setObjectName(QStringLiteral("perDrawBox"));
     perDrawBox_->setToolTip(QStringLiteral("每次抽奖人数"));
-    perDrawBox_->setRange(1, 6);
+    perDrawBox_->setRange(1, draw::kMostPhotos);
     perDrawBox_->setFixedSize(52, 23);
     connect(perDrawBox_, &QSpinBox::valueChanged, this, &DrawWindow::perDrawNumberChanged);
 
     speedSlider_ = new QSlider(Qt::Horizontal, bar_);
     speedSlider_->setObjectName(QStringLiteral("speedSlider"));
     speedSlider_->setToolTip(QStringLiteral("照片变换时间间隔调整"));
-    speedSlider_->setRange(10, 1000);
-    speedSlider_->setValue(10);
+    speedSlider_->setRange(draw::kFastestRollMs, draw::kSlowestRollMs);
+    speedSlider_->setValue(draw::kFastestRollMs);
     speedSlider_->setFixedSize(130, 23);
 
     levelBox_ = new QComboBox(bar_);
@@ -239,8 +226,8 @@ void DrawWindow::fitCountBox() {
     QSpinBox probe(bar_);  // in the bar, so the skin's style sheet reaches it as it reaches the box
     probe.hide();
     probe.setFont(perDrawBox_->font());
-    probe.setRange(1, 10);
-    probe.setValue(10);
+    probe.setRange(1, draw::kMostLines);
+    probe.setValue(draw::kMostLines);
     perDrawBox_->setFixedWidth(std::max(52, probe.sizeHint().width() + 4));
 }
 
@@ -360,7 +347,7 @@ void DrawWindow::placeBigLabel() {
     // has the screen above the bar.
     const QSize screen = screenSize();
     QRect area = modernStage_ ? modern_->safeArea() : classicBigLabelRect(screen);
-    if (values_.drawMode != 0) {
+    if (values_.drawMode == store::DrawMode::Texts) {
         area = area.intersected(textBand(screen));
     }
     bigLabel_->setGeometry(area);
@@ -413,13 +400,14 @@ void DrawWindow::updateCacheTarget() {
     // Photos are decoded at the device pixels they take, so a 4K or HiDPI screen shows them sharp.
     const qreal ratio = devicePixelRatioF();
     const auto device = [ratio](const QSize& size) { return (QSizeF(size) * ratio).toSize().expandedTo({1, 1}); };
+    draw::PhotoCache& cache = session_->photos.cache();
     if (modernStage_) {
-        cache_.setTarget(device(modern_->photoBoxSize()), false);  // the cards keep the photos' proportions
+        cache.setTarget(device(modern_->photoBoxSize()), false);  // the cards keep the photos' proportions
     } else {
-        cache_.setTarget(device(tiles_.front()->photoArea()), tiles_.front()->fit() == StagePicture::Fit::Fill);
+        cache.setTarget(device(tiles_.front()->photoArea()), tiles_.front()->fit() == StagePicture::Fit::Fill);
     }
     // As many photos as the layout has places; the modern stage hides the tiles and shows its cards.
-    cache_.setByteLimit(draw::PhotoRoll::cacheBytes(cache_.photoBytes(), modern_->cardCount()));
+    cache.setByteLimit(draw::PhotoRoll::cacheBytes(cache.photoBytes(), modern_->cardCount()));
 }
 
 void DrawWindow::setTilesFilled(bool filled) {
@@ -446,7 +434,7 @@ bool DrawWindow::loadSettings() {
 void DrawWindow::applyStageSettings(const StageSettings& stage) {
     rollSound_ = stage.rollSound;
     resultSound_ = stage.resultSound;
-    cycle_->setSoundFiles(rollSound_, resultSound_);
+    session_->cycle.setSoundFiles(rollSound_, resultSound_);
     if (stage.fontColor) {
         values_.fontColor = *stage.fontColor;
     }
@@ -466,7 +454,7 @@ void DrawWindow::applyStageSettings(const StageSettings& stage) {
     modernStage_ = stage.modernStage;
     fullScreenDisplay_ = stage.fullScreenDisplay;
     modern_->setVisible(modernStage_);
-    modern_->setPhotoMode(values_.drawMode == 0);
+    modern_->setPhotoMode(values_.drawMode == store::DrawMode::Photos);
     if (!modernStage_) {
         modern_->clearReveal();
         setBanner(QString());
@@ -511,7 +499,6 @@ void DrawWindow::reloadAfterOptions() {
     stopSound();
     loadSettings();
     fillPrizeLevels();
-    setCaption(QString());
     applySkin();
     applyCountBox();
     arrangePhotoTiles(values_.photoNumber);
@@ -538,10 +525,8 @@ void DrawWindow::showEvent(QShowEvent* event) {
         return;
     }
     shownOnce_ = true;
-    if (const QScreen* s = this->screen()) {
-        // A set a frame: painting faster than the display shows nothing more.
-        roll_->setRefreshRate(s->refreshRate());
-    }
+    // A set a frame: painting faster than the display shows nothing more.
+    session_->pacer.setRefreshRate(refreshRate());
     const QSize screen = screenSize();
     arrangePhotoTiles(values_.photoNumber);
     fillPrizeLevels();
@@ -569,7 +554,7 @@ void DrawWindow::screenChanged() {
 void DrawWindow::fillPrizeLevels() {
     // The first statement opens the database; a failure is shown and the box keeps what it had.
     try {
-        const QStringList names = levels_->fillPrizeLevels();
+        const QStringList names = session_->levels.fillPrizeLevels();
         levelBox_->clear();
         levelBox_->addItems(names);
         levelBox_->setCurrentIndex(names.isEmpty() ? -1 : 0);
@@ -579,26 +564,28 @@ void DrawWindow::fillPrizeLevels() {
 }
 
 void DrawWindow::applyCountBox() {
-    if (values_.drawMode != 0) {
-        perDrawBox_->setRange(1, 10);
-    } else {
-        perDrawBox_->setRange(1, 6);
+    perDrawBox_->setRange(1, draw::mostPerDraw(values_.drawMode));
+    if (values_.drawMode == store::DrawMode::Photos) {
         perDrawBox_->setValue(values_.photoNumber);
     }
     perDrawBox_->setEnabled(true);
+    requestChanged();
+}
+
+void DrawWindow::requestChanged() {
+    session_->cycle.setRequest({levelBox_->currentText(), perDrawBox_->value(), speedSlider_->value()});
 }
 
 void DrawWindow::perDrawNumberChanged() {
-    if (values_.drawMode != 0) {
+    if (values_.drawMode == store::DrawMode::Texts) {
         return;
     }
-    values_.photoNumber = std::min(perDrawBox_->value(), 6);
+    values_.photoNumber = std::min(perDrawBox_->value(), draw::kMostPhotos);
     arrangePhotoTiles(values_.photoNumber);
 }
 
 void DrawWindow::closeEvent(QCloseEvent* event) {
-    cycle_->rollTimer.stop();
-    cycle_->blinkTimer.stop();
+    session_->cycle.halt();
     congratulation_->finish();
     modern_->finishReveal();
     modernCongratulating_ = false;
@@ -611,7 +598,7 @@ void DrawWindow::closeEvent(QCloseEvent* event) {
 
 bool DrawWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == levelBox_ && event->type() == QEvent::Enter) {
-        levelBox_->setToolTip(levels_->winnerCountText(levelBox_->currentText()));
+        levelBox_->setToolTip(session_->levels.winnerCountText(levelBox_->currentText()));
     }
     if (fullScreen_ && event->type() == QEvent::KeyPress && handleStageKey(watched, event)) {
         return true;
@@ -633,17 +620,15 @@ bool DrawWindow::handleStageKey(QObject* watched, QEvent* event) {
         return false;
     }
     auto* key = static_cast<QKeyEvent*>(event);
-    QChar character;
+    draw::DrawKey drawKey = draw::DrawKey::Next;
     if (key->key() == Qt::Key_Space) {
-        character = QChar(32);
-    } else if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-        character = QChar(13);
-    } else {
+        drawKey = draw::DrawKey::StartStop;
+    } else if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) {
         return false;
     }
     // A held key repeats; only the press itself counts.
     if (!key->isAutoRepeat()) {
-        cycle_->handleKey(character);
+        session_->cycle.handleKey(drawKey);
     }
     return true;
 }
@@ -729,7 +714,8 @@ QString DrawWindow::quitQuestion() {
 
 void DrawWindow::quit() {
     // An armed or rolling draw would be lost by a slip of the mouse: ask, with "否" as the default.
-    if (cycle_->isArmed() && !platform::Messages::askYesDefaultNo(platform::BoxStyle::Skinned, quitQuestion())) {
+    if (session_->cycle.isArmed() &&
+        !platform::Messages::askYesDefaultNo(platform::BoxStyle::Skinned, quitQuestion())) {
         return;
     }
     close();
@@ -738,90 +724,54 @@ void DrawWindow::quit() {
 // ---------------------------------------------------------------------------------------------------------
 // What the draw sees of the screen
 
-QString DrawWindow::caption() const {
-    return caption_;
+void DrawWindow::showLines(const QStringList& lines) {
+    bigLabel_->setRawText(lines.join(kCr));
 }
 
-void DrawWindow::setCaption(const QString& text) {
-    // A roll step changes the caption once per photo; the window's title follows once the step is done,
-    // so the window system hears of it once per step.
-    caption_ = text;
-    if (!captionPending_) {
-        captionPending_ = true;
+void DrawWindow::setLineStyle(const QString& family, int pointSize, const QColor& colour) {
+    QFont font = bigLabel_->font();
+    font.setFamily(family);
+    font.setPointSizeF(std::max(1, pointSize) * stageScale(screenSize()));
+    bigLabel_->setFont(font);
+    bigLabel_->setTextColour(colour);
+}
+
+void DrawWindow::centreLines() {
+    bigLabel_->setVerticalAlignment(Qt::AlignVCenter);
+    bigLabel_->setBacking(false);
+}
+
+qreal DrawWindow::refreshRate() const {
+    const QScreen* s = screen();
+    return s ? s->refreshRate() : 60;
+}
+
+void DrawWindow::emptyStage() {
+    for (StagePicture* tile : tiles_) {
+        tile->clear();
+    }
+    modern_->clearCards();
+    showNames({});
+}
+
+void DrawWindow::showNames(const QStringList& names) {
+    // The window's title follows once per event-loop turn, so the window system hears of a set once.
+    shownNames_ = names;
+    if (!titlePending_) {
+        titlePending_ = true;
         QMetaObject::invokeMethod(
             this,
             [this] {
-                captionPending_ = false;
-                // The window's title is one line: the names separated by "、" (the caption keeps its lines).
-                QString title = caption_;
-                title.replace(kCr, kNameSeparator);
-                setWindowTitle(title);
+                titlePending_ = false;
+                setWindowTitle(shownNames_.join(kNameSeparator));
             },
             Qt::QueuedConnection);
     }
 }
 
-QString DrawWindow::bigLabelText() const {
-    return bigLabel_->rawText();
-}
-
-void DrawWindow::setBigLabelText(const QString& text) {
-    bigLabel_->setRawText(text);
-}
-
-void DrawWindow::setBigLabelFont(const QString& family, int pointSize, int colour) {
-    QFont font = bigLabel_->font();
-    font.setFamily(family);
-    font.setPointSizeF(std::max(1, pointSize) * stageScale(screenSize()));
-    bigLabel_->setFont(font);
-    bigLabel_->setTextColour(widgets::colourFromValue(colour));
-}
-
-void DrawWindow::centreBigLabelVertically() {
-    bigLabel_->setVerticalAlignment(Qt::AlignVCenter);
-    bigLabel_->setBacking(false);
-}
-
-bool DrawWindow::showPhotoInTile(int tile, const QString& name, const QString& file) {
-    if (tile < 1 || tile > 6) {
-        return false;
-    }
-    const QString current = caption();
-    setCaption(current.isEmpty() ? name : current + kCr + name);
-    // A photo that is missing, damaged or no picture rolls as a plate with the name: the person keeps their
-    // chance and the audience sees who it is, never the previous candidate's face.
-    const QFileInfo info(file);
-    QImage image = info.isFile() ? cache_.image(info) : QImage();
-    if (image.isNull()) {
-        image = placeholderPortrait(name, cache_.tileSize());
-    }
-    tiles_.at(tile - 1)->setPicture(image);
-    if (modernStage_) {
-        modern_->setCard(tile - 1, name, image);
-    }
-    return true;
-}
-
-void DrawWindow::emptyTiles() {
-    roll_->clear();
-    for (StagePicture* tile : tiles_) {
-        tile->clear();
-    }
-    modern_->clearCards();
-}
-
-void DrawWindow::presentPhotoSet(const draw::PhotoSet& set) {
-    roll_->present(set);
-}
-
-std::optional<draw::PhotoSet> DrawWindow::settlePhotoSet() {
-    return roll_->settle();
-}
-
 void DrawWindow::showPhotoSet(const draw::PhotoSet& set, const QList<QImage>& images) {
     // Every tile changes with its name. A photo that is missing, damaged or no picture rolls as a plate with
     // the name: the person keeps their chance and the audience sees who it is, never the one before.
-    QStringList names;
     for (qsizetype i = 0; i < qsizetype(tiles_.size()); ++i) {
         StagePicture* tile = tiles_.at(static_cast<size_t>(i));
         if (i >= set.size()) {
@@ -837,9 +787,8 @@ void DrawWindow::showPhotoSet(const draw::PhotoSet& set, const QList<QImage>& im
         if (modernStage_) {
             modern_->setCard(static_cast<int>(i), name, image);
         }
-        names.append(name);
     }
-    setCaption(names.join(kCr));
+    showNames(set.names);
 }
 
 void DrawWindow::hideTitles() {
@@ -862,7 +811,7 @@ bool DrawWindow::congratulating() const {
     return congratulation_->isRunning() || modernCongratulating_;
 }
 
-void DrawWindow::showCongratulation(std::function<void()> finished) {
+void DrawWindow::showCongratulation(const QStringList& winners, const QString& level, std::function<void()> finished) {
     if (modernStage_) {
         // The modern stage shows its reveal from the recording on; the congratulation lasts as long as the
         // result sound, as on the classic stage.
@@ -873,13 +822,13 @@ void DrawWindow::showCongratulation(std::function<void()> finished) {
         }
         return;
     }
-    setBigLabelFont(values_.fontName, values_.fontSize, values_.fontColor);
+    setLineStyle(values_.fontName, values_.fontSize, store::colourFromStored(values_.fontColor));
     bigLabel_->setVerticalAlignment(Qt::AlignBottom);
     bigLabel_->setBacking(true);
     namespace key = store::setting;
-    bigLabel_->setRawText(congratulationText(settings_.value(key::congratulationOpening), caption(),
-                                             settings_.value(key::congratulationMiddle), selectedLevel(),
-                                             values_.showWinnerName, values_.showWinnerClass));
+    bigLabel_->setRawText(congratulationText(settings_.value(key::congratulationOpening), winners,
+                                             settings_.value(key::congratulationMiddle), level, values_.showWinnerName,
+                                             values_.showWinnerClass));
     bigLabel_->setTextColour(QColor(255, 0, 0));
     // Many winners make a tall text: it grows only as far as it fits, so no line is cut off. It counts in
     // points of the design screen and is shown scaled to this one.
@@ -889,7 +838,7 @@ void DrawWindow::showCongratulation(std::function<void()> finished) {
     const int fullSize =
         fitting >= wanted ? values_.fontSize : std::max(1, static_cast<int>(std::floor(fitting / scale)));
     congratulationDone_ = std::move(finished);
-    congratulation_->start(fullSize, widgets::colourFromValue(values_.fontColor), scale);
+    congratulation_->start(fullSize, store::colourFromStored(values_.fontColor), scale);
 }
 
 void DrawWindow::endCongratulation() {
@@ -910,13 +859,13 @@ void DrawWindow::finishModernCongratulation() {
 // The modern stage's banner and reveal
 
 void DrawWindow::updateBanner() {
-    const QString level = selectedLevel();
+    const QString level = levelBox_->currentText();
     if (level.isEmpty()) {
         setBanner(QString());
         return;
     }
     QString text = QStringLiteral("正在抽取：") + level;
-    if (const std::optional<int> left = levels_->placesLeft(level)) {
+    if (const std::optional<int> left = session_->levels.placesLeft(level)) {
         text += QStringLiteral(" · 剩余 %1 名").arg(*left);
     }
     setBanner(text);
@@ -932,11 +881,11 @@ void DrawWindow::drawStateChanged() {
     if (!modernStage_) {
         return;
     }
-    if (cycle_->state() == draw::DrawCycle::State::Armed) {
+    if (session_->cycle.state() == draw::DrawCycle::State::Armed) {
         modern_->clearReveal();
-        modern_->setPhotoMode(values_.drawMode == 0);
+        modern_->setPhotoMode(values_.drawMode == store::DrawMode::Photos);
         bigLabel_->setBacking(false);
-        if (values_.drawMode != 0) {
+        if (values_.drawMode == store::DrawMode::Texts) {
             // Between rounds the titles come back in text mode too.
             restoreTitleVisibility();
         }
@@ -952,9 +901,9 @@ void DrawWindow::winnersRecorded() {
     namespace key = store::setting;
     const QString opening = settings_.value(key::congratulationOpening);
     const QString middle = settings_.value(key::congratulationMiddle);
-    const QString level = selectedLevel();
+    const QString level = session_->cycle.rollRequest().level;
     QString line;
-    if (values_.drawMode != 0) {
+    if (values_.drawMode == store::DrawMode::Texts) {
         // The winning lines light up; the line under the titles says what they won.
         bigLabel_->setTextColour(QColor(255, 218, 96));
         bigLabel_->setBacking(true);
@@ -962,7 +911,7 @@ void DrawWindow::winnersRecorded() {
     } else if (values_.showWinner) {
         QStringList parts{opening};
         if (values_.showWinnerName) {
-            parts.append(caption().split(kCr, Qt::SkipEmptyParts).join(kNameSeparator));
+            parts.append(session_->cycle.recordedWinners().join(kNameSeparator));
         }
         parts.append(values_.showWinnerClass ? middle + QLatin1Char(' ') + level : middle);
         line = parts.join(QLatin1Char(' '));
@@ -995,24 +944,22 @@ void DrawWindow::clearRollError() {
     }
 }
 
-int DrawWindow::perDrawNumber() const {
-    return perDrawBox_->value();
+void DrawWindow::tell(const platform::Notice& notice) {
+    platform::Messages::show(notice);
 }
 
-QString DrawWindow::selectedLevel() const {
-    return levelBox_->currentText();
+void DrawWindow::setStatusColour(const QColor& colour) {
+    QPalette p = statusLabel_->palette();
+    p.setColor(QPalette::WindowText, colour);
+    statusLabel_->setPalette(p);
 }
 
-int DrawWindow::rollInterval() const {
-    return speedSlider_->value();
+void DrawWindow::setCountEditable(bool editable) {
+    perDrawBox_->setEnabled(editable);
 }
 
-void DrawWindow::setPerDrawBoxEnabled(bool enabled) {
-    perDrawBox_->setEnabled(enabled);
-}
-
-void DrawWindow::setLevelBoxEnabled(bool enabled) {
-    levelBox_->setEnabled(enabled);
+void DrawWindow::setLevelEditable(bool editable) {
+    levelBox_->setEnabled(editable);
 }
 
 void DrawWindow::repaintNow() {

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "draw/draw_screen.h"
+#include "draw/draw_session.h"
 #include "draw/photo_cache.h"
 #include "store/event_database.h"
 #include "store/program_values.h"
@@ -22,10 +23,7 @@ class QToolButton;
 
 namespace draw {
 class DrawCycle;
-class ModeDraw;
 class PhotoDraw;
-class PhotoRoll;
-class PrizeLevels;
 }  // namespace draw
 
 namespace store {
@@ -79,30 +77,25 @@ public:
     void quit();
 
     // draw::DrawScreen
-    QString caption() const override;
-    void setCaption(const QString& text) override;
-    QString bigLabelText() const override;
-    void setBigLabelText(const QString& text) override;
-    void setBigLabelFont(const QString& family, int pointSize, int colour) override;
-    void centreBigLabelVertically() override;
-    bool showPhotoInTile(int tile, const QString& name, const QString& file) override;
-    void emptyTiles() override;
-    void presentPhotoSet(const draw::PhotoSet& set) override;
-    std::optional<draw::PhotoSet> settlePhotoSet() override;
+    void showPhotoSet(const draw::PhotoSet& set, const QList<QImage>& images) override;
+    void showLines(const QStringList& lines) override;
+    void setLineStyle(const QString& family, int pointSize, const QColor& colour) override;
+    void centreLines() override;
+    void emptyStage() override;
+    qreal refreshRate() const override;
     void hideTitles() override;
     void restoreTitleVisibility() override;
     void startSound(const QString& file, bool loop) override;
     void stopSound() override;
-    void showCongratulation(std::function<void()> finished) override;
+    void showCongratulation(const QStringList& winners, const QString& level, std::function<void()> finished) override;
     void endCongratulation() override;
+    void tell(const platform::Notice& notice) override;
     void setStatus(const QString& text) override;
+    void setStatusColour(const QColor& colour) override;
     void showRollError(const QString& text) override;
     void clearRollError() override;
-    int perDrawNumber() const override;
-    QString selectedLevel() const override;
-    int rollInterval() const override;
-    void setPerDrawBoxEnabled(bool enabled) override;
-    void setLevelBoxEnabled(bool enabled) override;
+    void setCountEditable(bool editable) override;
+    void setLevelEditable(bool editable) override;
     void repaintNow() override;
 
     // The screen the window stands on, whose size lays out the background, tiles and titles.
@@ -110,10 +103,9 @@ public:
     // Where the classic stage's text lines and congratulation go on a screen of this size.
     static QRect classicBigLabelRect(const QSize& screen);
 
-    draw::DrawCycle& cycle() { return *cycle_; }
-    draw::PhotoDraw& photoDraw() { return *photoDraw_; }
-    draw::PhotoCache& photoCache() { return cache_; }
-    draw::PhotoRoll& photoRoll() { return *roll_; }
+    draw::DrawCycle& cycle() { return session_->cycle; }
+    draw::PhotoDraw& photoDraw() { return session_->photos; }
+    draw::PhotoCache& photoCache() { return session_->photos.cache(); }
     widgets::Sound& sound() { return *sound_; }
     Titles& titles() { return *titles_; }
     BigLabel& bigLabel() { return *bigLabel_; }
@@ -155,7 +147,8 @@ private:
     void showBackground(const QString& configured);
     void updateCacheTarget();
     void setBanner(const QString& text);
-    void showPhotoSet(const draw::PhotoSet& set, const QList<QImage>& images);
+    void requestChanged();
+    void showNames(const QStringList& names);
     void setDisplayMode(bool fullScreen);
     void perDrawNumberChanged();
     bool handleStageKey(QObject* watched, QEvent* event);
@@ -172,12 +165,7 @@ private:
     store::ProgramValues& values_;
     store::EventDatabase& database_;
     store::EventSettings& settings_;
-    std::unique_ptr<draw::PrizeLevels> levels_;
-    std::unique_ptr<draw::PhotoDraw> photoDraw_;
-    std::unique_ptr<draw::ModeDraw> textDraw_;
-    draw::DrawCycle* cycle_ = nullptr;
-    draw::PhotoCache cache_;
-    draw::PhotoRoll* roll_ = nullptr;
+    std::unique_ptr<draw::DrawSession> session_;
     widgets::Sound* sound_ = nullptr;
     CongratulationAnimation* congratulation_ = nullptr;
     std::function<void()> congratulationDone_;  // the draw's, for the congratulation running
@@ -212,8 +200,8 @@ private:
 
     QString rollSound_;
     QString resultSound_;
-    QString caption_;  // the names on screen, one per line
-    bool captionPending_ = false;
+    QStringList shownNames_;  // on the stage, in place order: the window's title names them
+    bool titlePending_ = false;
     bool fullScreen_ = false;
     bool tilesFilled_ = false;
     bool shownOnce_ = false;

@@ -21,7 +21,7 @@ StageSettings readStageSettings(const store::EventSettings& settings) {
     }
     stage.fontSize = *size;
     stage.skinIndex = settings.number(key::skin).value_or(0);
-    stage.drawMode = settings.number(key::drawMode).value_or(0);
+    stage.drawMode = store::drawModeFromStored(settings.number(key::drawMode).value_or(0));
     stage.tilesFilled = settings.isOn(key::photoFullScreen);
     stage.showWinner = settings.isOn(key::showWinner);
     stage.showWinnerName = settings.isOn(key::showWinnerName);

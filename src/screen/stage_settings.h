@@ -3,6 +3,8 @@
 #include <QString>
 #include <optional>
 
+#include "store/draw_mode.h"
+
 namespace store {
 class EventSettings;
 }
@@ -21,7 +23,7 @@ struct StageSettings {
     QString fontName;
     int fontSize = 60;
     int skinIndex = 0;
-    int drawMode = 0;
+    store::DrawMode drawMode = store::DrawMode::Photos;
     bool tilesFilled = false;
     bool showWinner = true;
     bool showWinnerName = true;

@@ -11,7 +11,7 @@
 #include "screen/stage_scale.h"
 #include "store/event_settings.h"
 #include "store/whole_number.h"
-#include "widgets/colour_value.h"
+#include "store/stored_colour.h"
 
 namespace screen {
 
@@ -140,7 +140,7 @@ void Titles::applySettings(const QSize& screen) {
         QFont& font = chosen_.at(i);
         font.setFamily(settings_.value(key(i, TitleField::FontName)));
         font.setPointSize(std::max(1, settings_.number(key(i, TitleField::FontSize)).value_or(defaultSize)));
-        label->setTextColour(widgets::colourFromValue(settings_.number(key(i, TitleField::FontColor)).value_or(0)));
+        label->setTextColour(store::colourFromStored(settings_.number(key(i, TitleField::FontColor)).value_or(0)));
         showFont(i);
         placeTitle(i, screen);
     }
@@ -252,7 +252,7 @@ void Titles::setTitleFont(int index) {
     }
     settings_.stage(key(index, TitleField::FontName), chosen_.at(index).family());
     settings_.stage(key(index, TitleField::FontSize), QString::number(pointSizeOf(chosen_.at(index), label)));
-    settings_.stage(key(index, TitleField::FontColor), QString::number(widgets::valueFromColour(label->textColour())));
+    settings_.stage(key(index, TitleField::FontColor), QString::number(store::storedFromColour(label->textColour())));
     settings_.save();
 }
 

@@ -2,12 +2,14 @@
 
 #include <QString>
 
+#include "store/draw_mode.h"
+
 namespace store {
 
 // The program-wide values set from the settings file and read everywhere else. One instance, made by main.
 struct ProgramValues {
-    QString appPath;      // the event folder, ending in "/"
-    int drawMode = 0;     // 0 photo draw, otherwise text draw
+    QString appPath;  // the event folder, ending in "/"
+    DrawMode drawMode = DrawMode::Photos;
     int photoNumber = 1;  // photos per draw, 1 to 6
     bool showWinner = true;
     bool showWinnerName = true;

@@ -216,7 +216,7 @@ private Q_SLOTS:
         Event e(ini);
         e.event.values.fontColor = 777;
         DrawWindow window(e.event.values, e.event.data, e.event.settings);
-        QCOMPARE(e.event.values.drawMode, mode);
+        QCOMPARE(e.event.values.drawMode, store::drawModeFromStored(mode));
         QCOMPARE(e.event.values.photoNumber, photoNumber);
         QCOMPARE(window.tilesFilled(), photoFullScreen);
         QCOMPARE(e.event.values.showWinner, showWinner);
@@ -235,7 +235,7 @@ private Q_SLOTS:
         DrawWindow window(e.event.values, e.event.data, e.event.settings);
         QCOMPARE(Messages::recordedTexts(), QStringList{QStringLiteral("'big' is not a valid integer value")});
         QCOMPARE(e.event.values.fontName, QStringLiteral("楷体"));
-        QCOMPARE(e.event.values.drawMode, 0);
+        QCOMPARE(e.event.values.drawMode, store::DrawMode::Photos);
         QCOMPARE(e.event.values.photoNumber, 1);
         QVERIFY(e.event.values.skinFile.isEmpty());
     }

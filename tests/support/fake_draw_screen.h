@@ -1,45 +1,43 @@
 #pragma once
 
-#include <QFileInfo>
+#include <QColor>
+#include <QImage>
 #include <QStringList>
-#include <array>
 #include <functional>
 #include <utility>
 
 #include "draw/draw_screen.h"
+#include "platform/messages.h"
 
 namespace testing {
 
-// A draw screen that remembers what the draw did to it. Header-only so that it needs no widget library.
+// A draw screen that remembers what the draw did to it. Header-only so that it needs no widget library. It
+// keeps the stage's contract: a set is shown whole, a photo that cannot be read as a plate with the name (its
+// place keeps the person, `plates` counts them), and what the draw tells the operator goes to the message seam
+// as the window's boxes do.
 class FakeDrawScreen : public draw::DrawScreen {
 public:
-    QString caption() const override { return caption_; }
-    void setCaption(const QString& text) override { caption_ = text; }
-    QString bigLabelText() const override { return bigLabel; }
-    void setBigLabelText(const QString& text) override { bigLabel = text; }
-    void setBigLabelFont(const QString& family, int pointSize, int colour) override {
+    void showPhotoSet(const draw::PhotoSet& set, const QList<QImage>& images) override {
+        shown.append(set);
+        names = set.names;
+        files = set.files;
+        for (const QImage& image : images) {
+            plates += image.isNull() ? 1 : 0;
+        }
+    }
+    void showLines(const QStringList& shownLines) override { lines = shownLines; }
+    void setLineStyle(const QString& family, int pointSize, const QColor& colour) override {
         fontName = family;
         fontSize = pointSize;
         fontColour = colour;
     }
-    void centreBigLabelVertically() override { ++centred; }
-
-    bool showPhotoInTile(int tile, const QString& name, const QString& file) override {
-        if (!QFileInfo(file).isFile()) {
-            return false;
-        }
-        caption_ = caption_.isEmpty() ? name : caption_ + QChar(13) + name;
-        tiles.at(tile - 1) = file;
-        ++photosShown;
-        return true;
+    void centreLines() override { ++centred; }
+    void emptyStage() override {
+        names.clear();
+        files.clear();
+        lines.clear();
     }
-    void emptyTiles() override { tiles.fill(QString()); }
-    // Shown at once, as a screen without decoding workers would.
-    void presentPhotoSet(const draw::PhotoSet& set) override {
-        presented.append(set);
-        DrawScreen::presentPhotoSet(set);
-    }
-    std::optional<draw::PhotoSet> settlePhotoSet() override { return settled; }
+    qreal refreshRate() const override { return 60; }
 
     void hideTitles() override { titlesHidden = true; }
     void restoreTitleVisibility() override {
@@ -52,8 +50,10 @@ public:
     }
     void stopSound() override { sounds.append(QStringLiteral("stop")); }
     // Ends at once, unless a test holds it to play what happens while it runs.
-    void showCongratulation(std::function<void()> finished) override {
+    void showCongratulation(const QStringList& winners, const QString& level, std::function<void()> finished) override {
         ++congratulations;
+        congratulated = winners;
+        congratulatedLevel = level;
         if (holdCongratulation) {
             finishCongratulation = std::move(finished);
         } else {
@@ -67,44 +67,42 @@ public:
         }
     }
 
+    void tell(const platform::Notice& notice) override { platform::Messages::show(notice); }
     void setStatus(const QString& text) override { status = text; }
+    void setStatusColour(const QColor& colour) override { statusColour = colour; }
     void showRollError(const QString& text) override {
         rollError = text;
         ++rollErrorsShown;
     }
     void clearRollError() override { rollError.clear(); }
-    int perDrawNumber() const override { return perDraw; }
-    QString selectedLevel() const override { return level; }
-    int rollInterval() const override { return interval; }
-    void setPerDrawBoxEnabled(bool enabled) override { perDrawEnabled = enabled; }
-    void setLevelBoxEnabled(bool enabled) override { levelEnabled = enabled; }
+    void setCountEditable(bool editable) override { countEditable = editable; }
+    void setLevelEditable(bool editable) override { levelEditable = editable; }
     void repaintNow() override {}
 
-    QString caption_;
-    QString bigLabel;
+    QList<draw::PhotoSet> shown;  // every set put on the stage, in order
+    QStringList names;            // the names on the stage now, in place order
+    QStringList files;
+    int plates = 0;
+    QStringList lines;
     QString fontName;
     int fontSize = 0;
-    int fontColour = -1;
+    QColor fontColour;
     int centred = 0;
-    std::array<QString, 6> tiles;
-    int photosShown = 0;
-    QList<draw::PhotoSet> presented;
-    std::optional<draw::PhotoSet> settled;  // what a screen behind the roll would still show at the stop
     bool titlesHidden = false;
     int titlesRestored = 0;
     QStringList sounds;
     int congratulations = 0;
+    QStringList congratulated;
+    QString congratulatedLevel;
     int congratulationsEnded = 0;
     bool holdCongratulation = false;
     std::function<void()> finishCongratulation;
     QString status;
+    QColor statusColour;
     QString rollError;
     int rollErrorsShown = 0;
-    int perDraw = 1;
-    QString level;
-    int interval = 10;
-    bool perDrawEnabled = true;
-    bool levelEnabled = true;
+    bool countEditable = true;
+    bool levelEditable = true;
 };
 
 }  // namespace testing
