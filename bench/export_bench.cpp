@@ -11,7 +11,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
-#include "platform/messages.h"
+#include "reports/query_row_source.h"
 #include "store/connection.h"
 #include "store/query.h"
 #include "workbook/application.h"
@@ -87,17 +87,23 @@ double runExport(int rows) {
         transaction.commit();
     }
     store::Query reportQuery;
-    workbook::ReportGenerator generator(connection, reportQuery, folder);
+    reports::QueryRowSource winners(
+        connection, reportQuery, connection.connectionString(),
+        store::Statement(
+            QStringLiteral("select class,xm as name,filename from photo where class is not null order by class")));
+    workbook::ReportOptions options;
+    options.templateFile = tpl;
+    options.templateSheet = QStringLiteral("Sheet1");
+    options.outputFile = folder + QStringLiteral("/中奖名单.xlsx");
+    options.outputSheet = QStringLiteral("Sheet1");
+    options.replaceOutput = true;
+    workbook::ReportGenerator generator(folder);
     QElapsedTimer timer;
     timer.start();
-    const bool ok = generator.generateReport(
-        connection.connectionString(),
-        QStringLiteral("select class,xm as name,filename from photo where class is not null order by class"), tpl,
-        QStringLiteral("Sheet1"), folder + QStringLiteral("/中奖名单.xlsx"), QStringLiteral("Sheet1"), {}, {}, 0, 1, 0,
-        0);
+    const workbook::ReportOutcome outcome = generator.generateReport(winners, options);
     const double seconds = timer.nsecsElapsed() / 1e9;
-    if (!ok) {
-        std::fprintf(stderr, "export failed: %s\n", qPrintable(platform::Messages::recordedTexts().join(u'\n')));
+    if (!outcome.done) {
+        std::fprintf(stderr, "export failed: %s\n", qPrintable(outcome.messages().join(u'\n')));
     }
     return seconds;
 }
@@ -107,7 +113,6 @@ double runExport(int rows) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    platform::Messages::setAutomatic(true);
     const double small = runExport(1000);
     std::printf("export rows=1000 s: %.3f\n", small);
     std::fflush(stdout);

@@ -1,5 +1,6 @@
 #include "reports/winners_workbook_export.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -9,6 +10,7 @@
 
 #include "platform/dialogs.h"
 #include "platform/messages.h"
+#include "reports/query_row_source.h"
 #include "reports/report_progress_dialog.h"
 #include "store/desktop_folder.h"
 #include "store/event_database.h"
@@ -125,13 +127,34 @@ QString WinnersWorkbookExport::chooseOutput() {
                                                   QStringLiteral("Excel files (*.xlsx);;All files (*)"));
 }
 
-// The engine shows its own failures; it replaces an existing file and neither prints, merges nor protects.
+// The engine replaces an existing file and neither prints, merges nor protects; its stops are shown here.
 bool WinnersWorkbookExport::generate(const QString& templatePath, const QString& outputPath) {
-    workbook::ReportGenerator generator(database_.connection, database_.reportQuery, appPath_,
-                                        ReportProgressDialog::factory(window_));
-    return generator.generateReport(store::eventConnectionString(appPath_),
-                                    store::statements::photoWinnersExport().sql(), templatePath, kSheet, outputPath,
-                                    kSheet, QString(), QString(), 0, 1, 0, 0);
+    QueryRowSource winners(database_.connection, database_.reportQuery, store::eventConnectionString(appPath_),
+                           store::statements::photoWinnersExport());
+    workbook::ReportOptions options;
+    options.templateFile = templatePath;
+    options.templateSheet = kSheet;
+    options.outputFile = outputPath;
+    options.outputSheet = kSheet;
+    options.replaceOutput = true;
+    workbook::ReportGenerator generator(appPath_, ReportProgressDialog::factory(window_));
+    workbook::ReportOutcome outcome;
+    {
+        platform::BusyCursor busy;
+        outcome = generator.generateReport(winners, options);
+    }
+    showOutcome(outcome);
+    return outcome.done;
+}
+
+void WinnersWorkbookExport::showOutcome(const workbook::ReportOutcome& outcome) {
+    for (const QString& message : outcome.messages()) {
+        platform::Messages::showPlain(message);
+    }
+    // The box keeps the text the operator knows; the cause behind a vaguer one goes to the log.
+    if (!outcome.done && !outcome.cause.isEmpty() && !outcome.failure.contains(outcome.cause)) {
+        qWarning().noquote() << outcome.failure << outcome.cause;
+    }
 }
 
 }  // namespace reports

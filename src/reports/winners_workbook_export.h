@@ -4,6 +4,8 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include "workbook/report_outcome.h"
+
 class QWidget;
 
 namespace store {
@@ -13,8 +15,8 @@ class EventDatabase;
 namespace reports {
 
 // The photo winners' export: the template md.xlsx beside the program (or a legacy md.xls, converted
-// through LibreOffice), a place to save chosen by the user, the template engine on the event's
-// connection, and the finished workbook opened in the desktop's spreadsheet program.
+// through LibreOffice), a place to save chosen by the user, the template engine over the event's
+// winners, and the finished workbook opened in the desktop's spreadsheet program.
 class WinnersWorkbookExport {
 public:
     WinnersWorkbookExport(store::EventDatabase& database, QString appPath, QWidget* window);
@@ -36,6 +38,7 @@ private:
     QString chooseOutput();
     bool isTemplateFile(const QString& path) const;  // md.xlsx or md.xls beside the program
     bool generate(const QString& templatePath, const QString& outputPath);
+    static void showOutcome(const workbook::ReportOutcome& outcome);
 
     store::EventDatabase& database_;
     QString appPath_;

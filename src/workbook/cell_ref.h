@@ -8,6 +8,7 @@ namespace workbook {
 
 inline constexpr int kMaxRows = 1048576;
 inline constexpr int kMaxColumns = 16384;
+inline constexpr int kMaxTextLength = 32767;  // characters in one cell
 
 QString columnLetters(int column);      // 1 → "A"
 int columnNumber(QStringView letters);  // "A" → 1, 0 when not letters or beyond XFD

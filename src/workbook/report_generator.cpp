@@ -5,15 +5,10 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <cmath>
-#include <optional>
+#include <utility>
 
-#include "platform/dialogs.h"
-#include "platform/messages.h"
-#include "store/connection.h"
-#include "store/db_error.h"
-#include "store/query.h"
-#include "store/statement.h"
 #include "workbook/application.h"
+#include "workbook/cell_ref.h"
 #include "workbook/error.h"
 #include "workbook/workbook.h"
 #include "workbook/worksheet.h"
@@ -26,7 +21,6 @@ namespace {
 
 const QString kNoOutputSheet = QStringLiteral("没有定义输出工作表的名称！无法生成Excel报表");
 const QString kNoFieldDefinition = QStringLiteral("在模板文件中没有发现字段定义,请检查模板是否符合制作规则！");
-const QString kNoDatabase = QStringLiteral("无法连接数据库!");
 const QString kFormulaMerge =
     QStringLiteral("由于模板中含有公式，此时合并单元格会造成计算错误，所以系统强制关闭了合并单元格功能！");
 const QString kMultiRowMerge =
@@ -83,6 +77,17 @@ void advance(ReportProgress& progress) {
     progress.setValue(progress.value() + 1);
 }
 
+// "<细节,n>": a page break after every n bands. The number is read up to the cell's last character but one.
+int rowsPerPage(const QString& marker, int current) {
+    const qsizetype comma = marker.indexOf(u',');
+    if (comma < 0) {
+        return current;
+    }
+    bool ok = false;
+    const int n = marker.mid(comma + 1, marker.size() - comma - 2).toInt(&ok);
+    return ok ? n : 0;
+}
+
 }  // namespace
 
 struct ReportGenerator::Band {
@@ -93,12 +98,8 @@ struct ReportGenerator::Band {
     int rowsPerPage = 0;
 };
 
-ReportGenerator::ReportGenerator(store::Connection& sharedConnection, store::Query& reportQuery, QString programFolder,
-                                 ReportProgressFactory progress)
-    : sharedConnection_(sharedConnection),
-      reportQuery_(reportQuery),
-      programFolder_(std::move(programFolder)),
-      progressFactory_(std::move(progress)) {}
+ReportGenerator::ReportGenerator(QString programFolder, ReportProgressFactory progress)
+    : programFolder_(std::move(programFolder)), progressFactory_(std::move(progress)) {}
 
 ReportGenerator::~ReportGenerator() = default;
 
@@ -119,42 +120,42 @@ QString ReportGenerator::resolvePath(const QString& path) const {
 
 // ---------------------------------------------------------------- GenerateExcelReport
 
-bool ReportGenerator::generateReport(const QString& connectionString, const QString& sqlText,
-                                     const QString& templateFile, const QString& templateSheet,
-                                     const QString& outputFile, const QString& outputSheet, const QString& headerParams,
-                                     const QString& footerParams, int printAfter, int replaceOutput, int mergeCells,
-                                     int protectSheet) {
-    QString failure;
+ReportOutcome ReportGenerator::generateReport(RowSource& source, const ReportOptions& options) {
+    outcome_ = ReportOutcome{};
     try {
-        if (trimmed(outputSheet).isEmpty()) {
-            platform::Messages::showPlain(kNoOutputSheet);
-            return false;
-        }
-        const QString templatePath = resolvePath(templateFile);
-        const QString outputPath = resolvePath(outputFile);
-        if (isFileInUse(outputPath)) {
-            platform::Messages::showPlain(QStringLiteral("输出文件:") + outputFile +
-                                          QStringLiteral("已经被打开，请关闭后再运行！"));
-            return false;
-        }
-        if (!openReportWorkbook(templatePath, templateSheet, outputPath, replaceOutput)) {
-            return false;
-        }
-        platform::BusyCursor busy;
-        if (!fillReportSheet(connectionString, sqlText, headerParams, footerParams, printAfter, mergeCells,
-                             protectSheet)) {
-            return false;
-        }
-        finishReportWorkbook(outputPath, outputSheet);
-        return true;
+        outcome_.done = produce(source, options);
     } catch (const Error& e) {
-        failure = e.message();
-    } catch (const store::DbError& e) {
-        failure = e.message();
+        abandon(e.message());
     } catch (const std::exception& e) {
-        failure = QString::fromUtf8(e.what());
+        abandon(QString::fromUtf8(e.what()));
     }
-    platform::Messages::showPlain(failure);
+    return std::exchange(outcome_, ReportOutcome{});
+}
+
+bool ReportGenerator::produce(RowSource& source, const ReportOptions& options) {
+    if (trimmed(options.outputSheet).isEmpty()) {
+        outcome_.fail(kNoOutputSheet);
+        return false;
+    }
+    const QString templatePath = resolvePath(options.templateFile);
+    const QString outputPath = resolvePath(options.outputFile);
+    if (isFileInUse(outputPath)) {
+        outcome_.fail(QStringLiteral("输出文件:") + options.outputFile +
+                      QStringLiteral("已经被打开，请关闭后再运行！"));
+        return false;
+    }
+    if (!openReportWorkbook(templatePath, options.templateSheet, outputPath, options.replaceOutput)) {
+        return false;
+    }
+    if (!fillReportSheet(source, options)) {
+        return false;
+    }
+    finishReportWorkbook(outputPath, options.outputSheet);
+    return true;
+}
+
+void ReportGenerator::abandon(const QString& error) {
+    outcome_.fail(error, error);
     if (excelApp_) {
         if (Workbook* book = excelApp_->activeWorkbook()) {
             book->setSaved(false);
@@ -162,11 +163,10 @@ bool ReportGenerator::generateReport(const QString& connectionString, const QStr
         excelApp_->quit();
         excelApp_.reset();
     }
-    return false;
 }
 
-bool ReportGenerator::fail(const QString& message) {
-    platform::Messages::showPlain(message);
+bool ReportGenerator::fail(const QString& message, const QString& cause) {
+    outcome_.fail(message, cause);
     if (excelApp_) {
         excelApp_->workbooks().close();
     }
@@ -176,233 +176,217 @@ bool ReportGenerator::fail(const QString& message) {
 
 // ---------------------------------------------------------------- FillReportSheet
 
-bool ReportGenerator::fillReportSheet(const QString& connectionString, const QString& sqlText,
-                                      const QString& headerParams, const QString& footerParams, int printAfter,
-                                      int mergeCells, int protectSheet) {
+struct ReportGenerator::Markup {
+    Band band;
+    QStringList fields;  // "[name]" cells as "name", picture cells as "name{pic}"
+    bool formulaFlag = false;
+    bool startFound = false;
+    bool endFound = false;
+    bool tooManyFields = false;
+};
+
+QString ReportGenerator::markupFault(const Markup& markup) {
+    // An end marker without a start marker has no band to repeat: refused like a template without markup.
+    if (!markup.startFound || markup.band.endRow < markup.band.startRow) {
+        return kNoFieldDefinition;
+    }
+    if (markup.tooManyFields) {
+        return QStringLiteral("报表模板中的字段定义超过%1个，无法生成Excel报表，请减少模板中的字段！").arg(kFieldSlots);
+    }
+    return {};
+}
+
+bool ReportGenerator::fillReportSheet(RowSource& source, const ReportOptions& options) {
     Application& app = *excelApp_;
     Worksheet* sheet = app.activeSheet();
     if (!sheet) {
         throw Error(QStringLiteral("没有活动的工作表"));
     }
-    Band band;
-    const Range used = sheet->usedRange();
-    const int rowCount = used.rowCount();
-    band.columns = used.columnCount();
     std::unique_ptr<ReportProgress> progress = progressFactory_ ? progressFactory_() : nullptr;
     if (!progress) {
         progress = std::make_unique<SilentProgress>();
     }
-
-    // The markup: markers in column 1, field cells anywhere.
-    QStringList fields;
-    bool formulaFlag = false;
-    bool startFound = false;
-    bool endFound = false;
-    bool tooManyFields = false;
-    for (int r = 1; r <= rowCount; ++r) {
-        for (int c = 1; c <= band.columns; ++c) {
-            QString text;
-            if (!sheet->cells(r, c).text(&text)) {
-                text.clear();
-                formulaFlag = true;
-            }
-            text = trimmed(text);
-            if (c == 1 && !startFound && text.contains(QStringLiteral("<细节"))) {
-                startFound = true;
-                band.startRow = r;
-                const qsizetype comma = text.indexOf(u',');
-                if (comma >= 0) {
-                    bool ok = false;
-                    const int n = text.mid(comma + 1, text.size() - comma - 2).toInt(&ok);
-                    band.rowsPerPage = ok ? n : 0;
-                }
-            }
-            if (c == 1 && !endFound && text.contains(QStringLiteral("</细节>"))) {
-                endFound = true;
-                band.endRow = r;
-            }
-            if (isFieldCell(text)) {
-                if (fields.size() >= kFieldSlots) {
-                    tooManyFields = true;
-                } else {
-                    fields.append(fieldName(text) +
-                                  (text.contains(QStringLiteral("图片")) ? QStringLiteral("{pic}") : QString()));
-                }
-            }
-        }
+    const Markup markup = readMarkup(sheet);
+    if (const QString fault = markupFault(markup); !fault.isEmpty()) {
+        return fail(fault);
     }
-    if (!endFound) {
-        band.endRow = band.startRow;
-    }
-    // An end marker without a start marker has no band to repeat: refused like a template without markup.
-    if (!startFound) {
-        return fail(kNoFieldDefinition);
-    }
-    if (band.endRow < band.startRow) {
-        return fail(kNoFieldDefinition);
-    }
-    if (tooManyFields) {
-        return fail(
-            QStringLiteral("报表模板中的字段定义超过%1个，无法生成Excel报表，请减少模板中的字段！").arg(kFieldSlots));
-    }
-    band.height = band.endRow - band.startRow + 1;
-
+    const Band& band = markup.band;
     Worksheet* kept = app.activeSheet();
     kept->deleteColumns(1);
-
-    if (!sharedConnection_.isOpen()) {
-        try {
-            sharedConnection_.open();
-        } catch (const store::DbError&) {
-        }
-    }
-    if (!sharedConnection_.isOpen()) {
-        return fail(kNoDatabase);
-    }
-    try {
-        if (reportQuery_.isOpen()) {
-            reportQuery_.close();
-        }
-        reportQuery_.setConnectionString(connectionString);
-        reportQuery_.setStatement(store::Statement(sqlText));
-        reportQuery_.open();
-    } catch (const store::DbError& e) {
-        return fail(e.message());
-    }
-    const QStringList columns = reportQuery_.fieldNames();
-    for (const QString& entry : fields) {
-        QString name = entry;
-        if (name.endsWith(QStringLiteral("{pic}"))) {
-            name.chop(5);
-        }
-        if (!columns.contains(name)) {
-            return fail(QStringLiteral("报表模板中字段定义 ") + entry +
-                        QStringLiteral(" 在查询结果中不存在，请修改报表模板或者查询语句!"));
-        }
+    ReportRows rows;
+    if (!readRows(source, markup.fields, rows)) {
+        return false;
     }
 
-    const int records = reportQuery_.recordCount();
+    const int records = rows.rowCount();
     int footerStart = band.endRow + 1;  // with no rows: the rows below the template band
     if (records > 0) {
-        reportQuery_.first();
         progress->setMinValue(0);
         progress->setMaxValue(records + 3);
         progress->setCaption(kProgressCaption);
         progress->execute();
-        if (!fillBands(band, kept, progress.get())) {
-            return false;
-        }
+        fillBands(band, rows, kept, *progress);
         footerStart = (records - 1) * band.height + band.endRow + 1;
         kept->range(kept->cells(1, 1), kept->cells(1, 1)).select();
     }
 
     advance(*progress);
-    fillParameters(1, band.startRow - 1, band.columns, splitParams(headerParams));
+    fillParameters(1, band.startRow - 1, band.columns, splitParams(options.headerParams));
     advance(*progress);
-    fillParameters(footerStart, footerStart + 100, band.columns, splitParams(footerParams));
+    fillParameters(footerStart, footerStart + 100, band.columns, splitParams(options.footerParams));
     advance(*progress);
-    if (mergeCells == 1) {
-        if (formulaFlag) {
-            platform::Messages::showPlain(kFormulaMerge);
-        } else if (band.height > 1) {
-            platform::Messages::showPlain(kMultiRowMerge);
-        } else {
-            mergeEqualCells(band.startRow, footerStart - 1);
-        }
+    if (options.mergeCells) {
+        mergeOrRefuse(markup, footerStart - 1);
     }
     advance(*progress);
-    if (printAfter == 1) {
+    if (options.printAfter) {
         app.setPrintOutputFile(printOutputFile_);
         app.activeSheet()->printOut();
     }
-    if (protectSheet == 1) {
-        const QString password = randomDigits();
-        if (passwordWitness()) {
-            passwordWitness()(password);
-        }
-        ProtectOptions options;
-        if (app.version() <= 9) {
-            options = ProtectOptions{};  // the older call passes only the four leading arguments, same values
-        }
-        app.activeSheet()->protect(password, options);
+    if (options.protectSheet) {
+        protectReport();
     }
     app.activeWorkbook()->save();
     return true;
 }
 
-bool ReportGenerator::fillBands(Band& band, Worksheet* kept, ReportProgress* progress) {
-    Application& app = *excelApp_;
-    const int records = reportQuery_.recordCount();
-    const int h = band.height;
-    const int columns = band.columns;
+// The markup: markers in column 1, field cells anywhere.
+ReportGenerator::Markup ReportGenerator::readMarkup(Worksheet* sheet) {
+    Markup markup;
+    Band& band = markup.band;
+    const Range used = sheet->usedRange();
+    const int rowCount = used.rowCount();
+    band.columns = used.columnCount();
+    for (int r = 1; r <= rowCount; ++r) {
+        for (int c = 1; c <= band.columns; ++c) {
+            QString text;
+            if (!sheet->cells(r, c).text(&text)) {
+                text.clear();
+                markup.formulaFlag = true;
+            }
+            text = trimmed(text);
+            if (c == 1 && !markup.startFound && text.contains(QStringLiteral("<细节"))) {
+                markup.startFound = true;
+                band.startRow = r;
+                band.rowsPerPage = rowsPerPage(text, band.rowsPerPage);
+            }
+            if (c == 1 && !markup.endFound && text.contains(QStringLiteral("</细节>"))) {
+                markup.endFound = true;
+                band.endRow = r;
+            }
+            if (isFieldCell(text)) {
+                if (markup.fields.size() >= kFieldSlots) {
+                    markup.tooManyFields = true;
+                } else {
+                    markup.fields.append(fieldName(text) +
+                                         (text.contains(QStringLiteral("图片")) ? QStringLiteral("{pic}") : QString()));
+                }
+            }
+        }
+    }
+    if (!markup.endFound) {
+        band.endRow = band.startRow;
+    }
+    band.height = band.endRow - band.startRow + 1;
+    return markup;
+}
+
+// The rows, once the template has shown what it needs: every field it names must be among them.
+bool ReportGenerator::readRows(RowSource& source, const QStringList& fields, ReportRows& rows) {
+    const ReportOutcome read = source.read(rows);
+    outcome_.notices += read.notices;
+    if (!read.done) {
+        return fail(read.failure, read.cause);
+    }
+    for (const QString& entry : fields) {
+        QString name = entry;
+        if (name.endsWith(QStringLiteral("{pic}"))) {
+            name.chop(5);
+        }
+        if (!rows.fieldNames.contains(name)) {
+            return fail(QStringLiteral("报表模板中字段定义 ") + entry +
+                        QStringLiteral(" 在查询结果中不存在，请修改报表模板或者查询语句!"));
+        }
+    }
+    return true;
+}
+
+void ReportGenerator::fillBands(const Band& band, const ReportRows& rows, Worksheet* kept, ReportProgress& progress) {
+    const int records = rows.rowCount();
     int count = 0;
     for (int i = 0; i < records; ++i) {
-        Worksheet* sheet = app.activeSheet();
-        const int first = i * h + band.startRow;
-        const int last = i * h + band.endRow;
+        Worksheet* sheet = excelApp_->activeSheet();
+        const int first = i * band.height + band.startRow;
+        const int last = i * band.height + band.endRow;
         if (i < records - 1) {
-            // Room for the next row's band, and a copy of this band (still with its markup) into it.
-            const int at = last + 1;
-            for (int k = 0; k < h; ++k) {
-                sheet->insertRows(at, 1);
-            }
-            sheet->range(sheet->cells(first, 1), sheet->cells(last, columns)).select();
-            app.selection().copy();
-            sheet->range(sheet->cells(at, 1), sheet->cells(at + h - 1, columns)).select();
-            sheet->paste();
-            for (int r = first; r <= last; ++r) {
-                sheet->cells(r + h, 1).setRowHeight(sheet->cells(r, 1).rowHeight());
-            }
+            copyBandBelow(sheet, band, first, last);
         }
-        for (int r = first; r <= last; ++r) {
-            for (int c = 1; c <= columns; ++c) {
-                Range cell = sheet->cells(r, c);
-                QString text;
-                if (!cell.text(&text)) {
-                    text.clear();
-                }
-                if (!isFieldCell(text)) {
-                    continue;
-                }
-                if (text.contains(QStringLiteral("图片")) || text.contains(QStringLiteral("image"))) {
-                    const QString path = resolvePath(reportQuery_.asText(fieldName(text)));
-                    bool placed = false;
-                    if (QFileInfo(path).isFile()) {
-                        const Range area = cell.mergeArea();
-                        try {
-                            placed = sheet->addPicture(path, true, true, cell.left(), cell.top(), area.width(),
-                                                       area.height());
-                        } catch (const Error&) {
-                            placed = false;
-                        }
-                    }
-                    if (!placed) {
-                        cell.setValue(QString());
-                    }
-                    continue;
-                }
-                QString value;
-                try {
-                    value = reportQuery_.asText(fieldName(trimmed(text)));
-                } catch (const store::DbError& e) {
-                    return fail(e.message());
-                }
-                try {
-                    cell.setValue(value);
-                } catch (const Error&) {
-                    // A write Excel would refuse (text too long) leaves the cell as it was.
-                }
-            }
-        }
-        reportQuery_.next();
+        fillBand(sheet, band, rows, i, first, last);
         ++count;
         if (band.rowsPerPage > 0 && count == band.rowsPerPage) {
             count = 0;
             kept->cells(last + 1, 1).setPageBreak(1);
         }
-        advance(*progress);
+        advance(progress);
     }
-    return true;
+}
+
+// Room for the next row's band, and a copy of this band (still with its markup) into it.
+void ReportGenerator::copyBandBelow(Worksheet* sheet, const Band& band, int first, int last) {
+    const int h = band.height;
+    const int at = last + 1;
+    for (int k = 0; k < h; ++k) {
+        sheet->insertRows(at, 1);
+    }
+    sheet->range(sheet->cells(first, 1), sheet->cells(last, band.columns)).select();
+    excelApp_->selection().copy();
+    sheet->range(sheet->cells(at, 1), sheet->cells(at + h - 1, band.columns)).select();
+    sheet->paste();
+    for (int r = first; r <= last; ++r) {
+        sheet->cells(r + h, 1).setRowHeight(sheet->cells(r, 1).rowHeight());
+    }
+}
+
+void ReportGenerator::fillBand(Worksheet* sheet, const Band& band, const ReportRows& rows, int record, int first,
+                               int last) {
+    for (int r = first; r <= last; ++r) {
+        for (int c = 1; c <= band.columns; ++c) {
+            Range cell = sheet->cells(r, c);
+            QString text;
+            if (!cell.text(&text)) {
+                text.clear();
+            }
+            if (!isFieldCell(text)) {
+                continue;
+            }
+            if (text.contains(QStringLiteral("图片")) || text.contains(QStringLiteral("image"))) {
+                fillPicture(sheet, cell, rows.text(record, rows.fieldIndex(fieldName(text))));
+                continue;
+            }
+            const QString value = rows.text(record, rows.fieldIndex(fieldName(trimmed(text))));
+            // A text Excel would refuse (too long) leaves the cell as it was.
+            if (value.size() <= kMaxTextLength) {
+                cell.setValue(value);
+            }
+        }
+    }
+}
+
+// The picture named by the field over the cell (its merge area); a cell whose picture cannot be placed is emptied.
+void ReportGenerator::fillPicture(Worksheet* sheet, Range& cell, const QString& file) {
+    const QString path = resolvePath(file);
+    bool placed = false;
+    if (QFileInfo(path).isFile()) {
+        const Range area = cell.mergeArea();
+        try {
+            placed = sheet->addPicture(path, true, true, cell.left(), cell.top(), area.width(), area.height());
+        } catch (const Error&) {
+            placed = false;  // a picture the engine cannot embed counts as a missing one
+        }
+    }
+    if (!placed) {
+        cell.setValue(QString());
+    }
 }
 
 void ReportGenerator::fillParameters(int firstRow, int lastRow, int columns, const QStringList& values) {
@@ -423,11 +407,21 @@ void ReportGenerator::fillParameters(int firstRow, int lastRow, int columns, con
             if (!ok || n < 1 || n > values.size()) {
                 continue;
             }
-            try {
+            // A text Excel would refuse (too long) leaves the cell as it was.
+            if (values.at(n - 1).size() <= kMaxTextLength) {
                 sheet->cells(r, c).setValue(values.at(n - 1));
-            } catch (const Error&) {
             }
         }
+    }
+}
+
+void ReportGenerator::mergeOrRefuse(const Markup& markup, int lastRow) {
+    if (markup.formulaFlag) {
+        outcome_.notices.append(kFormulaMerge);
+    } else if (markup.band.height > 1) {
+        outcome_.notices.append(kMultiRowMerge);
+    } else {
+        mergeEqualCells(markup.band.startRow, lastRow);
     }
 }
 
@@ -464,6 +458,18 @@ void ReportGenerator::mergeEqualCells(int firstRow, int lastRow) {
     sheet->range(sheet->cells(1, 1), sheet->cells(1, 1)).select();
 }
 
+void ReportGenerator::protectReport() {
+    const QString password = randomDigits();
+    if (passwordWitness()) {
+        passwordWitness()(password);
+    }
+    ProtectOptions options;
+    if (excelApp_->version() <= 9) {
+        options = ProtectOptions{};  // the older call passes only the four leading arguments, same values
+    }
+    excelApp_->activeSheet()->protect(password, options);
+}
+
 QStringList ReportGenerator::splitParams(const QString& input) {
     QString text = trimmed(input);
     QStringList list;
@@ -491,7 +497,7 @@ QString ReportGenerator::randomDigits() {
 // ---------------------------------------------------------------- the output workbook
 
 bool ReportGenerator::openReportWorkbook(const QString& templatePath, const QString& templateSheet,
-                                         const QString& outputPath, int replaceOutput) {
+                                         const QString& outputPath, bool replaceOutput) {
     const QString templateName = QFileInfo(templatePath).fileName();
     const QString outputName = QFileInfo(outputPath).fileName();
     // Our engine is in process: creating it cannot fail, so "无法创建excel文件…" has no trigger here.
@@ -500,7 +506,7 @@ bool ReportGenerator::openReportWorkbook(const QString& templatePath, const QStr
     app.setVisible(false);
     app.setCaption(outputPath);
     if (!QFileInfo(templatePath).isFile()) {
-        platform::Messages::showPlain(kTemplateMissing);
+        outcome_.fail(kTemplateMissing);
         app.quit();
         quitExcel();
         return false;
@@ -508,14 +514,15 @@ bool ReportGenerator::openReportWorkbook(const QString& templatePath, const QStr
     try {
         app.workbooks().open(templatePath);
     } catch (const Error& e) {
-        platform::Messages::showPlain(QStringLiteral("打开模板文件:") + templatePath + QStringLiteral("出错!") +
-                                      QStringLiteral("\n") + e.message());
+        outcome_.fail(QStringLiteral("打开模板文件:") + templatePath + QStringLiteral("出错!") + QStringLiteral("\n") +
+                          e.message(),
+                      e.message());
         quitExcel();
         return false;
     }
     app.activeWorkbook()->sheet(templateSheet)->activate();
     const bool existed = QFileInfo::exists(outputPath);
-    if (existed && replaceOutput != 1) {
+    if (existed && !replaceOutput) {
         app.workbooks().open(outputPath);
     } else {
         if (existed && !QFile::remove(outputPath)) {
@@ -531,7 +538,7 @@ bool ReportGenerator::openReportWorkbook(const QString& templatePath, const QStr
     app.workbooks().item(templateName)->sheet(templateSheet)->copyAfter(output->sheet(n));
     app.workbooks().item(templateName)->close();
     output->sheet(n + 1)->activate();
-    if (replaceOutput == 1 || !existed) {
+    if (replaceOutput || !existed) {
         app.setDisplayAlerts(false);
         n = output->worksheetCount();
         for (int k = 0; k < n - 1; ++k) {

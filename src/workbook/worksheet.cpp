@@ -21,7 +21,6 @@ namespace {
 
 constexpr int kMaxCells = 5'000'000;
 constexpr int kMaxRowBreaks = 1024;
-constexpr int kMaxTextLength = 32767;
 constexpr double kEmuPerPoint = 12700.0;
 const char* const kRelNs = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 const char* const kDrawingRel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/drawing";

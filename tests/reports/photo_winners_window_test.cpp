@@ -276,6 +276,21 @@ private Q_SLOTS:
         QVERIFY(platform::Shell::opened().isEmpty());
     }
 
+    // A stop inside the engine reaches the operator as the engine's text, once, and nothing is opened.
+    void exportShowsTheEnginesStop() {
+        testing::TempEvent event;
+        addPhotos(event, {{QStringLiteral("张三"), QStringLiteral("一等奖"), QStringLiteral("a.jpg"), Qt::red}});
+        testing::TemplateLayout withoutBand;
+        withoutBand.cells = {{QStringLiteral("A1"), QStringLiteral("获奖名单")}};
+        testing::writeTemplate(event.file(QStringLiteral("md.xlsx")), withoutBand);
+        platform::FileDialogs::setNextFileName(event.file(QStringLiteral("out.xlsx")));
+        PhotoWinnersWindow form(event.values, event.data);
+        form.exportWorkbook();
+        QCOMPARE(Messages::recordedTexts(),
+                 QStringList{QStringLiteral("在模板文件中没有发现字段定义,请检查模板是否符合制作规则！")});
+        QVERIFY(platform::Shell::opened().isEmpty());
+    }
+
     // The shipped template end to end: a level per column cell, the photo in its own row, five winners a page.
     void exportFillsTheShippedTemplate() {
         testing::TempEvent event;

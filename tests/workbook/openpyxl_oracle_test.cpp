@@ -6,8 +6,8 @@
 #include <QProcess>
 #include <QTest>
 
-#include "platform/messages.h"
-#include "support/temp_event.h"
+#include <QTemporaryDir>
+
 #include "workbook/report_generator.h"
 #include "workbook/sheet_protection.h"
 #include "workbook_fixtures.h"
@@ -47,27 +47,25 @@ class OpenpyxlOracleTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void init() { testing::resetDialogs(); }
-
     void openpyxlReadsTheSameReport() {
         const QString python = testing::systemPython();
         if (python.isEmpty()) {
             QSKIP("/usr/bin/python3 with openpyxl is not installed");
         }
-        testing::TempEvent event;
-        const QString tpl = event.file(QStringLiteral("t.xlsx"));
-        const QString out = event.file(QStringLiteral("r.xlsx"));
+        QTemporaryDir dir;
+        const QString tpl = dir.filePath(QStringLiteral("t.xlsx"));
+        const QString out = dir.filePath(QStringLiteral("r.xlsx"));
         testing::TemplateLayout layout;
         layout.cells = {{QStringLiteral("B1"), QStringLiteral("名单")},
-                      {QStringLiteral("A2"), QStringLiteral("<细节,2>")},
-                      {QStringLiteral("B2"), QStringLiteral("[class]"), true},
-                      {QStringLiteral("C2"), QStringLiteral("[name]")},
-                      {QStringLiteral("D2"), QStringLiteral("[filename]图片")},
-                      {QStringLiteral("B3"), QStringLiteral("完")}};
+                        {QStringLiteral("A2"), QStringLiteral("<细节,2>")},
+                        {QStringLiteral("B2"), QStringLiteral("[class]"), true},
+                        {QStringLiteral("C2"), QStringLiteral("[name]")},
+                        {QStringLiteral("D2"), QStringLiteral("[filename]图片")},
+                        {QStringLiteral("B3"), QStringLiteral("完")}};
         layout.merges = {QStringLiteral("D2:E2")};
         layout.rowHeights = {{2, 60}};
         testing::writeTemplate(tpl, layout);
-        const QString photo = event.file(QStringLiteral("p.jpg"));
+        const QString photo = dir.filePath(QStringLiteral("p.jpg"));
         QImage image(64, 80, QImage::Format_RGB32);
         image.fill(Qt::blue);
         QVERIFY(image.save(photo, "JPEG"));
@@ -78,13 +76,21 @@ private Q_SLOTS:
         }
         QString password;
         workbook::ReportGenerator::setPasswordWitness([&](const QString& p) { password = p; });
-        workbook::ReportGenerator generator(event.data.connection, event.data.reportQuery, event.path());
-        QVERIFY(generator.generateReport(
-            event.data.connection.connectionString(),
-            testing::valuesQuery({QStringLiteral("class"), QStringLiteral("name"), QStringLiteral("filename")}, rows),
-            tpl, QStringLiteral("Sheet1"), out, QStringLiteral("名单"), {}, {}, 0, 1, 1, 1));
+        workbook::ReportGenerator generator(dir.path());
+        testing::FixedRows source(
+            testing::reportRows({QStringLiteral("class"), QStringLiteral("name"), QStringLiteral("filename")}, rows));
+        workbook::ReportOptions options;
+        options.templateFile = tpl;
+        options.templateSheet = QStringLiteral("Sheet1");
+        options.outputFile = out;
+        options.outputSheet = QStringLiteral("名单");
+        options.replaceOutput = true;
+        options.mergeCells = true;
+        options.protectSheet = true;
+        const workbook::ReportOutcome outcome = generator.generateReport(source, options);
         workbook::ReportGenerator::setPasswordWitness({});
-        QCOMPARE(platform::Messages::recordedTexts(), QStringList());
+        QVERIFY(outcome.done);
+        QCOMPARE(outcome.messages(), QStringList());
 
         QProcess process;
         process.start(python,

@@ -1,6 +1,6 @@
 #pragma once
 
-// What the report engine tests share: a standard template, rows of winners, a run in its own event folder.
+// What the report engine tests share: a standard template, rows of winners, a run in a folder of its own.
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -8,12 +8,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "platform/messages.h"
-#include "support/temp_event.h"
 #include "workbook/report_generator.h"
 #include "workbook_fixtures.h"
 
-using platform::Messages;
 using workbook::ReportGenerator;
 
 namespace reportfixtures {
@@ -24,14 +21,14 @@ inline const QString kSheet = QStringLiteral("Sheet1");
 inline testing::TemplateLayout standardTemplate(const QString& marker = QStringLiteral("<细节,3></细节>")) {
     testing::TemplateLayout layout;
     layout.cells = {{QStringLiteral("B1"), QStringLiteral("[参数-1]")},
-                  {QStringLiteral("C1"), QStringLiteral("[参数-2]")},
-                  {QStringLiteral("B2"), QStringLiteral("奖项")},
-                  {QStringLiteral("C2"), QStringLiteral("姓名")},
-                  {QStringLiteral("A3"), marker},
-                  {QStringLiteral("B3"), QStringLiteral("[class]"), true},
-                  {QStringLiteral("C3"), QStringLiteral("[name]")},
-                  {QStringLiteral("B4"), QStringLiteral("合计")},
-                  {QStringLiteral("C4"), QStringLiteral("[参数-1]")}};
+                    {QStringLiteral("C1"), QStringLiteral("[参数-2]")},
+                    {QStringLiteral("B2"), QStringLiteral("奖项")},
+                    {QStringLiteral("C2"), QStringLiteral("姓名")},
+                    {QStringLiteral("A3"), marker},
+                    {QStringLiteral("B3"), QStringLiteral("[class]"), true},
+                    {QStringLiteral("C3"), QStringLiteral("[name]")},
+                    {QStringLiteral("B4"), QStringLiteral("合计")},
+                    {QStringLiteral("C4"), QStringLiteral("[参数-1]")}};
     return layout;
 }
 
@@ -54,28 +51,48 @@ inline bool writeJpeg(const QString& path, QColor colour) {
     return image.save(path, "JPEG");
 }
 
-inline QString sqlFor(int n) {
-    return testing::valuesQuery({QStringLiteral("class"), QStringLiteral("name")}, people(n));
+inline workbook::ReportRows rowsFor(int n) {
+    return testing::reportRows({QStringLiteral("class"), QStringLiteral("name")}, people(n));
 }
 
+// One engine over a template and an output file in a folder of its own, which is also the program folder.
 struct Run {
-    testing::TempEvent event;
+    QTemporaryDir dir;
     QStringList progressLog;
     std::unique_ptr<ReportGenerator> generator;
     QString tpl;
     QString out;
+    workbook::ReportOutcome outcome;
     Run() {
         generator = std::make_unique<ReportGenerator>(
-            event.data.connection, event.data.reportQuery, event.path(),
-            [this] { return std::make_unique<testing::RecordingProgress>(&progressLog); });
-        tpl = event.file(QStringLiteral("template.xlsx"));
-        out = event.file(QStringLiteral("report.xlsx"));
+            folder(), [this] { return std::make_unique<testing::RecordingProgress>(&progressLog); });
+        tpl = file(QStringLiteral("template.xlsx"));
+        out = file(QStringLiteral("report.xlsx"));
     }
-    bool go(const QString& sql, const QString& header = {}, const QString& footer = {}, int print = 0, int replace = 1,
-            int merge = 0, int protect = 0, const QString& outputSheet = kSheet) {
-        return generator->generateReport(event.data.connection.connectionString(), sql, tpl, kSheet, out, outputSheet,
-                                         header, footer, print, replace, merge, protect);
+    QString folder() const { return dir.path() + u'/'; }
+    QString file(const QString& name) const { return dir.filePath(name); }
+    // The export's choices: replace the output, no printing, merging or protection.
+    workbook::ReportOptions options(const QString& header = {}, const QString& footer = {}) const {
+        workbook::ReportOptions o;
+        o.templateFile = tpl;
+        o.templateSheet = kSheet;
+        o.outputFile = out;
+        o.outputSheet = kSheet;
+        o.headerParams = header;
+        o.footerParams = footer;
+        o.replaceOutput = true;
+        return o;
     }
+    bool go(workbook::RowSource& source, const workbook::ReportOptions& o) {
+        outcome = generator->generateReport(source, o);
+        return outcome.done;
+    }
+    bool go(const workbook::ReportRows& rows, const workbook::ReportOptions& o) {
+        testing::FixedRows source(rows);
+        return go(source, o);
+    }
+    bool go(const workbook::ReportRows& rows) { return go(rows, options()); }
+    QStringList messages() const { return outcome.messages(); }
 };
 
 }  // namespace reportfixtures

@@ -3,15 +3,12 @@
 #include "report_fixtures.h"
 
 using namespace reportfixtures;
-using platform::Messages;
 using workbook::ReportGenerator;
 
 class ReportGeneratorTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-
-    void init() { testing::resetDialogs(); }
 
     void bandsAndPageBreaks_data() {
         QTest::addColumn<QString>("marker");
@@ -34,8 +31,8 @@ private Q_SLOTS:
         QFETCH(QStringList, breaks);
         Run run;
         testing::writeTemplate(run.tpl, standardTemplate(marker));
-        QVERIFY(run.go(sqlFor(rows)));
-        QCOMPARE(Messages::recordedTexts(), QStringList());
+        QVERIFY(run.go(rowsFor(rows)));
+        QCOMPARE(run.messages(), QStringList());
         QStringList expected{QStringLiteral("B1=[参数-2]"), QStringLiteral("A2=奖项"), QStringLiteral("B2=姓名")};
         for (int i = 0; i < rows; ++i) {
             expected << QStringLiteral("A%1=一等奖").arg(3 + i) << QStringLiteral("B%1=人%2").arg(3 + i).arg(i + 1);
@@ -55,7 +52,7 @@ private Q_SLOTS:
     void noRowsKeepsTheBandAndFillsTheParameters() {
         Run run;
         testing::writeTemplate(run.tpl, standardTemplate());
-        QVERIFY(run.go(sqlFor(0), QStringLiteral("头"), QStringLiteral("脚")));
+        QVERIFY(run.go(rowsFor(0), run.options(QStringLiteral("头"), QStringLiteral("脚"))));
         QCOMPARE(testing::dumpSheet(run.out, kSheet),
                  (QStringList{QStringLiteral("A1=头"), QStringLiteral("B1=[参数-2]"), QStringLiteral("A2=奖项"),
                               QStringLiteral("B2=姓名"), QStringLiteral("A3=[class]"), QStringLiteral("B3=[name]"),
@@ -66,31 +63,28 @@ private Q_SLOTS:
     void markupEdgeCases_data() {
         QTest::addColumn<QString>("address");
         QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("sql");
         QTest::addColumn<bool>("result");
         QTest::addColumn<QStringList>("messages");
         QTest::addColumn<QString>("expectedCell");  // the cell after the run ("" = not checked)
-        const QString sql2 = sqlFor(2);
         QTest::newRow("untrimmed field counts but is not filled")
-            << QStringLiteral("D3") << QStringLiteral("  [name]") << sql2 << true << QStringList{}
+            << QStringLiteral("D3") << QStringLiteral("  [name]") << true << QStringList{}
             << QStringLiteral("C3=  [name]");
         QTest::newRow("field outside the band is never filled")
-            << QStringLiteral("D1") << QStringLiteral("[name]") << sql2 << true << QStringList{}
-            << QStringLiteral("C1=[name]");
+            << QStringLiteral("D1") << QStringLiteral("[name]") << true << QStringList{} << QStringLiteral("C1=[name]");
         QTest::newRow("field outside the band must exist")
-            << QStringLiteral("D1") << QStringLiteral("[nobody]") << sql2 << false
+            << QStringLiteral("D1") << QStringLiteral("[nobody]") << false
             << QStringList{QStringLiteral("报表模板中字段定义 nobody 在查询结果中不存在，请修改报表模板或者查询语句!")}
             << QString();
         QTest::newRow("[参数2] without dash is a field")
-            << QStringLiteral("D1") << QStringLiteral("[参数2]") << sql2 << false
+            << QStringLiteral("D1") << QStringLiteral("[参数2]") << false
             << QStringList{QStringLiteral("报表模板中字段定义 参数2 在查询结果中不存在，请修改报表模板或者查询语句!")}
             << QString();
         QTest::newRow("names differing in case fail")
-            << QStringLiteral("D3") << QStringLiteral("[Name]") << sql2 << false
+            << QStringLiteral("D3") << QStringLiteral("[Name]") << false
             << QStringList{QStringLiteral("报表模板中字段定义 Name 在查询结果中不存在，请修改报表模板或者查询语句!")}
             << QString();
         QTest::newRow("picture field shows its suffix")
-            << QStringLiteral("D3") << QStringLiteral("[photo]图片") << sql2 << false
+            << QStringLiteral("D3") << QStringLiteral("[photo]图片") << false
             << QStringList{QStringLiteral(
                    "报表模板中字段定义 photo{pic} 在查询结果中不存在，请修改报表模板或者查询语句!")}
             << QString();
@@ -98,7 +92,6 @@ private Q_SLOTS:
     void markupEdgeCases() {
         QFETCH(QString, address);
         QFETCH(QString, text);
-        QFETCH(QString, sql);
         QFETCH(bool, result);
         QFETCH(QStringList, messages);
         QFETCH(QString, expectedCell);
@@ -106,8 +99,8 @@ private Q_SLOTS:
         testing::TemplateLayout layout = standardTemplate();
         layout.cells.append({address, text});
         testing::writeTemplate(run.tpl, layout);
-        QCOMPARE(run.go(sql), result);
-        QCOMPARE(Messages::recordedTexts(), messages);
+        QCOMPARE(run.go(rowsFor(2)), result);
+        QCOMPARE(run.messages(), messages);
         if (!expectedCell.isEmpty()) {
             QVERIFY2(testing::dumpSheet(run.out, kSheet).contains(expectedCell), qPrintable(expectedCell));
         }
@@ -122,9 +115,11 @@ private Q_SLOTS:
         QFETCH(QString, marker);
         Run run;
         testing::writeTemplate(run.tpl, standardTemplate(marker));
-        QVERIFY(!run.go(sqlFor(2)));
-        QCOMPARE(Messages::recordedTexts(),
+        testing::FixedRows source(rowsFor(2));
+        QVERIFY(!run.go(source, run.options()));
+        QCOMPARE(run.messages(),
                  QStringList{QStringLiteral("在模板文件中没有发现字段定义,请检查模板是否符合制作规则！")});
+        QCOMPARE(source.reads, 0);  // the template is refused before any row is read
         QVERIFY(!run.generator->excelApp());
     }
 
@@ -135,9 +130,9 @@ private Q_SLOTS:
             layout.cells.append({workbook::cellAddress(10 + i / 10, 2 + i % 10), QStringLiteral("[name]")});
         }
         testing::writeTemplate(run.tpl, layout);
-        QVERIFY(!run.go(sqlFor(1)));
+        QVERIFY(!run.go(rowsFor(1)));
         QCOMPARE(
-            Messages::recordedTexts(),
+            run.messages(),
             QStringList{QStringLiteral("报表模板中的字段定义超过1000个，无法生成Excel报表，请减少模板中的字段！")});
     }
 
@@ -154,7 +149,7 @@ private Q_SLOTS:
         testing::TemplateLayout layout = standardTemplate();
         layout.cells.append({QStringLiteral("C%1").arg(4 + offset), QStringLiteral("[参数-1]")});
         testing::writeTemplate(run.tpl, layout);
-        QVERIFY(run.go(sqlFor(3), QString(), QStringLiteral("尾")));
+        QVERIFY(run.go(rowsFor(3), run.options(QString(), QStringLiteral("尾"))));
         // Three rows: FooterStart = 6, the cell moved by two rows and one column.
         const QString cell =
             QStringLiteral("B%1=").arg(6 + offset) + (filled ? QStringLiteral("尾") : QStringLiteral("[参数-1]"));
@@ -181,14 +176,16 @@ private Q_SLOTS:
     void mergeEqualCellsMergesTextColumnRuns() {
         Run run;
         testing::writeTemplate(run.tpl, standardTemplate(QStringLiteral("<细节></细节>")));
-        const QString sql = testing::valuesQuery({QStringLiteral("class"), QStringLiteral("name")},
-                                                 {{QStringLiteral("A"), QStringLiteral("x")},
-                                                  {QStringLiteral("A"), QStringLiteral("x")},
-                                                  {QStringLiteral("B"), QStringLiteral("x")},
-                                                  {QStringLiteral("B"), QStringLiteral("y")},
-                                                  {QStringLiteral("B"), QStringLiteral("y")}});
-        QVERIFY(run.go(sql, {}, {}, 0, 1, 1, 0));
-        QCOMPARE(Messages::recordedTexts(), QStringList());
+        const workbook::ReportRows rows = testing::reportRows({QStringLiteral("class"), QStringLiteral("name")},
+                                                              {{QStringLiteral("A"), QStringLiteral("x")},
+                                                               {QStringLiteral("A"), QStringLiteral("x")},
+                                                               {QStringLiteral("B"), QStringLiteral("x")},
+                                                               {QStringLiteral("B"), QStringLiteral("y")},
+                                                               {QStringLiteral("B"), QStringLiteral("y")}});
+        workbook::ReportOptions options = run.options();
+        options.mergeCells = true;
+        QVERIFY(run.go(rows, options));
+        QCOMPARE(run.messages(), QStringList());
         const QStringList dump = testing::dumpSheet(run.out, kSheet);
         QStringList merges = dump.filter(QStringLiteral("merge "));
         QCOMPARE(merges, (QStringList{QStringLiteral("merge A3:A4"), QStringLiteral("merge A5:A7")}));
@@ -200,8 +197,10 @@ private Q_SLOTS:
         testing::TemplateLayout layout = standardTemplate(QStringLiteral("<细节>"));
         layout.cells.append({QStringLiteral("A4"), QStringLiteral("</细节>")});
         testing::writeTemplate(run.tpl, layout);
-        QVERIFY(run.go(sqlFor(3), {}, {}, 0, 1, 1, 0));
-        QCOMPARE(Messages::recordedTexts(),
+        workbook::ReportOptions options = run.options();
+        options.mergeCells = true;
+        QVERIFY(run.go(rowsFor(3), options));
+        QCOMPARE(run.messages(),
                  QStringList{QStringLiteral(
                      "由于模板中细节区域含有多行，此时合并单元格会造成计算错误，所以系统强制关闭了合并单元格功能！")});
         const QStringList dump = testing::dumpSheet(run.out, kSheet);

@@ -3,22 +3,21 @@
 #include "report_fixtures.h"
 
 using namespace reportfixtures;
-using platform::Messages;
 using workbook::ReportGenerator;
 
 class ReportOutputTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void init() { testing::resetDialogs(); }
-
     void protectionUsesAFreshPasswordEachRun() {
         QStringList passwords;
         ReportGenerator::setPasswordWitness([&](const QString& p) { passwords.append(p); });
         for (int i = 0; i < 2; ++i) {
             Run run;
             testing::writeTemplate(run.tpl, standardTemplate());
-            QVERIFY(run.go(sqlFor(2), {}, {}, 0, 1, 0, 1));
+            workbook::ReportOptions options = run.options();
+            options.protectSheet = true;
+            QVERIFY(run.go(rowsFor(2), options));
             QVERIFY(testing::dumpSheet(run.out, kSheet).contains(QStringLiteral("protected")));
         }
         ReportGenerator::setPasswordWitness({});
@@ -42,7 +41,7 @@ private Q_SLOTS:
         QFETCH(QString, value);
         Run run;
         testing::writeTemplate(run.tpl, standardTemplate());
-        QVERIFY(run.go(testing::valuesQuery({QStringLiteral("class"), QStringLiteral("name")}, {{value, value}})));
+        QVERIFY(run.go(testing::reportRows({QStringLiteral("class"), QStringLiteral("name")}, {{value, value}})));
         workbook::Application app;
         workbook::Worksheet* sheet = app.workbooks().open(run.out)->sheet(kSheet);
         QCOMPARE(sheet->value(3, 2).toString(), value);
@@ -57,20 +56,20 @@ private Q_SLOTS:
         layout.merges.append(QStringLiteral("D3:E3"));
         layout.rowHeights.append({3, 80});
         testing::writeTemplate(run.tpl, layout);
-        const QString jpeg = run.event.file(QStringLiteral("a.jpg"));
+        const QString jpeg = run.file(QStringLiteral("a.jpg"));
         QVERIFY(writeJpeg(jpeg, Qt::red));
-        const QString text = run.event.file(QStringLiteral("not-a-picture.jpg"));
+        const QString text = run.file(QStringLiteral("not-a-picture.jpg"));
         QFile f(text);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("hello");
         f.close();
-        const QString sql = testing::valuesQuery(
-            {QStringLiteral("class"), QStringLiteral("name"), QStringLiteral("filename")},
-            {{QStringLiteral("一"), QStringLiteral("甲"), jpeg},
-             {QStringLiteral("一"), QStringLiteral("乙"), run.event.file(QStringLiteral("missing.jpg"))},
-             {QStringLiteral("一"), QStringLiteral("丙"), text},
-             {QStringLiteral("一"), QStringLiteral("丁"), QStringLiteral("./a.jpg")}});
-        QVERIFY(run.go(sql));
+        const workbook::ReportRows rows =
+            testing::reportRows({QStringLiteral("class"), QStringLiteral("name"), QStringLiteral("filename")},
+                                {{QStringLiteral("一"), QStringLiteral("甲"), jpeg},
+                                 {QStringLiteral("一"), QStringLiteral("乙"), run.file(QStringLiteral("missing.jpg"))},
+                                 {QStringLiteral("一"), QStringLiteral("丙"), text},
+                                 {QStringLiteral("一"), QStringLiteral("丁"), QStringLiteral("./a.jpg")}});
+        QVERIFY(run.go(rows));
         const QStringList dump = testing::dumpSheet(run.out, kSheet);
         QCOMPARE(dump.filter(QStringLiteral("picture")),
                  (QStringList{QStringLiteral("picture C3:D3"), QStringLiteral("picture C6:D6")}));
@@ -90,50 +89,60 @@ private Q_SLOTS:
     void refusalsBeforeExcelStarts() {
         Run run;
         testing::writeTemplate(run.tpl, standardTemplate());
-        QVERIFY(!run.go(sqlFor(1), {}, {}, 0, 1, 0, 0, QStringLiteral("  ")));
-        QCOMPARE(Messages::recordedTexts(), QStringList{QStringLiteral("没有定义输出工作表的名称！无法生成Excel报表")});
-        Messages::clearRecorded();
+        workbook::ReportOptions blankSheet = run.options();
+        blankSheet.outputSheet = QStringLiteral("  ");
+        QVERIFY(!run.go(rowsFor(1), blankSheet));
+        QCOMPARE(run.messages(), QStringList{QStringLiteral("没有定义输出工作表的名称！无法生成Excel报表")});
         QFile out(run.out);
         QVERIFY(out.open(QIODevice::WriteOnly));
         out.close();
-        QFile lock(run.event.file(QStringLiteral(".~lock.report.xlsx#")));
+        QFile lock(run.file(QStringLiteral(".~lock.report.xlsx#")));
         QVERIFY(lock.open(QIODevice::WriteOnly));
         lock.close();
         QVERIFY(ReportGenerator::isFileInUse(run.out));
-        QVERIFY(!run.go(sqlFor(1)));
-        QCOMPARE(Messages::recordedTexts(),
+        QVERIFY(!run.go(rowsFor(1)));
+        QCOMPARE(run.messages(),
                  QStringList{QStringLiteral("输出文件:") + run.out + QStringLiteral("已经被打开，请关闭后再运行！")});
-        QVERIFY(!ReportGenerator::isFileInUse(run.event.file(QStringLiteral("nothing.xlsx"))));
+        QVERIFY(!ReportGenerator::isFileInUse(run.file(QStringLiteral("nothing.xlsx"))));
     }
 
     void templateProblems() {
         Run run;
-        QVERIFY(!run.go(sqlFor(1)));
-        QCOMPARE(Messages::recordedTexts(), QStringList{QStringLiteral("模板文件不存在!")});
-        Messages::clearRecorded();
+        QVERIFY(!run.go(rowsFor(1)));
+        QCOMPARE(run.messages(), QStringList{QStringLiteral("模板文件不存在!")});
         QFile bad(run.tpl);
         QVERIFY(bad.open(QIODevice::WriteOnly));
         bad.write("not a workbook");
         bad.close();
-        QVERIFY(!run.go(sqlFor(1)));
-        QCOMPARE(Messages::recordedTexts().size(), 1);
-        QVERIFY(Messages::recordedTexts().at(0).startsWith(QStringLiteral("打开模板文件:") + run.tpl +
-                                                           QStringLiteral("出错!")));
-        Messages::clearRecorded();
+        QVERIFY(!run.go(rowsFor(1)));
+        QCOMPARE(run.messages().size(), 1);
+        QVERIFY(run.outcome.failure.startsWith(QStringLiteral("打开模板文件:") + run.tpl + QStringLiteral("出错!\n")));
+        // The engine's own reason is the cause, and the end of the text the operator reads.
+        QVERIFY(!run.outcome.cause.isEmpty());
+        QVERIFY(run.outcome.failure.endsWith(run.outcome.cause));
         testing::writeTemplate(run.tpl, standardTemplate());
-        QVERIFY(!run.generator->generateReport(run.event.data.connection.connectionString(), sqlFor(1), run.tpl,
-                                               QStringLiteral("NoSuchSheet"), run.out, kSheet, {}, {}, 0, 1, 0, 0));
-        QCOMPARE(Messages::recordedTexts().size(), 1);
-        QVERIFY(Messages::recordedTexts().at(0).contains(QStringLiteral("NoSuchSheet")));
+        workbook::ReportOptions noSuchSheet = run.options();
+        noSuchSheet.templateSheet = QStringLiteral("NoSuchSheet");
+        QVERIFY(!run.go(rowsFor(1), noSuchSheet));
+        QCOMPARE(run.messages().size(), 1);
+        QVERIFY(run.outcome.failure.contains(QStringLiteral("NoSuchSheet")));
+        QCOMPARE(run.outcome.cause, run.outcome.failure);
         QVERIFY(!run.generator->excelApp());
     }
 
-    void badQueryShowsTheDatabaseError() {
+    // A source that cannot read its rows stops the report with its own text and keeps its cause; the
+    // half-made output is not saved.
+    void rowSourceFailureStopsTheReport() {
         Run run;
         testing::writeTemplate(run.tpl, standardTemplate());
-        QVERIFY(!run.go(QStringLiteral("select class, name from nowhere")));
-        QCOMPARE(Messages::recordedTexts().size(), 1);
-        QVERIFY(Messages::recordedTexts().at(0).contains(QStringLiteral("nowhere")));
+        testing::FixedRows source =
+            testing::FixedRows::failing(QStringLiteral("无法连接数据库!"), QStringLiteral("磁盘已满"));
+        QVERIFY(!run.go(source, run.options()));
+        QCOMPARE(source.reads, 1);
+        QCOMPARE(run.messages(), QStringList{QStringLiteral("无法连接数据库!")});
+        QCOMPARE(run.outcome.cause, QStringLiteral("磁盘已满"));
+        QVERIFY(!run.generator->excelApp());
+        QVERIFY(!QFile::exists(run.out) || testing::dumpSheet(run.out, kSheet).filter(QStringLiteral("人")).isEmpty());
     }
 
     void outputPreparation_data() {
@@ -175,8 +184,10 @@ private Q_SLOTS:
                 book->save();
             }
         }
-        QVERIFY(run.go(sqlFor(2), {}, {}, 0, replace));
-        QCOMPARE(Messages::recordedTexts(), QStringList());
+        workbook::ReportOptions options = run.options();
+        options.replaceOutput = replace == 1;
+        QVERIFY(run.go(rowsFor(2), options));
+        QCOMPARE(run.messages(), QStringList());
         QStringList names;
         const QStringList dump = testing::dumpSheet(run.out, kSheet, &names);
         QCOMPARE(names, sheetsAfter);
@@ -192,9 +203,11 @@ private Q_SLOTS:
     void printAfterFillingWritesPages() {
         Run run;
         testing::writeTemplate(run.tpl, standardTemplate(QStringLiteral("<细节,3>")));
-        const QString pdf = run.event.file(QStringLiteral("print.pdf"));
+        const QString pdf = run.file(QStringLiteral("print.pdf"));
         run.generator->setPrintOutputFile(pdf);
-        QVERIFY(run.go(sqlFor(7), {}, {}, 1));
+        workbook::ReportOptions options = run.options();
+        options.printAfter = true;
+        QVERIFY(run.go(rowsFor(7), options));
         QFile file(pdf);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray bytes = file.readAll();
@@ -212,23 +225,25 @@ private Q_SLOTS:
         QVERIFY(QFile::copy(md, run.tpl));
         QList<QStringList> rows;
         for (int i = 0; i < 7; ++i) {
-            const QString photo = run.event.file(QStringLiteral("p%1.jpg").arg(i));
+            const QString photo = run.file(QStringLiteral("p%1.jpg").arg(i));
             QVERIFY(writeJpeg(photo, QColor::fromHsv(i * 40, 200, 200)));
             rows.append({QStringLiteral("一等奖"), QStringLiteral("人%1").arg(i), photo});
         }
-        const QString sql =
-            testing::valuesQuery({QStringLiteral("class"), QStringLiteral("name"), QStringLiteral("filename")}, rows);
+        const workbook::ReportRows table =
+            testing::reportRows({QStringLiteral("class"), QStringLiteral("name"), QStringLiteral("filename")}, rows);
         // LUMORA_KEEP_REPORT=<folder> keeps the report and its PrintOut there, for looking at them.
         const QString keep = qEnvironmentVariable("LUMORA_KEEP_REPORT");
         if (!keep.isEmpty()) {
             run.generator->setPrintOutputFile(keep + QStringLiteral("/printout.pdf"));
         }
-        QVERIFY(run.go(sql, {}, {}, keep.isEmpty() ? 0 : 1));
+        workbook::ReportOptions options = run.options();
+        options.printAfter = !keep.isEmpty();
+        QVERIFY(run.go(table, options));
         if (!keep.isEmpty()) {
             QFile::remove(keep + QStringLiteral("/report.xlsx"));
             QVERIFY(QFile::copy(run.out, keep + QStringLiteral("/report.xlsx")));
         }
-        QCOMPARE(Messages::recordedTexts(), QStringList());
+        QCOMPARE(run.messages(), QStringList());
         const QStringList dump = testing::dumpSheet(run.out, kSheet);
         QCOMPARE(dump.filter(QStringLiteral("picture")).size(), 7);
         // md.xlsx marks its one-row band "<细节,5>": a manual break below the fifth winner.

@@ -1,6 +1,6 @@
 #pragma once
 
-// Shared helpers of the workbook tests: templates built through the engine, query text from tables, a text
+// Shared helpers of the workbook tests: templates built through the engine, report rows from tables, a text
 // dump of a saved sheet, and a progress dialog that records what the engine did with it.
 
 #include <QDir>
@@ -14,6 +14,7 @@
 #include "workbook/application.h"
 #include "workbook/drawing.h"
 #include "workbook/report_progress.h"
+#include "workbook/row_source.h"
 #include "workbook/workbook.h"
 #include "workbook/worksheet.h"
 #include "workbook/xml_util.h"
@@ -58,30 +59,40 @@ inline void writeTemplate(const QString& path, const TemplateLayout& layout) {
     book->saveAs(path);
 }
 
-// select 'a' as c1, 'b' as c2 union all select …; with no rows, a query that has the columns but no rows.
-inline QString valuesQuery(const QStringList& columns, const QList<QStringList>& rows) {
-    auto literal = [](const QString& s) -> QString {
-        QString q = s;
-        q.replace(QStringLiteral("'"), QStringLiteral("''"));
-        return QStringLiteral("'") + q + QStringLiteral("'");
-    };
-    if (rows.isEmpty()) {
-        QStringList parts;
-        for (const QString& c : columns) {
-            parts.append(QStringLiteral("'' as ") + c);
-        }
-        return QStringLiteral("select ") + parts.join(QStringLiteral(", ")) + QStringLiteral(" where 0");
-    }
-    QStringList selects;
+// Rows for the report engine from a table of texts, one list per row in column order.
+inline workbook::ReportRows reportRows(const QStringList& columns, const QList<QStringList>& rows) {
+    workbook::ReportRows out;
+    out.fieldNames = columns;
     for (const QStringList& row : rows) {
-        QStringList parts;
+        QVariantList values;
         for (qsizetype i = 0; i < columns.size(); ++i) {
-            parts.append(literal(row.value(i)) + QStringLiteral(" as ") + columns.at(i));
+            values.append(row.value(i));
         }
-        selects.append(QStringLiteral("select ") + parts.join(QStringLiteral(", ")));
+        out.rows.append(values);
     }
-    return selects.join(QStringLiteral(" union all "));
+    return out;
 }
+
+// Rows handed to the engine as they are, or the failure a source would report; counts how often it is read.
+class FixedRows : public workbook::RowSource {
+public:
+    explicit FixedRows(workbook::ReportRows rows) : rows_(std::move(rows)) { answer_.done = true; }
+    static FixedRows failing(const QString& message, const QString& cause) {
+        FixedRows source({});
+        source.answer_.fail(message, cause);
+        return source;
+    }
+    workbook::ReportOutcome read(workbook::ReportRows& rows) override {
+        ++reads;
+        rows = rows_;
+        return answer_;
+    }
+    int reads = 0;
+
+private:
+    workbook::ReportRows rows_;
+    workbook::ReportOutcome answer_;
+};
 
 // The saved sheet as text: non-empty cells ("B3=x"), merges, row breaks, pictures (anchor cells) and protection.
 inline QStringList dumpSheet(const QString& path, const QString& sheetName, QStringList* sheetNames = nullptr) {
