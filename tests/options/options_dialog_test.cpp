@@ -1,114 +1,22 @@
-#include <QCheckBox>
-#include <QComboBox>
+#include <QDialog>
 #include <QDir>
-#include <QFile>
-#include <QGuiApplication>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QRadioButton>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
-#include <memory>
 
-#include "options/background_strip.h"
-#include "options/db_grid.h"
-#include "options/font_page.h"
-#include "options/general_page.h"
-#include "options/levels_page.h"
+#include "dialog_event.h"
 #include "options/options_dialog.h"
 #include "options/photo_page.h"
 #include "options/radio_group.h"
-#include "options/table_model.h"
-#include "options/text_page.h"
 #include "platform/dialogs.h"
 #include "platform/messages.h"
-#include "store/settings.h"
-#include "support/fake_media_player.h"
-#include "support/temp_event.h"
-#include "widgets/sound.h"
 
 using namespace options;
+using namespace testing;
 using platform::Messages;
 
-namespace {
-
-std::unique_ptr<platform::MediaPlayer> fakePlayer(testing::FakeMediaPlayer** made) {
-    auto player = std::make_unique<testing::FakeMediaPlayer>();
-    *made = player.get();
-    return player;
-}
-
-// An event folder with the sound player the dialog previews through, whose fake can be looked into.
-struct Event : testing::TempEvent {
-    testing::FakeMediaPlayer* player = nullptr;
-    widgets::Sound sound{fakePlayer(&player), nullptr};
-
-    std::unique_ptr<OptionsDialog> dialog() { return std::make_unique<OptionsDialog>(values, data, settings, sound); }
-};
-
-// A control of the dialog by its object name; a missing one ends the test run at once.
-template <typename T>
-T* child(const QObject* parent, const char* name) {
-    T* found = parent->findChild<T*>(QString::fromLatin1(name));
-    if (!found) {
-        qFatal("no control named %s", name);
-    }
-    return found;
-}
-
-QLineEdit* edit(const QObject* parent, const char* name) {
-    return child<QLineEdit>(parent, name);
-}
-
-QCheckBox* check(const QObject* parent, const char* name) {
-    return child<QCheckBox>(parent, name);
-}
-
-QPushButton* button(const QObject* parent, const char* name) {
-    return child<QPushButton>(parent, name);
-}
-
-RadioGroup* choice(const QObject* parent, const char* name) {
-    return child<RadioGroup>(parent, name);
-}
-
-QStringList opened(const testing::FakeMediaPlayer* player) {
-    QStringList files;
-    for (const QString& line : player->log) {
-        if (line.startsWith(QStringLiteral("open "))) {
-            files.append(line.mid(5));
-        }
-    }
-    return files;
-}
-
-void touch(const QString& path) {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        qFatal("cannot write the fixture");
-    }
-    file.write("RIFF");
-}
-
-// A delivered settings file: the three catalog choices must be present.
-const QByteArray kDelivered = "[prize]\nbg=0\nbgs1=0\nbgs2=0\n";
-
-QString read(testing::TempEvent& event, const char* section, const char* key) {
-    return store::readSetting(event.iniPath(), QString::fromLatin1(section), QString::fromLatin1(key),
-                              QStringLiteral("<absent>"));
-}
-
-QByteArray fileBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-}  // namespace
-
+// The dialog as a whole: its frame, and the settings file it reads and writes.
 class OptionsDialogTest : public QObject {
     Q_OBJECT
 
@@ -116,7 +24,7 @@ private Q_SLOTS:
     void init() { testing::resetDialogs(); }
 
     void frame() {
-        Event event;
+        DialogEvent event;
         const auto dialog = event.dialog();
         QVERIFY(dialog->created());
         QCOMPARE(dialog->windowTitle(), QStringLiteral("选项(提示：您的选择只有点\u201C确定\u201D按钮才会生效！)"));
@@ -144,7 +52,7 @@ private Q_SLOTS:
 
     // Without a settings file the controls keep their design values, and OK writes every key.
     void noFileThenOkWritesEveryKey() {
-        Event event;
+        DialogEvent event;
         const auto dialog = event.dialog();
         QCOMPARE(choice(dialog.get(), "backgroundChoice")->currentIndex(), 0);
         QCOMPARE(choice(dialog.get(), "drawModeChoice")->currentIndex(), 0);
@@ -201,52 +109,9 @@ private Q_SLOTS:
                             "CongratulationMiddle=\nPhotoNumber=1\nStageLayout=0\nFullScreenDisplay=\n");
     }
 
-    // The stage switch and the display for full screen are saved by OK and shown again at the next opening;
-    // the backgrounds show as thumbnails and every sound has its play button.
-    void stageOptionsAndPreviews() {
-        Event event;
-        event.writeIni(kDelivered);
-        QDir().mkpath(event.file(QStringLiteral("background")));
-        QImage red(320, 180, QImage::Format_RGB32);
-        red.fill(QColor(200, 30, 30));
-        QVERIFY(red.save(event.file(QStringLiteral("background/spring.png"))));
-        touch(event.file(QStringLiteral("sound/滚动声.wav")));
-        touch(event.file(QStringLiteral("sound/掌声.wav")));
-        auto dialog = event.dialog();
-        const QObject* d = dialog.get();
-        QVERIFY(!check(d, "modernStageCheck")->isChecked());
-        auto* displays = child<QComboBox>(d, "fullScreenDisplayBox");
-        QCOMPARE(displays->currentData().toString(), QString());  // the window's own display
-        QCOMPARE(displays->count(), QGuiApplication::screens().size() + 1);
-
-        auto* strip = child<options::BackgroundStrip>(d, "backgroundStrip");
-        QCOMPARE(strip->count(), choice(d, "backgroundChoice")->count());
-        QTRY_VERIFY(strip->hasThumbnail(strip->count() - 1));
-        QVERIFY(strip->item(0)->icon().pixmap(options::BackgroundStrip::kThumbnail).toImage().pixelColor(50, 30).red() >
-                150);
-        Q_EMIT strip->picked(5);
-        QCOMPARE(choice(d, "backgroundChoice")->currentIndex(), 5);
-
-        button(d, "playRollSound3")->click();
-        button(d, "playResultSound3")->click();
-        QCOMPARE(opened(event.player), (QStringList{event.path() + QStringLiteral("sound/滚动声.wav"),
-                                                    event.path() + QStringLiteral("sound/掌声.wav")}));
-        QVERIFY(!d->findChild<QPushButton*>(QStringLiteral("playRollSound12")));  // "无" plays nothing
-
-        check(d, "modernStageCheck")->setChecked(true);
-        displays->setCurrentIndex(1);
-        const QString display = displays->currentData().toString();
-        button(d, "okButton")->click();
-        QCOMPARE(read(event, "prize", "StageLayout"), QStringLiteral("1"));
-        QCOMPARE(read(event, "prize", "FullScreenDisplay"), display);
-        dialog = event.dialog();
-        QVERIFY(check(dialog.get(), "modernStageCheck")->isChecked());
-        QCOMPARE(child<QComboBox>(dialog.get(), "fullScreenDisplayBox")->currentData().toString(), display);
-    }
-
     // What OK writes, the next opening shows again.
     void roundTrip() {
-        Event event;
+        DialogEvent event;
         event.writeIni(kDelivered);
         {
             const auto dialog = event.dialog();
@@ -364,7 +229,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, extra);
         QFETCH(QString, control);
         QFETCH(QString, expected);
-        Event event;
+        DialogEvent event;
         // The case's own "prize" keys, completed by the three that a delivered file always has.
         QByteArray content = extra;
         QByteArray prize;
@@ -421,7 +286,7 @@ private Q_SLOTS:
     void unreadableNumbersStopTheDialog() {
         QFETCH(QByteArray, content);
         QFETCH(QString, message);
-        Event event;
+        DialogEvent event;
         event.exec(QStringLiteral("insert into jxmc values('一等奖', 1)"));
         event.writeIni(content);
         const auto dialog = event.dialog();
@@ -434,7 +299,7 @@ private Q_SLOTS:
     }
 
     void saveChoices() {
-        Event event;
+        DialogEvent event;
         event.writeIni(kDelivered);
         const auto dialog = event.dialog();
         choice(dialog.get(), "backgroundChoice")->setCurrentIndex(22);   // custom with an empty box
@@ -449,7 +314,7 @@ private Q_SLOTS:
     }
 
     void cancelWritesNothing() {
-        Event event;
+        DialogEvent event;
         event.writeIni(kDelivered);
         const auto dialog = event.dialog();
         edit(dialog.get(), "mainTitleEdit")->setText(QStringLiteral("changed"));
@@ -463,7 +328,7 @@ private Q_SLOTS:
     // OK writes the file in one go: when it cannot be written that one failure is shown, nothing is applied
     // and the dialog stays open; once it can, the same OK goes through.
     void okWritesTheFileOnce() {
-        Event event;
+        DialogEvent event;
         // A folder in the file's place cannot be replaced by a file, whoever runs the test.
         QVERIFY(QDir().mkdir(event.iniPath()));
         const auto dialog = event.dialog();
@@ -488,280 +353,6 @@ private Q_SLOTS:
         QCOMPARE(read(event, "prize", "PhotoNumber"), QStringLiteral("4"));
         QCOMPARE(event.values.photoNumber, 4);
         QCOMPARE(tiles.count(), 1);
-    }
-
-    void photoFolder() {
-        Event event;
-        QVERIFY(QDir(event.path()).mkdir(QStringLiteral("photos")));
-        const auto dialog = event.dialog();
-        QLineEdit* folder = edit(dialog.get(), "photoFolderEdit");
-        QPushButton* choose = button(dialog.get(), "choosePhotoFolderButton");
-
-        folder->setText(QStringLiteral(".\\photos"));
-        platform::FileDialogs::setNextFileName(QString());  // the folder dialog is cancelled
-        choose->click();
-        QVERIFY(Messages::recorded().isEmpty());
-        QCOMPARE(folder->text(), QStringLiteral(".\\photos"));
-
-        platform::FileDialogs::setNextFileName(event.path() + QStringLiteral("photos"));
-        choose->click();
-        QVERIFY(Messages::recorded().isEmpty());
-        QCOMPARE(folder->text(), QDir::toNativeSeparators(event.path() + QStringLiteral("photos")));
-
-        folder->setText(QStringLiteral("./nowhere"));
-        platform::FileDialogs::setNextFileName(QString());
-        choose->click();
-        QCOMPARE(Messages::recordedTexts(), QStringList{QStringLiteral("文件夹不存在!")});
-        dialog->saveOptions();  // saved as typed all the same
-        QCOMPARE(read(event, "prize", "PhotoPath"), QStringLiteral("./nowhere"));
-    }
-
-    void pickersAndPreviews() {
-        Event event;
-        const QString own = event.file(QStringLiteral("own.wav"));
-        touch(own);
-        touch(event.file(QStringLiteral("sound/滚动声.wav")));
-        const auto dialog = event.dialog();
-        const QObject* d = dialog.get();
-        testing::FakeMediaPlayer* player = event.player;
-
-        platform::FileDialogs::setNextFileName(own);
-        button(d, "chooseRollSoundButton")->click();
-        QCOMPARE(edit(d, "customRollSoundEdit")->text(), own);
-        platform::FileDialogs::setNextFileName(QString());
-        button(d, "chooseResultSoundButton")->click();
-        QCOMPARE(edit(d, "customResultSoundEdit")->text(), QString());  // cancelled: unchanged
-        platform::FileDialogs::setNextFileName(QStringLiteral("/pics/a.jpg"));
-        button(d, "chooseBackgroundButton")->click();
-        QCOMPARE(edit(d, "customBackgroundEdit")->text(), QStringLiteral("/pics/a.jpg"));
-
-        // Picking an entry previews it through the given player: a catalog file, the custom box, none; a
-        // catalog file that is missing can still be chosen and plays nothing.
-        RadioGroup* roll = choice(d, "rollSoundChoice");
-        RadioGroup* result = choice(d, "resultSoundChoice");
-        roll->button(3)->click();
-        roll->button(11)->click();
-        roll->button(12)->click();
-        result->button(16)->click();
-        QCOMPARE(result->currentIndex(), 16);
-        button(d, "playRollSoundButton")->click();
-        button(d, "playResultSoundButton")->click();  // an empty box plays nothing
-        QCOMPARE(opened(player), (QStringList{event.path() + QStringLiteral("sound/滚动声.wav"), own, own}));
-        QVERIFY(player->isPlaying());
-
-        // Filling the choices from the settings previews nothing; showing stops the sound.
-        event.writeIni(kDelivered);
-        player->log.clear();
-        QVERIFY(dialog->loadOptions());
-        QVERIFY(player->log.isEmpty());
-        dialog->show();
-        QVERIFY(!player->isPlaying());
-        dialog->reject();
-
-        // OK tells whether the draw screen's photos are to fill their tiles.
-        QSignalSpy tiles(dialog.get(), &OptionsDialog::tilesFilledChosen);
-        check(d, "photosFilledCheck")->setChecked(true);
-        dialog->saveOptions();
-        QCOMPARE(tiles.count(), 1);
-        QCOMPARE(tiles.first().first().toBool(), true);
-        check(d, "photosFilledCheck")->setChecked(false);
-        dialog->saveOptions();
-        QCOMPARE(tiles.count(), 2);
-        QCOMPARE(tiles.last().first().toBool(), false);
-    }
-
-    void fontPage() {
-        Event event;
-        event.writeIni(kDelivered + "FontName=Noto Sans\nFontSize=48\nFontColor=255\n");
-        const auto dialog = event.dialog();
-        const FontPage* page = dialog->fontPage();
-        QLabel* sample = child<QLabel>(dialog.get(), "fontSample");
-        QCOMPARE(page->fontName(), QStringLiteral("Noto Sans"));
-        QCOMPARE(page->fontSize(), 48);
-        QCOMPARE(page->fontColor(), 255);
-        QCOMPARE(sample->text(), QStringLiteral("抽奖文字"));
-        QCOMPARE(sample->font().pointSize(), 48);
-
-        QFont font(QStringLiteral("DejaVu Serif"));
-        font.setPointSize(72);
-        platform::FontDialogs::setNextFont(font, QColor(0, 0, 255));
-        button(dialog.get(), "chooseFontButton")->click();
-        QCOMPARE(sample->font().pointSize(), 72);
-        dialog->saveOptions();
-        QCOMPARE(read(event, "prize", "FontName"), QStringLiteral("DejaVu Serif"));
-        QCOMPARE(read(event, "prize", "FontSize"), QStringLiteral("72"));
-        QCOMPARE(read(event, "prize", "FontColor"), QStringLiteral("16711680"));
-
-        // A colour that is not a whole number leaves the colour as it was.
-        Event other;
-        other.writeIni(kDelivered + "FontColor=red\n");
-        const auto second = other.dialog();
-        QVERIFY(second->created());
-        QCOMPARE(second->fontPage()->fontColor(), other.values.fontColor);
-    }
-
-    void textPage() {
-        Event event;
-        const auto dialog = event.dialog();
-        const QObject* d = dialog.get();
-        TableModel* pool = dialog->textPage()->textPoolModel();
-        QVERIFY(!pool->isOpen());
-        dialog->pages()->setCurrentWidget(dialog->textPage());
-        QVERIFY(pool->isOpen());
-
-        edit(d, "prefixEdit")->setText(QStringLiteral("A"));
-        edit(d, "firstNumberEdit")->setText(QStringLiteral("1"));
-        edit(d, "lastNumberEdit")->setText(QStringLiteral("10002"));
-        button(d, "generateButton")->click();
-        QCOMPARE(Messages::recordedTexts(),
-                 QStringList{QStringLiteral("起止号间的跨度太大，将耗费太多时间，请减小每次生成的跨度！")});
-        QCOMPARE(event.scalar(QStringLiteral("select count(*) from wz")), 0);
-
-        Messages::clearRecorded();
-        edit(d, "lastNumberEdit")->setText(QStringLiteral("10001"));
-        button(d, "generateButton")->click();
-        QCOMPARE(Messages::recordedTexts(), QStringList{QStringLiteral("完毕!")});
-        QCOMPARE(event.scalar(QStringLiteral("select count(*) from wz")), 10001);
-        QCOMPARE(pool->rowCount(), 10001);  // the grid shows the new entries
-
-        Messages::clearRecorded();
-        edit(d, "firstNumberEdit")->setText(QStringLiteral("5"));
-        edit(d, "lastNumberEdit")->setText(QStringLiteral("4"));
-        button(d, "generateButton")->click();
-        QCOMPARE(Messages::recordedTexts(), QStringList{QStringLiteral("完毕!")});
-
-        // Emptying removes winners too, so it asks first; "否" keeps everything.
-        event.exec(QStringLiteral("update wz set prize='一等奖' where id=1"));
-        Messages::clearRecorded();
-        Messages::setNextAnswer(platform::Answer::No);
-        button(d, "emptyTextPoolButton")->click();
-        QCOMPARE(Messages::recordedTexts(), QStringList{options::TextPage::emptyTextPoolQuestion()});
-        QCOMPARE(Messages::recorded().first().buttons, platform::Buttons::YesNoDefaultNo);
-        QCOMPARE(event.scalar(QStringLiteral("select count(*) from wz")), 10001);
-        Messages::clearRecorded();
-        Messages::setNextAnswer(platform::Answer::Yes);
-        button(d, "emptyTextPoolButton")->click();
-        QCOMPARE(Messages::recordedTexts(),
-                 (QStringList{options::TextPage::emptyTextPoolQuestion(), QStringLiteral("清空完毕!")}));
-        QCOMPARE(event.scalar(QStringLiteral("select count(*) from wz")), 0);
-        QCOMPARE(pool->rowCount(), 0);
-
-        Messages::clearRecorded();
-        edit(d, "textFileEdit")->setText(event.file(QStringLiteral("none.txt")));
-        button(d, "importButton")->click();
-        QCOMPARE(Messages::recordedTexts(), QStringList{QStringLiteral("文件不存在!")});
-
-        const QString list = event.file(QStringLiteral("names.txt"));
-        QFile file(list);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("O'Neil\r\n\r\n  spaced  \r\n");
-        file.close();
-        platform::FileDialogs::setNextFileName(list);
-        button(d, "chooseTextFileButton")->click();
-        QCOMPARE(edit(d, "textFileEdit")->text(), list);
-        Messages::clearRecorded();
-        button(d, "importButton")->click();
-        QCOMPARE(Messages::recordedTexts(), QStringList{QStringLiteral("导入完毕!")});
-        QCOMPARE(pool->rowCount(), 3);
-        QCOMPARE(pool->fieldValue(0, QStringLiteral("wz")).toString(), QStringLiteral("O'Neil"));
-        QCOMPARE(pool->fieldValue(2, QStringLiteral("wz")).toString(), QStringLiteral("  spaced  "));
-
-        // Leaving the page closes the table and saves a row being typed.
-        QVERIFY(pool->setData(pool->index(1, 0), QStringLiteral("B7")));
-        dialog->pages()->setCurrentWidget(dialog->levelsPage());
-        QVERIFY(!pool->isOpen());
-        QCOMPARE(event.scalar(QStringLiteral("select count(*) from wz where wz='B7'")), 1);
-    }
-
-    // A database that cannot be opened: every action reports it and none claims to have finished.
-    void textPageWithoutDatabase() {
-        Event event;
-        QFile bad(event.file(QStringLiteral("db.mdb")));
-        QVERIFY(bad.open(QIODevice::WriteOnly));
-        bad.write("not a database\n");
-        bad.close();
-        const auto dialog = event.dialog();
-        QVERIFY(dialog->created());
-        dialog->pages()->setCurrentWidget(dialog->textPage());
-        Messages::clearRecorded();
-        edit(dialog.get(), "lastNumberEdit")->setText(QStringLiteral("3"));
-        button(dialog.get(), "generateButton")->click();
-        button(dialog.get(), "emptyTextPoolButton")->click();
-        QVERIFY(!Messages::recordedTexts().isEmpty());
-        for (const QString& text : Messages::recordedTexts()) {
-            QVERIFY2(text != QStringLiteral("完毕!") && text != QStringLiteral("清空完毕!"), qPrintable(text));
-        }
-        QVERIFY(Messages::recordedTexts().first().contains(QStringLiteral("文本文件")));
-        QCOMPARE(fileBytes(event.file(QStringLiteral("db.mdb"))), QByteArray("not a database\n"));
-    }
-
-    // A row the database refuses keeps the text page in front.
-    void textPageKeepsARefusedRow() {
-        Event event;
-        event.exec(QStringLiteral("insert into wz(wz) values('A1')"));
-        const auto dialog = event.dialog();
-        TableModel* pool = dialog->textPage()->textPoolModel();
-        dialog->pages()->setCurrentWidget(dialog->textPage());
-        QVERIFY(pool->setData(pool->index(0, 0), QString(51, QLatin1Char('x'))));
-        dialog->pages()->setCurrentWidget(dialog->generalPage());
-        QCOMPARE(dialog->pages()->currentWidget(), dialog->textPage());
-        QVERIFY(pool->isEditing());
-        QCOMPARE(Messages::recorded().size(), 1);
-    }
-
-    void levelsPage() {
-        Event event;
-        event.writeIni(kDelivered);
-        event.exec(QStringLiteral("insert into jxmc values('一等奖', 1)"));
-        const auto dialog = event.dialog();
-        TableModel* levels = dialog->levelsPage()->levelsModel();
-        QVERIFY(levels->isOpen());  // open from the start
-        QCOMPARE(levels->headerData(0, Qt::Horizontal).toString(), QStringLiteral("名称"));
-        QCOMPARE(levels->headerData(1, Qt::Horizontal).toString(), QStringLiteral("最大抽奖数量(如果为0表示不限制)"));
-        QCOMPARE(child<DbGrid>(dialog.get(), "levelsGrid")->toolTip(),
-                 QStringLiteral("在这里自定义奖项级别,可以用上面的工具栏操作，加号表示增加,减号表示删除,"
-                                "对号表示保存，叉号表示取消修改。"));
-
-        // OK saves a level still being typed.
-        QVERIFY(levels->append());
-        QVERIFY(levels->setData(levels->index(1, 0), QStringLiteral("二等奖")));
-        QVERIFY(levels->setData(levels->index(1, 1), QStringLiteral("0")));
-        dialog->saveOptions();
-        QCOMPARE(dialog->result(), int(QDialog::Accepted));
-        QCOMPARE(event.rows(QStringLiteral("select name, amount from jxmc order by rowid")).last(),
-                 (QVariantList{QStringLiteral("二等奖"), qlonglong{0}}));
-    }
-
-    // A row that either grid cannot save keeps the dialog open, and the settings file stays as it was.
-    void okKeepsTheDialogAndFileWhenAGridRowIsRefused_data() {
-        QTest::addColumn<bool>("textPool");
-        QTest::newRow("prize level") << false;
-        QTest::newRow("text pool entry") << true;
-    }
-
-    void okKeepsTheDialogAndFileWhenAGridRowIsRefused() {
-        QFETCH(bool, textPool);
-        Event event;
-        event.writeIni(kDelivered);
-        event.exec(QStringLiteral("insert into jxmc values('一等奖', 1)"));
-        event.exec(QStringLiteral("insert into wz(wz) values('A1')"));
-        const auto dialog = event.dialog();
-        QSignalSpy tiles(dialog.get(), &OptionsDialog::tilesFilledChosen);
-        TableModel* model = textPool ? dialog->textPage()->textPoolModel() : dialog->levelsPage()->levelsModel();
-        if (textPool) {
-            dialog->pages()->setCurrentWidget(dialog->textPage());
-        }
-        edit(dialog.get(), "mainTitleEdit")->setText(QStringLiteral("changed"));
-        child<QSpinBox>(dialog.get(), "photoNumberSpin")->setValue(5);
-        dialog->setResult(-1);
-        QVERIFY(model->setData(model->index(0, 0), QString(51, QChar(0x5956))));
-        button(dialog.get(), "okButton")->click();
-        QCOMPARE(dialog->result(), -1);  // not closed
-        QVERIFY(model->isEditing());
-        QCOMPARE(Messages::recorded().size(), 1);
-        QCOMPARE(fileBytes(event.iniPath()), kDelivered);
-        QCOMPARE(event.values.photoNumber, 1);
-        QCOMPARE(tiles.count(), 0);
     }
 };
 
