@@ -372,17 +372,14 @@ void ReportGenerator::fillBand(Worksheet* sheet, const Band& band, const ReportR
     }
 }
 
-// The picture named by the field over the cell (its merge area); a cell whose picture cannot be placed is emptied.
+// The picture named by the field over the cell (its merge area). A missing file, or one that is no JPEG or
+// PNG picture, empties the cell.
 void ReportGenerator::fillPicture(Worksheet* sheet, Range& cell, const QString& file) {
     const QString path = resolvePath(file);
     bool placed = false;
     if (QFileInfo(path).isFile()) {
         const Range area = cell.mergeArea();
-        try {
-            placed = sheet->addPicture(path, true, true, cell.left(), cell.top(), area.width(), area.height());
-        } catch (const Error&) {
-            placed = false;  // a picture the engine cannot embed counts as a missing one
-        }
+        placed = sheet->addPicture(path, true, true, cell.left(), cell.top(), area.width(), area.height());
     }
     if (!placed) {
         cell.setValue(QString());
