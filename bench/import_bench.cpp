@@ -32,7 +32,7 @@
 #include "imaging/batch_reducer.h"
 #include "imaging/image_decoder.h"
 #include "imaging/jpeg_encoder.h"
-#include "options/photo_import.h"
+#include "pool/photo_import.h"
 #include "store/connection.h"
 #include "store/query.h"
 #include "store/settings.h"
@@ -188,9 +188,9 @@ ImportRun runImport(const QStringList& photos, const QString& eventFolder) {
     query.setStatement(store::statements::countPhotos());
     query.open();  // the database is made before the clock starts
     query.close();
-    options::PhotoImport import(connection, appPath);
+    pool::PhotoImport import(connection, appPath);
     QEventLoop loop;
-    QObject::connect(&import, &options::PhotoImport::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&import, &pool::PhotoImport::finished, &loop, &QEventLoop::quit);
     QElapsedTimer clock;
     clock.start();
     import.start(photos);

@@ -11,7 +11,8 @@
 #include <cstdio>
 #include <ctime>
 
-#include "options/text_pool.h"
+#include "pool/text_line_reader.h"
+#include "pool/text_pool.h"
 #include "store/connection.h"
 #include "store/db_error.h"
 #include "store/query.h"
@@ -91,7 +92,7 @@ double baselineLinesPerSecond(qint64 lines) {
 double bulkInsertMs(const QString& path, qint64 expected) {
     QList<QByteArray> rows;
     rows.reserve(expected);
-    options::TextLineReader reader(path);
+    pool::TextLineReader reader(path);
     QString line;
     if (!reader.open()) {
         qFatal("cannot read the list");
@@ -134,7 +135,7 @@ int main(int argc, char* argv[]) {
         event.connection.open();
         QElapsedTimer timer;
         timer.start();
-        const options::GenerateResult result = options::generateTexts(event.connection, QStringLiteral("A"), 1, 10001);
+        const pool::GenerateResult result = pool::generateTexts(event.connection, QStringLiteral("A"), 1, 10001);
         print("generate 10001 ms", static_cast<double>(timer.nsecsElapsed()) / 1e6);
         if (result.inserted != 10001 || event.count() != 10001) {
             qFatal("generation lost rows");
@@ -151,7 +152,7 @@ int main(int argc, char* argv[]) {
         QElapsedTimer timer;
         timer.start();
         const double cpu = cpuMs();
-        const options::ImportResult result = options::importTextFile(event.connection, path);
+        const pool::ImportResult result = pool::importTextFile(event.connection, path);
         const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
         print("import 1000000 lines ms", ms);
         print("import 1000000 lines cpu ms", cpuMs() - cpu);

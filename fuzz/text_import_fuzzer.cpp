@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "fuzz_check.h"
-#include "options/text_pool.h"
+#include "pool/text_line_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static QTemporaryDir dir;
@@ -19,12 +19,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         file.write(bytes);
     }
-    options::TextLineReader reader(path);
+    pool::TextLineReader reader(path);
     FUZZ_CHECK(reader.open());
     QStringList lines;
     QString line;
     while (reader.next(&line)) {
-        FUZZ_CHECK(line.size() <= options::TextLineReader::kMaxLineLength);
+        FUZZ_CHECK(line.size() <= pool::TextLineReader::kMaxLineLength);
         lines.append(line);
     }
     FUZZ_CHECK(!reader.failed());

@@ -11,10 +11,10 @@
 #include "options/db_grid.h"
 #include "options/db_navigator.h"
 #include "options/option_controls.h"
-#include "options/photo_import.h"
 #include "options/photo_preview.h"
 #include "options/table_model.h"
 #include "platform/messages.h"
+#include "pool/photo_import.h"
 #include "store/db_error.h"
 #include "store/query_runner.h"
 #include "store/statements.h"
@@ -28,8 +28,19 @@ namespace {
 constexpr qint64 kNewestRowMilliseconds = 200;
 }  // namespace
 
+QString photoHintText() {
+    return QStringLiteral("提示：抽奖照片必须为JPG格式，扩展名必须为jpg");
+}
+
+QString photoCountText(qint64 count) {
+    return photoHintText() + QStringLiteral("  当前照片数量：") + QString::number(count) + QStringLiteral("张");
+}
+
 PhotoList::PhotoList(store::Connection& connection, const QString& appPath, QWidget* parent)
-    : QWidget(parent), connection_(connection), copyFolder_(PhotoImport::copyFolder(appPath)), query_(&connection) {
+    : QWidget(parent),
+      connection_(connection),
+      copyFolder_(pool::PhotoImport::copyFolder(appPath)),
+      query_(&connection) {
     setObjectName(QStringLiteral("photoList"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -14,6 +14,10 @@ class Connection;
 
 namespace options {
 
+// The photo count text of the photo page, and the bare hint it shows after the list was emptied.
+QString photoCountText(qint64 count);
+QString photoHintText();
+
 class DbGrid;
 class DbNavigator;
 class PhotoPreview;

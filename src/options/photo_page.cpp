@@ -12,10 +12,10 @@
 
 #include "options/import_progress_dialog.h"
 #include "options/option_controls.h"
-#include "options/photo_import.h"
 #include "options/photo_list.h"
 #include "platform/dialogs.h"
 #include "platform/messages.h"
+#include "pool/photo_import.h"
 #include "store/desktop_folder.h"
 #include "store/event_settings.h"
 #include "widgets/window_placement.h"
@@ -71,10 +71,10 @@ PhotoPage::PhotoPage(const QString& appPath, store::Connection& connection, QWid
     photoList_ = new PhotoList(connection, appPath_, photoListArea_);
     areaLayout->addWidget(photoList_);
 
-    import_ = new PhotoImport(connection, appPath_, this);
+    import_ = new pool::PhotoImport(connection, appPath_, this);
     import_->setObjectName(QStringLiteral("photoImport"));
-    connect(import_, &PhotoImport::rowsSaved, this, &PhotoPage::importProgressed);
-    connect(import_, &PhotoImport::finished, this, &PhotoPage::importFinished);
+    connect(import_, &pool::PhotoImport::rowsSaved, this, &PhotoPage::importProgressed);
+    connect(import_, &pool::PhotoImport::finished, this, &PhotoPage::importFinished);
 
     connect(choosePhotoFolderButton_, &QPushButton::clicked, this, &PhotoPage::choosePhotoFolder);
     connect(importButton_, &QPushButton::clicked, this, &PhotoPage::importPhotos);
@@ -196,7 +196,7 @@ void PhotoPage::importPhotos() {
         photoFolderEdit_->setFocus();
         return;
     }
-    const QStringList files = PhotoImport::findJpegFiles(folder);
+    const QStringList files = pool::PhotoImport::findJpegFiles(folder);
     if (files.isEmpty()) {
         platform::Messages::showSkinned(platform::MessageKind::Warning, QStringLiteral("没有发现jpg格式的照片文件!"));
         photoFolderEdit_->setFocus();
@@ -208,7 +208,7 @@ void PhotoPage::importPhotos() {
     }
     busy_ = std::make_unique<platform::BusyCursor>();
     progress_ = new ImportProgressDialog(window());
-    connect(progress_, &ImportProgressDialog::cancelRequested, import_, &PhotoImport::cancel);
+    connect(progress_, &ImportProgressDialog::cancelRequested, import_, &pool::PhotoImport::cancel);
     progress_->setProgress(0, static_cast<int>(files.size()), files.first());
     progress_->show();
     widgets::centreOverParent(progress_);
@@ -237,7 +237,7 @@ void PhotoPage::importFinished(bool cancelled) {
         platform::Messages::showSkinned(platform::MessageKind::Warning, QStringLiteral("导入照片文件时发生错误!"));
         const QString logFile = appPath_ + QStringLiteral("error.txt");
         QString error;
-        if (PhotoImport::writeErrorLog(logFile, log, &error)) {
+        if (pool::PhotoImport::writeErrorLog(logFile, log, &error)) {
             platform::Shell::open(logFile);
         } else {
             platform::Messages::showSkinned(platform::MessageKind::Error,

@@ -17,10 +17,13 @@ class Connection;
 class EventSettings;
 }  // namespace store
 
+namespace pool {
+class PhotoImport;
+}
+
 namespace options {
 
 class ImportProgressDialog;
-class PhotoImport;
 class PhotoList;
 
 // The page "照片抽奖选项": the photo folder, how photos show and the congratulation words. Its lower part,
@@ -49,7 +52,7 @@ public:
     // The empty panel under the options, laid out top to bottom, for the photo import and list.
     QWidget* photoListArea() const { return photoListArea_; }
     PhotoList* photoList() const { return photoList_; }
-    PhotoImport* photoImport() const { return import_; }
+    pool::PhotoImport* photoImport() const { return import_; }
     // Opened with the dialog, for its whole life.
     bool openPhotoList();
 
@@ -81,7 +84,7 @@ private:
     QWidget* photoListArea_;
     QPushButton* importButton_;
     PhotoList* photoList_;
-    PhotoImport* import_;
+    pool::PhotoImport* import_;
     ImportProgressDialog* progress_ = nullptr;
     std::unique_ptr<platform::BusyCursor> busy_;
 };

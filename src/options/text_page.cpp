@@ -15,9 +15,9 @@
 #include "options/long_work.h"
 #include "options/option_controls.h"
 #include "options/table_model.h"
-#include "options/text_pool.h"
 #include "platform/dialogs.h"
 #include "platform/messages.h"
+#include "pool/text_pool.h"
 #include "store/db_error.h"
 #include "store/desktop_folder.h"
 #include "store/journal.h"
@@ -125,7 +125,7 @@ void TextPage::generateTexts() {
     const QString prefix = prefixEdit_->text();
     const qint64 first = firstNumberEdit_->text().toLongLong();
     const qint64 last = lastNumberEdit_->text().toLongLong();
-    if (generateSpanTooLarge(first, last)) {
+    if (pool::generateSpanTooLarge(first, last)) {
         Messages::showSkinned(platform::MessageKind::Warning,
                               QStringLiteral("起止号间的跨度太大，将耗费太多时间，请减小每次生成的跨度！"));
         return;
@@ -135,7 +135,7 @@ void TextPage::generateTexts() {
     }
     try {
         runLongWork(this, QStringLiteral("正在生成抽奖文字…"), [&](const ProgressFunction& report) {
-            options::generateTexts(connection_, prefix, first, last, report);
+            pool::generateTexts(connection_, prefix, first, last, report);
         });
     } catch (const store::DbError& error) {
         showError(error.message());
@@ -190,11 +190,10 @@ void TextPage::importTextFile() {
     if (!textPoolModel_->savePendingChange()) {
         return;
     }
-    ImportResult result;
+    pool::ImportResult result;
     try {
-        runLongWork(this, QStringLiteral("正在导入文本文件…"), [&](const ProgressFunction& report) {
-            result = options::importTextFile(connection_, path, report);
-        });
+        runLongWork(this, QStringLiteral("正在导入文本文件…"),
+                    [&](const ProgressFunction& report) { result = pool::importTextFile(connection_, path, report); });
     } catch (const store::DbError& error) {
         showError(error.message());
         return;

@@ -8,9 +8,9 @@
 #include <memory>
 
 #include "options/options_dialog.h"
-#include "options/photo_import.h"
 #include "options/photo_list.h"
 #include "options/photo_page.h"
+#include "pool/photo_import.h"
 #include "support/fake_media_player.h"
 #include "support/photos.h"
 #include "support/temp_event.h"
@@ -26,7 +26,7 @@ struct PhotoEvent : TempEvent {
 
     options::PhotoPage* page() const { return dialog->photoPage(); }
     options::PhotoList* list() const { return page()->photoList(); }
-    options::PhotoImport* import() const { return page()->photoImport(); }
+    pool::PhotoImport* import() const { return page()->photoImport(); }
     template <typename T>
     T* child(const char* name) const {
         T* found = dialog->findChild<T*>(QString::fromLatin1(name));
@@ -46,7 +46,7 @@ struct PhotoEvent : TempEvent {
     bool runImport(const QString& folderText, bool compress = true) const {
         child<QLineEdit>("photoFolderEdit")->setText(folderText);
         child<QCheckBox>("autoCompressCheck")->setChecked(compress);
-        QSignalSpy finished(import(), &options::PhotoImport::finished);
+        QSignalSpy finished(import(), &pool::PhotoImport::finished);
         child<QPushButton>("importPhotosButton")->click();
         return import()->isRunning() && finished.wait(120000);
     }

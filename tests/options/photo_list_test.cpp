@@ -7,12 +7,12 @@
 
 #include "options/db_grid.h"
 #include "options/db_navigator.h"
-#include "options/photo_import.h"
 #include "options/photo_list.h"
 #include "options/photo_preview.h"
 #include "options/table_model.h"
 #include "photo_event.h"
 #include "platform/messages.h"
+#include "pool/photo_import.h"
 #include "support/photos.h"
 
 using platform::Messages;
@@ -29,7 +29,7 @@ QString countText(int count) {
 // An event whose photo list holds rows made by hand: copies in TempPhoto, sources elsewhere.
 struct ListEvent : PhotoEvent {
     QString copy(const QString& name) {
-        const QString tempFolder = options::PhotoImport::copyFolder(path());
+        const QString tempFolder = pool::PhotoImport::copyFolder(path());
         QDir().mkpath(tempFolder);
         if (!testing::writePhoto(tempFolder + name, Qt::red)) {
             qFatal("cannot write the fixture");

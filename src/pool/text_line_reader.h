@@ -4,41 +4,7 @@
 #include <QString>
 #include <QStringDecoder>
 
-#include "options/long_work.h"
-
-namespace store {
-class Connection;
-}
-
-namespace options {
-
-// The generator makes at most this span + 1 entries in one run.
-inline constexpr qint64 kMaxGenerateSpan = 10000;
-
-struct TextPoolResult {
-    qint64 inserted = 0;
-    qint64 refused = 0;  // entries the database would not take; skipped, the rest went on
-};
-
-struct GenerateResult : TextPoolResult {
-    bool spanTooLarge = false;  // nothing was written
-};
-
-struct ImportResult : TextPoolResult {
-    bool missing = false;  // no such file; nothing was written
-    QString readError;     // reading failed part-way; the entries before it stay
-};
-
-bool generateSpanTooLarge(qint64 first, qint64 last);
-
-// Adds prefix + each number from first to last (none when last < first) to the text pool.
-// Throws store::DbError when the database cannot be opened at all.
-GenerateResult generateTexts(store::Connection& connection, const QString& prefix, qint64 first, qint64 last,
-                             const ProgressFunction& progress = {});
-
-// Adds each line of a text file to the text pool, blanks and empty lines included.
-// Throws store::DbError when the database cannot be opened at all.
-ImportResult importTextFile(store::Connection& connection, const QString& path, const ProgressFunction& progress = {});
+namespace pool {
 
 // Reads a text file one line at a time. Line ends are CR LF, LF or a lone CR; the last line needs none.
 // The encoding is UTF-8 (with or without BOM), UTF-16 with BOM, and otherwise GB18030, the code page of files
@@ -74,4 +40,4 @@ private:
     bool skipLineFeed_ = false;  // the previous line ended in CR; an LF right after it belongs to it
 };
 
-}  // namespace options
+}  // namespace pool

@@ -1,4 +1,4 @@
-#include "options/photo_import.h"
+#include "pool/photo_import.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -12,7 +12,7 @@
 #include "store/query.h"
 #include "store/statements.h"
 
-namespace options {
+namespace pool {
 
 namespace st = store::statements;
 
@@ -46,14 +46,6 @@ QString problemText(imaging::ImageError error) {
 }
 
 }  // namespace
-
-QString photoHintText() {
-    return QStringLiteral("提示：抽奖照片必须为JPG格式，扩展名必须为jpg");
-}
-
-QString photoCountText(qint64 count) {
-    return photoHintText() + QStringLiteral("  当前照片数量：") + QString::number(count) + QStringLiteral("张");
-}
 
 PhotoImport::PhotoImport(store::Connection& connection, const QString& appPath, QObject* parent)
     : QObject(parent), connection_(connection), appPath_(appPath) {
@@ -310,4 +302,4 @@ void PhotoImport::finish(bool cancelled) {
     Q_EMIT finished(cancelled);
 }
 
-}  // namespace options
+}  // namespace pool

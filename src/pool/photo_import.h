@@ -13,11 +13,7 @@ namespace store {
 class Connection;
 }
 
-namespace options {
-
-// The photo count text of the photo page, and the bare hint it shows after the list was emptied.
-QString photoCountText(qint64 count);
-QString photoHintText();
+namespace pool {
 
 // Turns a folder's JPEG files into rows of the photo pool. Large photos are reduced on a pool of worker
 // threads (every core) into TempPhoto, while the rows are written on the caller's thread in the order of the
@@ -101,4 +97,4 @@ private:
     bool cancelled_ = false;
 };
 
-}  // namespace options
+}  // namespace pool

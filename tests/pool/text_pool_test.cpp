@@ -2,10 +2,11 @@
 #include <QStringEncoder>
 #include <QTest>
 
-#include "options/text_pool.h"
+#include "pool/text_line_reader.h"
+#include "pool/text_pool.h"
 #include "support/temp_event.h"
 
-using namespace options;
+using namespace pool;
 
 namespace {
 

@@ -2,24 +2,17 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QImage>
-#include <QLabel>
-#include <QLineEdit>
+#include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
 
 #include "imaging/jpeg_fixtures.h"
 #include "imaging/photo_reducer.h"
-#include "options/import_progress_dialog.h"
-#include "options/photo_import.h"
-#include "options/photo_list.h"
-#include "options/photo_preview.h"
-#include "options/table_model.h"
-#include "photo_event.h"
-#include "platform/dialogs.h"
-#include "platform/messages.h"
+#include "pool/photo_import.h"
+#include "support/photos.h"
+#include "support/temp_event.h"
 
-using options::PhotoImport;
-using platform::Messages;
-using testing::PhotoEvent;
+using pool::PhotoImport;
 
 namespace {
 
@@ -35,10 +28,6 @@ void writeJpegOfSize(const QString& path, qint64 bytes) {
     QVERIFY(testing::writeBytes(path, jpeg));
 }
 
-QString doneText(qint64 count) {
-    return QStringLiteral("导入完毕!当前共有%1张照片").arg(count);
-}
-
 // Everything under a folder with its content hash, to show that an import wrote nothing there.
 QMap<QString, QByteArray> snapshot(const QString& folder) {
     QMap<QString, QByteArray> files;
@@ -51,14 +40,42 @@ QMap<QString, QByteArray> snapshot(const QString& folder) {
     return files;
 }
 
+// An event folder with an import on its database, run to its end from the event loop.
+struct ImportEvent : testing::TempEvent {
+    // A folder inside the event folder (made when missing), ending in "/".
+    QString folder(const QString& name) const {
+        QDir().mkpath(file(name));
+        return file(name) + QLatin1Char('/');
+    }
+
+    // Imports the folder's listing; false when the import did not start or did not finish.
+    bool run(const QString& folder, bool compress = true) {
+        import.setCompress(compress);
+        QSignalSpy finished(&import, &PhotoImport::finished);
+        return import.start(PhotoImport::findJpegFiles(folder)) && finished.wait(120000);
+    }
+
+    QList<QVariantList> photoRows() { return rows(QStringLiteral("select xm,filename,class from photo order by id")); }
+    QStringList names() {
+        QStringList names;
+        for (const QVariantList& row : photoRows()) {
+            names.append(row.at(0).toString());
+        }
+        return names;
+    }
+    QStringList copies() const {
+        return QDir(file(QStringLiteral("TempPhoto"))).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+
+    PhotoImport import{data.connection, path()};
+};
+
 }  // namespace
 
 class PhotoImportTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void init() { testing::resetDialogs(); }
-
     // "*.jpg" in any letter case, hidden files too, links that lead nowhere (so they get their line), no
     // folders and nothing below them; sorted by name.
     void listing() {
@@ -94,56 +111,45 @@ private Q_SLOTS:
         QCOMPARE(PhotoImport::candidateName(path), name);
     }
 
-    void folderRefusals() {
-        PhotoEvent e;
-        QVERIFY(!e.runImport(e.file(QStringLiteral("nowhere"))));
-        QVERIFY(!e.runImport(e.folder(QStringLiteral("empty"))));
-        QCOMPARE(Messages::recordedTexts(),
-                 QStringList({QStringLiteral("照片文件夹不存在!"), QStringLiteral("没有发现jpg格式的照片文件!")}));
-        QCOMPARE(e.scalar(QStringLiteral("select count(*) from photo")), 0);
-    }
-
-    // Rows in listing order named before the first dot, each showing its own reduced copy; with or without
-    // the trailing separator the same files go in, and a second import doubles the rows but not the copies.
+    // Rows in listing order named before the first dot, each showing its own reduced copy; a second import
+    // doubles the rows but not the copies.
     void importsReducedCopies() {
-        PhotoEvent e;
+        ImportEvent e;
         const QString in = e.folder(QStringLiteral("in"));
         QVERIFY(testing::writePhoto(in + QStringLiteral("王 芳.2023.jpg"), Qt::red, QSize(1600, 1200)));
         QVERIFY(testing::writePhoto(in + QStringLiteral("Ann.JPG"), Qt::blue, QSize(300, 400)));
-        QVERIFY(testing::writeBytes(e.file(QStringLiteral("error.txt")), "earlier"));
 
-        QVERIFY(e.runImport(in.chopped(1)));
+        QSignalSpy saved(&e.import, &PhotoImport::rowsSaved);
+        QVERIFY(e.run(in));
         const QList<QVariantList> rows = e.photoRows();
         QCOMPARE(rows.size(), 2);
         QCOMPARE(rows.at(0).at(0).toString(), QStringLiteral("Ann"));
         QCOMPARE(rows.at(1).at(0).toString(), QStringLiteral("王 芳"));
-        const QString temp = options::PhotoImport::copyFolder(e.path());
+        const QString temp = PhotoImport::copyFolder(e.path());
         QCOMPARE(rows.at(0).at(1).toString(), temp + imaging::reducedCopyName(in + QStringLiteral("Ann.JPG")));
         QVERIFY(rows.at(1).at(2).isNull());
         QCOMPARE(QImage(rows.at(1).at(1).toString()).size(), QSize(640, 480));  // reduced
         QCOMPARE(QImage(rows.at(0).at(1).toString()).size(), QSize(300, 400));  // never enlarged
-        QCOMPARE(Messages::recordedTexts(), QStringList{doneText(2)});
-        QCOMPARE(e.list()->countLabel()->text(),
-                 QStringLiteral("提示：抽奖照片必须为JPG格式，扩展名必须为jpg  当前照片数量：2张"));
-        QCOMPARE(fileBytes(e.file(QStringLiteral("error.txt"))), QByteArray("earlier"));  // untouched
-        QVERIFY(platform::Shell::opened().isEmpty());
+        QVERIFY(e.import.errorLog().isEmpty());
+        QVERIFY(!saved.isEmpty());
+        QCOMPARE(saved.last().at(0).toInt(), 2);
+        QCOMPARE(saved.last().at(1).toInt(), 2);
+        QCOMPARE(saved.last().at(2).toString(), in + QStringLiteral("王 芳.2023.jpg"));
+        QCOMPARE(e.import.filesDone(), 2);
 
-        QVERIFY(e.runImport(in));
+        QVERIFY(e.run(in));
         QCOMPARE(e.photoRows().size(), 4);
         QCOMPARE(e.photoRows().at(2).at(1), rows.at(0).at(1));
         QCOMPARE(e.copies().size(), 2);
-        // The newest row is the list's current one, its picture in the preview.
-        QCOMPARE(e.list()->photoModel()->currentRow(), 3);
-        QCOMPARE(e.list()->preview()->fileName(), rows.at(1).at(1).toString());
     }
 
     // Sources of one name in two folders get copies of their own; each row shows its own person.
     void sameNameInTwoFoldersKeepsTwoCopies() {
-        PhotoEvent e;
+        ImportEvent e;
         QVERIFY(testing::writePhoto(e.folder(QStringLiteral("a")) + QStringLiteral("李雷.jpg"), Qt::red));
         QVERIFY(testing::writePhoto(e.folder(QStringLiteral("b")) + QStringLiteral("李雷.jpg"), Qt::blue));
-        QVERIFY(e.runImport(e.folder(QStringLiteral("a"))));
-        QVERIFY(e.runImport(e.folder(QStringLiteral("b"))));
+        QVERIFY(e.run(e.folder(QStringLiteral("a"))));
+        QVERIFY(e.run(e.folder(QStringLiteral("b"))));
         const QList<QVariantList> rows = e.photoRows();
         QCOMPARE(rows.size(), 2);
         QVERIFY(rows.at(0).at(1) != rows.at(1).at(1));
@@ -156,11 +162,11 @@ private Q_SLOTS:
 
     // A phone photo stored on its side with an EXIF orientation comes out upright.
     void exifOrientationIsApplied() {
-        PhotoEvent e;
+        ImportEvent e;
         const QString in = e.folder(QStringLiteral("in"));
         const QByteArray stored = fixtures::encoded(fixtures::quadrants(QSize(1200, 800)));
         QVERIFY(testing::writeBytes(in + QStringLiteral("phone.jpg"), fixtures::withOrientation(stored, 6)));
-        QVERIFY(e.runImport(in));
+        QVERIFY(e.run(in));
         const QImage copy(e.photoRows().first().at(1).toString());
         QCOMPARE(copy.size(), QSize(426, 640));
         // Turned a quarter clockwise: the stored bottom-left corner is now top left.
@@ -178,38 +184,27 @@ private Q_SLOTS:
 
     void oversizeThreshold() {
         QFETCH(bool, compress);
-        PhotoEvent e;
+        ImportEvent e;
         QVERIFY(testing::writeBytes(e.file(QStringLiteral("TempPhoto")), "not a folder"));
         const QString in = e.folder(QStringLiteral("in"));
         writeJpegOfSize(in + QStringLiteral("exact.jpg"), 100000);
         writeJpegOfSize(in + QStringLiteral("over.jpg"), 100001);
-        QVERIFY(e.runImport(in, compress));
+        QVERIFY(e.run(in, compress));
         const QList<QVariantList> rows = e.photoRows();
         QCOMPARE(rows.size(), 2);
         QCOMPARE(rows.at(0).at(1).toString(), in + QStringLiteral("exact.jpg"));
         QCOMPARE(rows.at(1).at(1).toString(), in + QStringLiteral("over.jpg"));
-        const QString logFile = e.file(QStringLiteral("error.txt"));
-        if (!compress) {
-            QCOMPARE(Messages::recordedTexts(), QStringList{doneText(2)});
-            QVERIFY(!QFile::exists(logFile));
-            return;
-        }
         const QString line = QStringLiteral("文件") + in + QStringLiteral("over.jpg") +
                              QStringLiteral(
                                  "体积超过100k，且没有压缩成功,建议用本软件集成的工具软件压缩后再导入，否则，"
                                  "会导致图片滚动速度降低！");
-        QCOMPARE(e.import()->errorLog(), QStringList{line});
-        QCOMPARE(Messages::recordedTexts(), QStringList{QStringLiteral("导入照片文件时发生错误!")});
-        QCOMPARE(fileBytes(logFile), line.toUtf8() + "\r\n");
-        QCOMPARE(platform::Shell::opened(), QStringList{logFile});
-        QCOMPARE(e.list()->countLabel()->text(),
-                 QStringLiteral("提示：抽奖照片必须为JPG格式，扩展名必须为jpg  当前照片数量：2张"));
+        QCOMPARE(e.import.errorLog(), compress ? QStringList{line} : QStringList());
     }
 
     // Every bad file gets its line or goes in correctly, every good one goes in, the import ends, and nothing
-    // outside TempPhoto is written but the problem list.
+    // outside TempPhoto is written.
     void badInput() {
-        PhotoEvent e;
+        ImportEvent e;
         const QString in = e.folder(QStringLiteral("in"));
         const QByteArray jpeg = fixtures::encoded(fixtures::quadrants(QSize(400, 300)));
         QVERIFY(testing::writeBytes(in + QStringLiteral("empty.jpg"), {}));
@@ -226,16 +221,12 @@ private Q_SLOTS:
         QVERIFY(QFile::link(e.path() + QStringLiteral("nowhere.jpg"), in + QStringLiteral("dangling.jpg")));
         const QMap<QString, QByteArray> before = snapshot(in);
 
-        QVERIFY(e.runImport(in));
-        QStringList names;
-        for (const QVariantList& row : e.photoRows()) {
-            names.append(row.at(0).toString());
-        }
-        QCOMPARE(names, QStringList({QStringLiteral("a"), QStringLiteral("png"), QStringLiteral("张 三")}));
+        QVERIFY(e.run(in));
+        QCOMPARE(e.names(), QStringList({QStringLiteral("a"), QStringLiteral("png"), QStringLiteral("张 三")}));
         auto line = [&](const QString& file, const QString& why) -> QString {
             return QStringLiteral("导入照片文件") + in + file + QStringLiteral("时发生错误,错误信息：") + why;
         };
-        const QStringList log = e.import()->errorLog();
+        const QStringList log = e.import.errorLog();
         QCOMPARE(log.size(), 6);
         QCOMPARE(log.at(0), line(QStringLiteral("cut.jpg"), QStringLiteral("图片已损坏或不完整")));
         QCOMPARE(log.at(1), line(QStringLiteral("dangling.jpg"), QStringLiteral("链接指向的文件不存在")));
@@ -243,65 +234,74 @@ private Q_SLOTS:
         QCOMPARE(log.at(3), line(QStringLiteral("huge.jpg"), QStringLiteral("图片像素过多，无法处理")));
         QCOMPARE(log.at(4), line(QStringLiteral("loop.jpg"), QStringLiteral("链接指向的文件不存在")));
         // The refused row names the copy it would have shown; that copy is not left behind.
-        const QString longCopy = options::PhotoImport::copyFolder(e.path()) +
-                                 imaging::reducedCopyName(in + longName + QStringLiteral(".jpg"));
+        const QString longCopy =
+            PhotoImport::copyFolder(e.path()) + imaging::reducedCopyName(in + longName + QStringLiteral(".jpg"));
         QVERIFY2(
             log.at(5).startsWith(QStringLiteral("导入照片文件") + longCopy + QStringLiteral("时发生错误,错误信息：")),
             qPrintable(log.at(5)));
         QVERIFY(!QFile::exists(longCopy));
         QCOMPARE(e.copies().size(), 3);
         QCOMPARE(snapshot(in), before);
-        QCOMPARE(Messages::recordedTexts(), QStringList{QStringLiteral("导入照片文件时发生错误!")});
     }
 
     void unreadableFileGetsItsLine() {
-        PhotoEvent e;
+        ImportEvent e;
         const QString in = e.folder(QStringLiteral("in"));
         QVERIFY(testing::writePhoto(in + QStringLiteral("locked.jpg"), Qt::red));
         QFile::setPermissions(in + QStringLiteral("locked.jpg"), QFileDevice::Permissions());
         if (QFile(in + QStringLiteral("locked.jpg")).open(QIODevice::ReadOnly)) {
             QSKIP("this user reads every file");
         }
-        QVERIFY(e.runImport(in));
-        QCOMPARE(e.import()->errorLog(), QStringList{QStringLiteral("导入照片文件") + in +
-                                                     QStringLiteral("locked.jpg时发生错误,错误信息：无法读取文件")});
+        QVERIFY(e.run(in));
+        QCOMPARE(e.import.errorLog(), QStringList{QStringLiteral("导入照片文件") + in +
+                                                  QStringLiteral("locked.jpg时发生错误,错误信息：无法读取文件")});
         QCOMPARE(e.photoRows().size(), 0);
     }
 
-    // While the import runs the progress box shows files done of the total and the count label moves; Cancel
-    // lets the files in flight finish, and every row saved so far stays with its copy.
+    // Rows are saved in listing order while the reduction runs on its threads; a second start is refused
+    // meanwhile. Cancel lets the files in flight finish, and every row saved so far stays with its copy.
     void progressAndCancel() {
-        PhotoEvent e;
+        ImportEvent e;
         const QString in = e.folder(QStringLiteral("in"));
         constexpr int kFiles = 24;
         for (int i = 0; i < kFiles; ++i) {
             QVERIFY(testing::writePhoto(in + QStringLiteral("p%1.jpg").arg(i, 2, 10, QLatin1Char('0')),
                                         QColor::fromHsv(i * 15, 200, 200), QSize(1600, 1200)));
         }
-        e.import()->setThreadCount(1);
-        QStringList progressTexts;
-        QStringList countTexts;
-        bool cancelled = false;
-        connect(e.import(), &PhotoImport::rowsSaved, this, [&](int done) {
-            auto* progress = e.dialog->window()->findChild<options::ImportProgressDialog*>();
-            QVERIFY(progress && progress->isVisible());
-            progressTexts.append(progress->findChild<QLabel*>(QStringLiteral("importCountLabel"))->text());
-            countTexts.append(e.list()->countLabel()->text());
-            if (done >= 2 && !cancelled) {
-                cancelled = true;
-                progress->findChild<QPushButton*>(QStringLiteral("cancelImportButton"))->click();
+        e.import.setThreadCount(1);
+        QList<int> done;
+        connect(&e.import, &PhotoImport::rowsSaved, this, [&](int count, int total, const QString& lastFile) {
+            QCOMPARE(total, kFiles);
+            QCOMPARE(lastFile, PhotoImport::findJpegFiles(in).at(count - 1));
+            QCOMPARE(e.scalar(QStringLiteral("select count(*) from photo")), qint64{count});
+            QVERIFY(!e.import.start({}));
+            done.append(count);
+            if (count >= 2) {
+                e.import.cancel();
             }
         });
-        QVERIFY(e.runImport(in));
-        QCOMPARE(progressTexts.first(), QStringLiteral("正在导入照片：1 / 24"));
-        QVERIFY(countTexts.first().endsWith(QStringLiteral("当前照片数量：1张")));
+        QSignalSpy finished(&e.import, &PhotoImport::finished);
+        QVERIFY(e.run(in));
+        QCOMPARE(finished.first().at(0).toBool(), true);
+        QCOMPARE(done.first(), 1);
+        QVERIFY(std::is_sorted(done.cbegin(), done.cend()));
         const int saved = static_cast<int>(e.photoRows().size());
         QVERIFY2(saved >= 2 && saved < kFiles, qPrintable(QString::number(saved)));
-        QCOMPARE(saved, e.import()->filesDone());
+        QCOMPARE(saved, e.import.filesDone());
+        QCOMPARE(saved, done.last());
         QCOMPARE(e.copies().size(), saved);
-        QCOMPARE(Messages::recordedTexts(), QStringList{QStringLiteral("导入已取消!当前共有%1张照片").arg(saved)});
-        QVERIFY(!e.dialog->window()->findChild<options::ImportProgressDialog*>() ||
-                !e.dialog->window()->findChild<options::ImportProgressDialog*>()->isVisible());
+        QVERIFY(!e.import.isRunning());
+    }
+
+    // The problem list as the operator's text viewer reads it; a place it cannot be written says why.
+    void errorLogFile() {
+        testing::TempEvent event;
+        const QString path = event.file(QStringLiteral("error.txt"));
+        QVERIFY(PhotoImport::writeErrorLog(path, {QStringLiteral("第一行"), QStringLiteral("second")}));
+        QCOMPARE(fileBytes(path), QStringLiteral("第一行\r\nsecond\r\n").toUtf8());
+        QString error;
+        QVERIFY(!PhotoImport::writeErrorLog(event.file(QStringLiteral("none/error.txt")), {}, &error));
+        QVERIFY(!error.isEmpty());
     }
 };
 

@@ -6,8 +6,8 @@
 #include <QTest>
 
 #include "imaging/image_decoder.h"
-#include "options/text_pool.h"
 #include "platform/messages.h"
+#include "pool/text_pool.h"
 #include "store/connection.h"
 #include "store/db_error.h"
 #include "store/event_folder_check.h"
@@ -152,7 +152,7 @@ private Q_SLOTS:
     // A text list: every line is taken exactly or refused with a count; a missing file writes nothing.
     void textImport_data() {
         QTest::addColumn<QByteArray>("content");
-        QTest::addColumn<QStringList>("pool");
+        QTest::addColumn<QStringList>("entries");
         QTest::addColumn<qint64>("refused");
         QTest::newRow("names with quotes, controls and CJK")
             << QByteArray("O'Neil\r\n\"引号\"\r\n制表\t符\r\n")
@@ -167,24 +167,24 @@ private Q_SLOTS:
 
     void textImport() {
         QFETCH(QByteArray, content);
-        QFETCH(QStringList, pool);
+        QFETCH(QStringList, entries);
         QFETCH(qint64, refused);
         testing::TempEvent event;
         const QString file = event.file(QStringLiteral("list.txt"));
         writeAll(file, content);
-        const options::ImportResult result = options::importTextFile(event.data.connection, file);
+        const pool::ImportResult result = pool::importTextFile(event.data.connection, file);
         QCOMPARE(result.refused, refused);
         QStringList stored;
         for (const QVariantList& row : event.rows(QStringLiteral("select wz from wz order by id"))) {
             stored.append(row.first().toString());
         }
-        QCOMPARE(stored, pool);
+        QCOMPARE(stored, entries);
     }
 
     void textImportOfAMissingFileOrAFolder() {
         testing::TempEvent event;
-        QVERIFY(options::importTextFile(event.data.connection, event.file(QStringLiteral("none.txt"))).missing);
-        const options::ImportResult folder = options::importTextFile(event.data.connection, event.path());
+        QVERIFY(pool::importTextFile(event.data.connection, event.file(QStringLiteral("none.txt"))).missing);
+        const pool::ImportResult folder = pool::importTextFile(event.data.connection, event.path());
         QVERIFY(folder.missing || !folder.readError.isEmpty());
         QCOMPARE(event.scalar(QStringLiteral("select count(*) from wz")), 0);
     }
