@@ -23,10 +23,7 @@
 #include <cstdio>
 
 #include "demo/demo_event.h"
-#include "draw/draw_cycle.h"
-#include "draw/photo_draw.h"
-#include "draw/prize_levels.h"
-#include "draw/text_draw.h"
+#include "draw/draw_session.h"
 #include "platform/messages.h"
 #include "quiet_screen.h"
 #include "store/db_error.h"
@@ -99,7 +96,7 @@ struct Child {
     // row, texts in and out of the pool, and a blank one.
     void addPresets() {
         store::Connection& c = database.connection;
-        const QStringList levels = prizeLevels.fillPrizeLevels();
+        const QStringList levels = session.levels.fillPrizeLevels();
         const auto files = rows(c, QStringLiteral("select filename from photo order by random() limit 12"));
         for (const QVariantList& row : files) {
             const QString level = levels.at(int(random.bounded(levels.size())));
@@ -126,8 +123,8 @@ struct Child {
 
     bool enoughLeft() {
         // A stop may need a fresh candidate for a place its preset person held, so a few spare ones stay.
-        const char* sql = values.drawMode == 0 ? "select count(*) from photo where class is null"
-                                               : "select count(*) from wz where prize is null";
+        const char* sql = values.drawMode == store::DrawMode::Photos ? "select count(*) from photo where class is null"
+                                                                     : "select count(*) from wz where prize is null";
         return scalar(database.connection, QString::fromLatin1(sql)) > 12;
     }
 
@@ -140,49 +137,50 @@ struct Child {
 
     // One draw: arm, start (trying smaller numbers when the quota refuses), a few roll steps, stop.
     void drawOnce() {
-        values.drawMode = int(random.bounded(2));
+        values.drawMode = store::drawModeFromStored(int(random.bounded(2)));
         if (!enoughLeft()) {
-            values.drawMode = 1 - values.drawMode;
+            values.drawMode =
+                values.drawMode == store::DrawMode::Photos ? store::DrawMode::Texts : store::DrawMode::Photos;
             if (!enoughLeft()) {
                 QThread::msleep(1000);  // nothing left to draw: wait for the kill
                 return;
             }
         }
-        const QStringList levels = prizeLevels.fillPrizeLevels();
-        screen.level = levels.at(int(random.bounded(levels.size())));
-        const int most = values.drawMode == 0 ? 6 : 10;
-        screen.perDraw = 1 + int(random.bounded(most));
-        values.photoNumber = std::min(screen.perDraw, 6);
-        cycle.handleKey(QChar(13));
+        const QStringList levels = session.levels.fillPrizeLevels();
+        const QString level = levels.at(int(random.bounded(levels.size())));
+        const int count = 1 + int(random.bounded(draw::mostPerDraw(values.drawMode)));
+        cycle.setRequest({level, count, draw::kFastestRollMs});
+        cycle.handleKey(draw::DrawKey::Next);
         if (cycle.state() != State::Armed) {
             return;
         }
         while (!cycle.startRoll()) {
-            if (screen.perDraw == 1) {
+            if (cycle.request().count == 1) {
                 return;  // this level is full: another one next time
             }
-            screen.perDraw = 1;
-            values.photoNumber = 1;
+            cycle.setRequest({level, 1, draw::kFastestRollMs});
         }
         const int steps = 1 + int(random.bounded(3));
         for (int i = 0; i < steps; ++i) {
-            cycle.rollStep();
+            session.pacer.stepNow();
         }
-        const int places = values.drawMode == 0 ? photos.shownCount() : int(texts.shownTexts().size());
-        const QByteArray mode = QByteArray::number(values.drawMode);
-        report("S " + mode + ' ' + hex(screen.level) + ' ' + QByteArray::number(places));
+        const int places =
+            values.drawMode == store::DrawMode::Photos ? photos.shownCount() : int(texts.shownTexts().size());
+        const QByteArray mode = QByteArray::number(store::storedDrawMode(values.drawMode));
+        report("S " + mode + ' ' + hex(level) + ' ' + QByteArray::number(places));
         platform::Messages::clearRecorded();
-        cycle.handleKey(QChar(32));
-        if (!platform::Messages::recorded().isEmpty()) {
+        screen.told.clear();
+        cycle.handleKey(draw::DrawKey::StartStop);
+        if (!platform::Messages::recorded().isEmpty() || !screen.told.isEmpty()) {
             report("F");
             return;
         }
-        QByteArray line = "C " + mode + ' ' + hex(screen.level);
+        QByteArray line = "C " + mode + ' ' + hex(level);
         line += ' ' +
                 QByteArray::number(scalar(database.connection, QStringLiteral("select count(*) from zb where done=1")));
         line += ' ' + QByteArray::number(
                           scalar(database.connection, QStringLiteral("select count(*) from zb1 where done=1")));
-        if (values.drawMode == 0) {
+        if (values.drawMode == store::DrawMode::Photos) {
             for (int i = 0; i < photos.shownCount(); ++i) {
                 line += ' ' + QByteArray::number(photos.id(i));
             }
@@ -213,10 +211,10 @@ struct Child {
     store::EventDatabase database;
     store::EventSettings settings;
     bench::QuietScreen screen;
-    draw::PhotoDraw photos{database.connection, screen, values};
-    draw::TextDraw texts{database.connection, screen, values};
-    draw::PrizeLevels prizeLevels{database.connection, values};
-    draw::DrawCycle cycle{database.connection, screen, photos, texts, prizeLevels, values};
+    draw::DrawSession session{database.connection, screen, values};
+    draw::PhotoDraw& photos = session.photos;
+    draw::TextDraw& texts = session.texts;
+    draw::DrawCycle& cycle = session.cycle;
     int round = 0;
 };
 
@@ -310,20 +308,19 @@ Winners textWinners(store::Connection& c) {
     return w;
 }
 
-void checkDatabase(const QString& folder, const ChildReport& report, Tally* tally, QStringList* notes) {
-    store::Connection c;
-    c.setConnectionString(store::eventConnectionString(store::withTrailingSeparator(folder)));
-    try {
-        const auto integrity = rows(c, QStringLiteral("pragma integrity_check"));
-        if (integrity.size() != 1 || integrity.first().first().toString() != QLatin1String("ok")) {
-            ++tally->corrupt;
-            notes->append(QStringLiteral("integrity check failed"));
-            return;
-        }
-        const Winners winners[2] = {photoWinners(c), textWinners(c)};
-        QSet<QByteArray> committed[2];
-        const Stop* lastCommitted = nullptr;
-        const Stop* inFlight = nullptr;
+// What the database holds, checked against what the child reported, one rule at a time.
+struct DatabaseCheck {
+    store::Connection& c;
+    const ChildReport& report;
+    Tally* tally;
+    QStringList* notes;
+    Winners winners[2];
+    QSet<QByteArray> committed[2];
+    const Stop* lastCommitted = nullptr;
+    const Stop* inFlight = nullptr;
+
+    // Every committed stop is there whole, with as many winners as places, and nobody won twice.
+    void committedStops() {
         for (const Stop& stop : report.stops) {
             if (!stop.committed) {
                 inFlight = &stop;
@@ -353,51 +350,56 @@ void checkDatabase(const QString& folder, const ChildReport& report, Tally* tall
                                   .arg(stop.places));
             }
         }
-        // Winners nobody reported can only be the stop in flight, whole.
+    }
+
+    // Winners nobody reported can only be the stop in flight, whole.
+    void unreportedWinners(int mode) {
+        QSet<QString> extraPeople;
+        bool foreignLevel = false;
+        for (auto it = winners[mode].levelOf.constBegin(); it != winners[mode].levelOf.constEnd(); ++it) {
+            if (!committed[mode].contains(it.key())) {
+                extraPeople.insert(QString::fromLatin1(it.key()));
+                foreignLevel = foreignLevel || !inFlight || inFlight->mode != mode || it.value() != inFlight->level;
+            }
+        }
+        if (mode == 0 && !extraPeople.isEmpty()) {
+            // Several rows of one person count once.
+            QSet<QString> files;
+            for (const QString& id : extraPeople) {
+                files.insert(rows(c, QStringLiteral("select filename from photo where id=?"), {id.toLongLong()})
+                                 .first()
+                                 .first()
+                                 .toString());
+            }
+            extraPeople = files;
+        }
+        if (extraPeople.isEmpty()) {
+            return;
+        }
+        if (foreignLevel || extraPeople.size() != inFlight->places) {
+            ++tally->partial;
+            notes->append(QStringLiteral("mode %1: %2 unreported winners, the stop in flight had %3 places")
+                              .arg(mode)
+                              .arg(extraPeople.size())
+                              .arg(inFlight ? inFlight->places : -1));
+        } else {
+            ++tally->inFlightCommitted;
+        }
+    }
+
+    bool inFlightFound() const {
+        bool found = false;
         for (int mode = 0; mode < 2; ++mode) {
-            QSet<QString> extraPeople;
-            bool foreignLevel = false;
             for (auto it = winners[mode].levelOf.constBegin(); it != winners[mode].levelOf.constEnd(); ++it) {
-                if (!committed[mode].contains(it.key())) {
-                    extraPeople.insert(QString::fromLatin1(it.key()));
-                    foreignLevel = foreignLevel || !inFlight || inFlight->mode != mode || it.value() != inFlight->level;
-                }
-            }
-            if (mode == 0 && !extraPeople.isEmpty()) {
-                // Several rows of one person count once.
-                QSet<QString> files;
-                for (const QString& id : extraPeople) {
-                    files.insert(rows(c, QStringLiteral("select filename from photo where id=?"), {id.toLongLong()})
-                                     .first()
-                                     .first()
-                                     .toString());
-                }
-                extraPeople = files;
-            }
-            if (extraPeople.isEmpty()) {
-                continue;
-            }
-            if (foreignLevel || extraPeople.size() != inFlight->places) {
-                ++tally->partial;
-                notes->append(QStringLiteral("mode %1: %2 unreported winners, the stop in flight had %3 places")
-                                  .arg(mode)
-                                  .arg(extraPeople.size())
-                                  .arg(inFlight ? inFlight->places : -1));
-            } else {
-                ++tally->inFlightCommitted;
+                found = found || !committed[mode].contains(it.key());
             }
         }
-        bool inFlightFound = false;
-        for (int mode = 0; mode < 2; ++mode) {
-            for (auto it = winners[mode].levelOf.constBegin(); it != winners[mode].levelOf.constEnd(); ++it) {
-                inFlightFound = inFlightFound || !committed[mode].contains(it.key());
-            }
-        }
-        if (inFlight && !inFlightFound) {
-            ++tally->inFlightRolledBack;
-        }
-        // Presets: a used one always has its winner; unless the stop in flight is there, exactly as many are
-        // used as after the last committed stop.
+        return found;
+    }
+
+    // Presets: a used one always has its winner; unless the stop in flight is there, exactly as many are used
+    // as after the last committed stop.
+    void presets(bool inFlightThere) {
         const qint64 photoDone = scalar(c, QStringLiteral("select count(*) from zb where done=1"));
         const qint64 textDone = scalar(c, QStringLiteral("select count(*) from zb1 where done=1"));
         const qint64 orphanPhoto = scalar(c, QStringLiteral("select count(*) from zb where done=1 and not exists "
@@ -414,7 +416,7 @@ void checkDatabase(const QString& folder, const ChildReport& report, Tally* tall
         const qint64 wasPhoto = lastCommitted ? lastCommitted->photoDone : report.photoDone;
         const qint64 wasText = lastCommitted ? lastCommitted->textDone : report.textDone;
         const bool changed = photoDone != wasPhoto || textDone != wasText;
-        if (photoDone < wasPhoto || textDone < wasText || (changed && !inFlightFound)) {
+        if (photoDone < wasPhoto || textDone < wasText || (changed && !inFlightThere)) {
             ++tally->partial;
             notes->append(QStringLiteral("presets used: %1/%2, reported %3/%4")
                               .arg(photoDone)
@@ -422,7 +424,10 @@ void checkDatabase(const QString& folder, const ChildReport& report, Tally* tall
                               .arg(wasPhoto)
                               .arg(wasText));
         }
-        // Nobody twice, no level over its quota.
+    }
+
+    // Nobody twice, no level over its quota.
+    void quotas() {
         for (int mode = 0; mode < 2; ++mode) {
             for (auto it = winners[mode].rowsOf.constBegin(); it != winners[mode].rowsOf.constEnd(); ++it) {
                 if (it.value() > 1) {
@@ -441,6 +446,29 @@ void checkDatabase(const QString& folder, const ChildReport& report, Tally* tall
                 }
             }
         }
+    }
+};
+
+void checkDatabase(const QString& folder, const ChildReport& report, Tally* tally, QStringList* notes) {
+    store::Connection c;
+    c.setConnectionString(store::eventConnectionString(store::withTrailingSeparator(folder)));
+    try {
+        const auto integrity = rows(c, QStringLiteral("pragma integrity_check"));
+        if (integrity.size() != 1 || integrity.first().first().toString() != QLatin1String("ok")) {
+            ++tally->corrupt;
+            notes->append(QStringLiteral("integrity check failed"));
+            return;
+        }
+        DatabaseCheck check{c, report, tally, notes, {photoWinners(c), textWinners(c)}, {}};
+        check.committedStops();
+        check.unreportedWinners(0);
+        check.unreportedWinners(1);
+        const bool inFlightFound = check.inFlightFound();
+        if (check.inFlight && !inFlightFound) {
+            ++tally->inFlightRolledBack;
+        }
+        check.presets(inFlightFound);
+        check.quotas();
     } catch (const store::DbError& error) {
         ++tally->corrupt;
         notes->append(QStringLiteral("database: ") + error.message());

@@ -22,10 +22,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "draw/draw_cycle.h"
-#include "draw/photo_draw.h"
-#include "draw/prize_levels.h"
-#include "draw/text_draw.h"
+#include "draw/draw_session.h"
 #include "platform/messages.h"
 #include "quiet_screen.h"
 #include "store/connection.h"
@@ -110,8 +107,8 @@ struct Result {
 void rollAndTest(int drawMode, int n, int k, qint64 steps, quint32 seed, Result* result) {
     Event event(drawMode);
     drawMode == 0 ? event.addPhotos(n) : event.addTexts(n);
-    event.values.photoNumber = k;
-    draw::PhotoDraw photos(event.database.connection, event.screen, event.values);
+    draw::RollPacer pacer;
+    draw::PhotoDraw photos(event.database.connection, event.screen, pacer);
     draw::TextDraw texts(event.database.connection, event.screen, event.values);
     photos.seedPicks(seed);
     texts.seedPicks(seed);
@@ -130,7 +127,7 @@ void rollAndTest(int drawMode, int n, int k, qint64 steps, quint32 seed, Result*
     for (qint64 step = 0; step < steps; ++step) {
         shown.clear();
         if (drawMode == 0) {
-            photos.rollPhotos();
+            photos.rollPhotos(k);
             for (int i = 0; i < photos.shownCount(); ++i) {
                 shown.push_back(int(photos.id(i) - 1));  // ids start at 1
             }
@@ -201,17 +198,14 @@ void drawWholeEvent(int candidates, quint32 seed, Result* result) {
     for (const auto& [text, level] : presets) {
         event.run(store::Statement(QStringLiteral("insert into zb1(wz,prize) values(?,?)"), {text, level}));
     }
-    draw::PhotoDraw photos(event.database.connection, event.screen, event.values);
-    draw::TextDraw texts(event.database.connection, event.screen, event.values);
-    texts.seedPicks(seed);
-    draw::PrizeLevels prizeLevels(event.database.connection, event.values);
-    draw::DrawCycle cycle(event.database.connection, event.screen, photos, texts, prizeLevels, event.values);
+    draw::DrawSession session(event.database.connection, event.screen, event.values);
+    session.texts.seedPicks(seed);
+    draw::DrawCycle& cycle = session.cycle;
     platform::Messages::setAutomatic(true);
     platform::Messages::clearRecorded();
 
     int stops = 0;
     for (const Level& level : levels) {
-        event.screen.level = level.name;
         for (;;) {
             const qint64 won = event.scalar(QStringLiteral("select count(*) from wz where prize=?"), {level.name});
             const qint64 left = event.scalar(QStringLiteral("select count(*) from wz where prize is null"));
@@ -219,23 +213,23 @@ void drawWholeEvent(int candidates, quint32 seed, Result* result) {
             if (room <= 0 || left == 0) {
                 break;
             }
-            event.screen.perDraw = int(std::min<qint64>(10, room));
-            cycle.handleKey(QChar(13));
-            cycle.handleKey(QChar(32));
-            cycle.rollStep();
-            cycle.handleKey(QChar(32));
+            cycle.setRequest({level.name, int(std::min<qint64>(draw::kMostLines, room)), draw::kFastestRollMs});
+            cycle.handleKey(draw::DrawKey::Next);
+            cycle.handleKey(draw::DrawKey::StartStop);
+            session.pacer.stepNow();
+            cycle.handleKey(draw::DrawKey::StartStop);
             ++stops;
-            if (!platform::Messages::recorded().isEmpty()) {
-                std::printf("event: unexpected message: %s\n",
-                            qPrintable(platform::Messages::recordedTexts().join(u'|')));
+            const QStringList said = platform::Messages::recordedTexts() + event.screen.told;
+            if (!said.isEmpty()) {
+                std::printf("event: unexpected message: %s\n", qPrintable(said.join(u'|')));
                 result->eventOk = false;
                 return;
             }
         }
     }
-    cycle.handleKey(QChar(13));
+    cycle.handleKey(draw::DrawKey::Next);
     const bool nobodyLeft =
-        platform::Messages::recordedTexts() == QStringList{QStringLiteral("没有发现未获奖的人员名单,无法继续抽奖了!")};
+        event.screen.told == QStringList{QStringLiteral("没有发现未获奖的人员名单,无法继续抽奖了!")};
     bool quotas = true;
     for (const Level& level : levels) {
         const qint64 won = event.scalar(QStringLiteral("select count(*) from wz where prize=?"), {level.name});

@@ -13,11 +13,7 @@
 #include <cstdio>
 
 #include "bench_kit.h"
-#include "draw/draw_cycle.h"
-#include "draw/draw_screen.h"
-#include "draw/photo_draw.h"
-#include "draw/prize_levels.h"
-#include "draw/text_draw.h"
+#include "draw/draw_session.h"
 #include "platform/messages.h"
 #include "quiet_screen.h"
 #include "store/connection.h"
@@ -77,12 +73,10 @@ int main(int argc, char* argv[]) {
     data.connection.setConnectionString(store::eventConnectionString(values.appPath));
 
     bench::QuietScreen screen;
-    screen.perDraw = 10;
-    screen.level = QStringLiteral("一等奖");
-    draw::TextDraw text(data.connection, screen, values);
-    draw::PhotoDraw photos(data.connection, screen, values);
-    draw::PrizeLevels levels(data.connection, values);
-    draw::DrawCycle cycle(data.connection, screen, photos, text, levels, values);
+    draw::DrawSession session(data.connection, screen, values);
+    draw::TextDraw& text = session.texts;
+    draw::DrawCycle& cycle = session.cycle;
+    cycle.setRequest({QStringLiteral("一等奖"), draw::kMostLines, draw::kFastestRollMs});
     store::Query naive(&data.connection);
     naive.setStatement(store::Statement(QStringLiteral("insert into jxmc(name,amount) values('一等奖',0)")));
     naive.exec();
@@ -97,9 +91,9 @@ int main(int argc, char* argv[]) {
         print(QStringLiteral("fill N=%1 ms: %2").arg(n).arg(timer.nsecsElapsed() / 1e6, 0, 'f', 1));
 
         timer.restart();
-        cycle.handleKey(QChar(13));
+        cycle.handleKey(draw::DrawKey::Next);
         print(QStringLiteral("text-arm N=%1 ms: %2").arg(n).arg(msSince(timer), 0, 'f', 1));
-        cycle.handleKey(QChar(32));
+        cycle.handleKey(draw::DrawKey::StartStop);
 
         for (int i = 0; i < 50; ++i) {
             text.rollTexts(10);
@@ -136,19 +130,19 @@ int main(int argc, char* argv[]) {
         naiveAtMillion = naiveMedian;
 
         // The stop records the ten texts on screen; the next draw is armed at once.
-        cycle.handleKey(QChar(32));
+        cycle.handleKey(draw::DrawKey::StartStop);
         timer.restart();
-        cycle.handleKey(QChar(13));
+        cycle.handleKey(draw::DrawKey::Next);
         const double afterStop = msSince(timer);
-        cycle.handleKey(QChar(32));
-        cycle.handleKey(QChar(32));
+        cycle.handleKey(draw::DrawKey::StartStop);
+        cycle.handleKey(draw::DrawKey::StartStop);
         writeFromElsewhere(data.connection.connectionString());
         timer.restart();
-        cycle.handleKey(QChar(13));
+        cycle.handleKey(draw::DrawKey::Next);
         const double afterOther = msSince(timer);
-        cycle.handleKey(QChar(32));
+        cycle.handleKey(draw::DrawKey::StartStop);
         text.rollTexts(10);
-        cycle.handleKey(QChar(32));
+        cycle.handleKey(draw::DrawKey::StartStop);
         if (cycle.state() != draw::DrawCycle::State::Idle || text.shownTexts().size() != 10) {
             std::fputs("the draw did not go round\n", stderr);
             return 1;

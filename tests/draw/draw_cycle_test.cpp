@@ -1,10 +1,12 @@
 #include <QDir>
 #include <QTest>
+#include <QTimer>
 
 #include "draw/draw_cycle.h"
 #include "draw/mode_draw.h"
 #include "draw/photo_draw.h"
 #include "draw/prize_levels.h"
+#include "draw/roll_pacer.h"
 #include "platform/messages.h"
 #include "store/db_error.h"
 #include "support/fake_draw_screen.h"
@@ -14,6 +16,7 @@
 using draw::DrawCycle;
 using platform::Messages;
 using State = DrawCycle::State;
+using draw::StartStep;
 
 namespace {
 
@@ -48,8 +51,13 @@ struct Rig {
                        {QStringLiteral("人%1").arg(i), file});
         }
         event.exec(QStringLiteral("insert into jxmc(name,amount) values('一等奖',0)"));
-        screen.level = QStringLiteral("一等奖");
+        ask(1);
         cycle.setSoundFiles(QStringLiteral("/roll.mp3"), QStringLiteral("/result.wav"));
+    }
+
+    // What the operator chose in the bar: one winner a stop at the first level by default.
+    void ask(int count, int intervalMs = draw::kFastestRollMs) {
+        cycle.setRequest({QStringLiteral("一等奖"), count, intervalMs});
     }
 
     int winners() {
@@ -61,16 +69,16 @@ struct Rig {
         for (QChar input : inputs) {
             switch (input.unicode()) {
                 case 'E':
-                    cycle.handleKey(QChar(13));
+                    cycle.handleKey(draw::DrawKey::Next);
                     break;
                 case 'S':
-                    cycle.handleKey(QChar(32));
+                    cycle.handleKey(draw::DrawKey::StartStop);
                     break;
                 case 'B':
                     cycle.startButtonClicked();
                     break;
                 case 'T':
-                    cycle.rollStep();
+                    pacer.stepNow();
                     break;
                 default:
                     break;
@@ -80,10 +88,11 @@ struct Rig {
 
     testing::TempEvent event;
     testing::FakeDrawScreen screen;
-    draw::PhotoDraw photos{event.data.connection, screen, event.values};
+    draw::RollPacer pacer;
+    draw::PhotoDraw photos{event.data.connection, screen, pacer};
     CountingDraw texts;
     draw::PrizeLevels levels{event.data.connection, event.values};
-    DrawCycle cycle{event.data.connection, screen, photos, texts, levels, event.values};
+    DrawCycle cycle{event.data.connection, screen, pacer, photos, texts, levels, event.values};
 };
 
 }  // namespace
@@ -97,12 +106,11 @@ private Q_SLOTS:
     void stateTable_data() {
         QTest::addColumn<QString>("inputs");
         QTest::addColumn<int>("state");
-        QTest::addColumn<QString>("caption");
+        QTest::addColumn<int>("step");
         QTest::addColumn<int>("winners");
 
         const int idle = int(State::Idle), armed = int(State::Armed), rolling = int(State::Rolling);
-        const QString start = DrawCycle::kCaptionStart, drawing = DrawCycle::kCaptionDraw,
-                      next = DrawCycle::kCaptionNext;
+        const int start = int(StartStep::Start), drawing = int(StartStep::Draw), next = int(StartStep::Next);
         QTest::newRow("start state") << QStringLiteral("") << idle << start << 0;
         QTest::newRow("space before enter does nothing") << QStringLiteral("S") << idle << start << 0;
         QTest::newRow("enter arms") << QStringLiteral("E") << armed << start << 0;
@@ -127,58 +135,60 @@ private Q_SLOTS:
     void stateTable() {
         QFETCH(QString, inputs);
         QFETCH(int, state);
-        QFETCH(QString, caption);
+        QFETCH(int, step);
         QFETCH(int, winners);
         Rig rig(8);
-        rig.event.values.photoNumber = 1;
         rig.play(inputs);
         QCOMPARE(int(rig.cycle.state()), state);
-        QCOMPARE(rig.cycle.startButtonCaption(), caption);
+        QCOMPARE(int(rig.cycle.startStep()), step);
         QCOMPARE(rig.winners(), winners);
-        QCOMPARE(rig.cycle.rollTimer.isActive(), state == int(State::Rolling));
+        QCOMPARE(rig.pacer.isRunning(), state == int(State::Rolling));
         QVERIFY(Messages::recorded().isEmpty());
     }
 
     void armingPreparesTheScreen() {
         Rig rig;
-        rig.screen.caption_ = QStringLiteral("旧");
-        rig.screen.bigLabel = QStringLiteral("恭喜");
-        rig.screen.tiles.fill(QStringLiteral("/old.jpg"));
-        rig.screen.perDrawEnabled = false;
+        rig.screen.names = QStringList{QStringLiteral("旧")};
+        rig.screen.lines = QStringList{QStringLiteral("恭喜")};
+        rig.screen.countEditable = false;
         rig.play(QStringLiteral("E"));
         QCOMPARE(rig.screen.status, QStringLiteral("选择奖级后,按空格键开始抽奖"));
         QCOMPARE(rig.screen.titlesRestored, 1);
-        QCOMPARE(rig.screen.caption(), QString());
-        QCOMPARE(rig.screen.bigLabel, QString());
-        QCOMPARE(rig.screen.tiles.at(0), QString());
+        QCOMPARE(rig.screen.names, QStringList());
+        QCOMPARE(rig.screen.lines, QStringList());
         QCOMPARE(rig.screen.centred, 1);
-        QVERIFY(rig.screen.perDrawEnabled);
+        QVERIFY(rig.screen.countEditable);
         QCOMPARE(rig.screen.sounds, QStringList{QStringLiteral("stop")});
-        QVERIFY(rig.cycle.blinkTimer.isActive());
+        auto* blink = rig.cycle.findChild<QTimer*>(QStringLiteral("statusBlinkClock"));
+        QVERIFY(blink && blink->isActive());
     }
 
     void aRollAndItsStop() {
         Rig rig;
-        rig.screen.interval = 250;
-        rig.event.values.photoNumber = 2;
+        rig.ask(2, 250);
         rig.play(QStringLiteral("ES"));
         QVERIFY(rig.screen.titlesHidden);
-        QCOMPARE(rig.cycle.rollTimer.interval(), 250);
-        rig.screen.interval = 900;  // the slider counts from the next start on
+        QCOMPARE(rig.pacer.interval(), 250);
+        rig.ask(2, 900);  // the slider counts from the next start on
         rig.play(QStringLiteral("T"));
-        QCOMPARE(rig.cycle.rollInterval(), 250);
+        QCOMPARE(rig.pacer.interval(), 250);
+        QCOMPARE(rig.cycle.rollRequest().rollIntervalMs, 250);
         QCOMPARE(rig.screen.status, QStringLiteral("请按空格键定格中奖者"));
-        QVERIFY(!rig.screen.perDrawEnabled);
-        QVERIFY(!rig.screen.levelEnabled);
-        const QStringList shown = rig.screen.caption().split(QChar(13));
+        QVERIFY(!rig.screen.countEditable);
+        QVERIFY(!rig.screen.levelEditable);
         rig.play(QStringLiteral("S"));
+        // The stop shows its set at full quality and congratulates the people in it.
+        const QStringList shown = rig.screen.names;
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(rig.screen.congratulated, shown);
+        QCOMPARE(rig.screen.congratulatedLevel, QStringLiteral("一等奖"));
         QCOMPARE(rig.screen.sounds,
                  (QStringList{QStringLiteral("stop"), QStringLiteral("stop"), QStringLiteral("start /roll.mp3 loop"),
                               QStringLiteral("stop"), QStringLiteral("start /result.wav once")}));
         QCOMPARE(rig.screen.status, QStringLiteral("按回车键开始下一次抽奖"));
         QCOMPARE(rig.screen.congratulations, 1);
-        QVERIFY(rig.screen.perDrawEnabled);
-        QVERIFY(rig.screen.levelEnabled);
+        QVERIFY(rig.screen.countEditable);
+        QVERIFY(rig.screen.levelEditable);
         QCOMPARE(rig.event.scalar(QStringLiteral("select count(*) from photo where class='一等奖' and xm in (?,?)"),
                                   {shown.at(0), shown.at(1)}),
                  2);
@@ -199,8 +209,8 @@ private Q_SLOTS:
 
         Rig text;
         text.event.exec(QStringLiteral("insert into wz(wz) values('A001')"));
-        text.event.values.drawMode = 1;
-        text.screen.perDraw = 7;
+        text.event.values.drawMode = store::DrawMode::Texts;
+        text.ask(7);
         text.play(QStringLiteral("ESTTS"));
         QCOMPARE(text.screen.status, QStringLiteral("按回车键开始下一次抽奖"));
         QCOMPARE(text.texts.arms, 1);
@@ -227,10 +237,10 @@ private Q_SLOTS:
         QFETCH(QString, message);
         QFETCH(int, style);
         Rig rig(0);
-        rig.event.values.drawMode = mode;
+        rig.event.values.drawMode = store::drawModeFromStored(mode);
         rig.play(QStringLiteral("ESB"));
         QCOMPARE(rig.cycle.state(), State::Idle);
-        QCOMPARE(rig.cycle.startButtonCaption(), DrawCycle::kCaptionStart);
+        QCOMPARE(rig.cycle.startStep(), StartStep::Start);
         QCOMPARE(Messages::recordedTexts(), (QStringList{message, message}));
         QCOMPARE(int(Messages::recorded().first().style), style);
     }
@@ -247,23 +257,23 @@ private Q_SLOTS:
     void quotaRefusalStaysArmed() {
         Rig rig;
         rig.event.exec(QStringLiteral("update jxmc set amount=2"));
-        rig.screen.perDraw = 3;
+        rig.ask(3);
         rig.play(QStringLiteral("B"));
         QCOMPARE(rig.cycle.state(), State::Armed);
-        QCOMPARE(rig.cycle.startButtonCaption(), DrawCycle::kCaptionStart);
+        QCOMPARE(rig.cycle.startStep(), StartStep::Start);
         rig.play(QStringLiteral("S"));
         QCOMPARE(rig.cycle.state(), State::Armed);
         QCOMPARE(Messages::recorded().size(), 2);
         QVERIFY(Messages::recordedTexts().first().endsWith(QStringLiteral("请修改当前抽奖人数为：2！")));
         QVERIFY(rig.screen.sounds.filter(QStringLiteral("start")).isEmpty());
-        rig.screen.perDraw = 2;
+        rig.ask(2);
         rig.play(QStringLiteral("S"));
         QCOMPARE(rig.cycle.state(), State::Rolling);
     }
 
     void anErrorInsideTheStopLeavesItIdle() {
         Rig rig;
-        rig.event.values.drawMode = 1;
+        rig.event.values.drawMode = store::DrawMode::Texts;
         rig.event.exec(QStringLiteral("insert into wz(wz) values('A001')"));
         rig.texts.failPreset = true;
         rig.play(QStringLiteral("ESTS"));
@@ -271,10 +281,10 @@ private Q_SLOTS:
         QCOMPARE(Messages::recordedTexts(), QStringList{QStringLiteral("写入中奖信息失败，请重新抽奖！")});
         QVERIFY(rig.texts.records.isEmpty());
         QVERIFY(rig.screen.sounds.filter(QStringLiteral("result")).isEmpty());
-        QVERIFY(!rig.screen.perDrawEnabled);
-        QVERIFY(!rig.screen.levelEnabled);
+        QVERIFY(!rig.screen.countEditable);
+        QVERIFY(!rig.screen.levelEditable);
         rig.play(QStringLiteral("E"));
-        QVERIFY(rig.screen.perDrawEnabled);
+        QVERIFY(rig.screen.countEditable);
     }
 
     void photoPresetTablesMissingEndTheStop() {
@@ -301,7 +311,7 @@ private Q_SLOTS:
         QCOMPARE(rig.cycle.state(), State::Armed);
         rig.play(QStringLiteral("S"));
         QCOMPARE(rig.cycle.state(), State::Rolling);
-        QVERIFY(!rig.screen.perDrawEnabled);
+        QVERIFY(!rig.screen.countEditable);
         QCOMPARE(rig.winners(), 1);
         rig.play(QStringLiteral("TS"));
         QCOMPARE(rig.winners(), 2);
@@ -315,18 +325,17 @@ private Q_SLOTS:
 
     void statusLineBlinks() {
         Rig rig;
-        QCOMPARE(rig.cycle.statusColour(), DrawCycle::kRed);
-        QList<int> seen;
-        connect(&rig.cycle, &DrawCycle::statusColourChanged, this, [&seen](int colour) { seen.append(colour); });
+        QCOMPARE(rig.cycle.statusColour(), draw::StatusColour::Red);
+        QList<QColor> seen;
         for (int i = 0; i < 4; ++i) {
             rig.cycle.blinkStatus();
+            seen.append(rig.screen.statusColour);
         }
-        QCOMPARE(seen, (QList<int>{DrawCycle::kYellow, DrawCycle::kBlue, DrawCycle::kRed, DrawCycle::kYellow}));
+        QCOMPARE(seen, (QList<QColor>{Qt::yellow, Qt::blue, Qt::red, Qt::yellow}));
     }
 
     void rollsRunOnTheTimer() {
         Rig rig;
-        rig.screen.interval = 10;
         int steps = 0;
         connect(&rig.cycle, &DrawCycle::rollStepDone, this, [&steps] { ++steps; });
         rig.play(QStringLiteral("ES"));
@@ -339,9 +348,8 @@ private Q_SLOTS:
 
     void aLateRollSkipsToTheStepDueNow() {
         Rig rig;
-        rig.screen.interval = 10;
         QList<qint64> numbers;
-        connect(&rig.cycle, &DrawCycle::rollStepDone, this, [&] { numbers.append(rig.cycle.rollStepNumber()); });
+        connect(&rig.cycle, &DrawCycle::rollStepDone, this, [&] { numbers.append(rig.pacer.stepNumber()); });
         rig.play(QStringLiteral("ES"));
         QTest::qSleep(55);  // the interface thread was busy: five steps fell due meanwhile
         QTRY_VERIFY(numbers.size() >= 3);

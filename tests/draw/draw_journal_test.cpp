@@ -1,6 +1,6 @@
 #include <QTest>
 
-#include "draw/draw_cycle.h"
+#include "draw/draw_session.h"
 #include "draw/event_reset.h"
 #include "draw/photo_draw.h"
 #include "draw/prize_levels.h"
@@ -20,24 +20,22 @@ namespace {
 // A text event of ten tickets and two levels, driven through the real cycle.
 struct Evening {
     Evening() {
-        event.values.drawMode = 1;
+        event.values.drawMode = store::DrawMode::Texts;
         for (int i = 1; i <= 10; ++i) {
             event.exec(QStringLiteral("insert into wz(wz) values(?)"),
                        {QStringLiteral("A%1").arg(i, 3, 10, QLatin1Char('0'))});
         }
         event.exec(QStringLiteral("insert into jxmc(name,amount) values('一等奖',2),('二等奖',0)"));
         event.exec(QStringLiteral("insert into zb1(wz,prize) values('VIP','二等奖')"));
-        screen.level = QStringLiteral("一等奖");
     }
 
     // Arms, rolls one step and stops: the texts on screen win the level.
     QStringList draw(const QString& level, int perDraw) {
-        screen.level = level;
-        screen.perDraw = perDraw;
-        cycle.handleKey(QChar(13));
-        cycle.handleKey(QChar(32));
-        cycle.rollStep();
-        cycle.handleKey(QChar(32));
+        cycle.setRequest({level, perDraw, draw::kFastestRollMs});
+        cycle.handleKey(draw::DrawKey::Next);
+        cycle.handleKey(draw::DrawKey::StartStop);
+        session.pacer.stepNow();
+        cycle.handleKey(draw::DrawKey::StartStop);
         return texts.recordedWinners();
     }
 
@@ -45,10 +43,10 @@ struct Evening {
 
     testing::TempEvent event;
     testing::FakeDrawScreen screen;
-    draw::PhotoDraw photos{event.data.connection, screen, event.values};
-    draw::TextDraw texts{event.data.connection, screen, event.values};
-    draw::PrizeLevels levels{event.data.connection, event.values};
-    draw::DrawCycle cycle{event.data.connection, screen, photos, texts, levels, event.values};
+    draw::DrawSession session{event.data.connection, screen, event.values};
+    draw::TextDraw& texts = session.texts;
+    draw::PrizeLevels& levels = session.levels;
+    draw::DrawCycle& cycle = session.cycle;
 };
 
 QStringList kinds(const QList<store::JournalEntry>& entries) {
@@ -81,13 +79,13 @@ private Q_SLOTS:
         Evening e;
         const QStringList first = e.draw(QStringLiteral("一等奖"), 2);
         QCOMPARE(first.size(), 2);
-        QVERIFY(!e.levels.checkQuota(QStringLiteral("一等奖"), 1));  // the level is full
+        QVERIFY(e.levels.quotaRefusal(QStringLiteral("一等奖"), 1));  // the level is full
         Messages::clearRecorded();
 
         Messages::setNextAnswer(Answer::Yes);
         QVERIFY(draw::WinnerAbsence(e.event.data.connection, true).markAbsent(e.rowOf(first.at(0))));
-        QVERIFY(e.levels.checkQuota(QStringLiteral("一等奖"), 1));  // exactly one place is free
-        QVERIFY(!e.levels.checkQuota(QStringLiteral("一等奖"), 2));
+        QVERIFY(!e.levels.quotaRefusal(QStringLiteral("一等奖"), 1));  // exactly one place is free
+        QVERIFY(e.levels.quotaRefusal(QStringLiteral("一等奖"), 2));
         Messages::clearRecorded();
         const QStringList redraw = e.draw(QStringLiteral("一等奖"), 1);
         QCOMPARE(redraw.size(), 1);

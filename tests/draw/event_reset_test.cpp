@@ -74,7 +74,7 @@ private Q_SLOTS:
     void answeringNoChangesNothing() {
         QFETCH(int, drawMode);
         testing::TempEvent event;
-        event.values.drawMode = drawMode;
+        event.values.drawMode = store::drawModeFromStored(drawMode);
         fillEvent(event);
         const auto before = photos(event) + texts(event) + presets(event);
         Messages::setNextAnswer(Answer::No);
@@ -87,7 +87,7 @@ private Q_SLOTS:
 
     void textResetFreesWinnersAndTakesPresetTextsOut() {
         testing::TempEvent event;
-        event.values.drawMode = 1;
+        event.values.drawMode = store::DrawMode::Texts;
         fillEvent(event);
         const auto photosBefore = photos(event);
         const auto photoPresetsBefore = event.rows(u"select * from zb order by rowid"_s);
@@ -104,7 +104,7 @@ private Q_SLOTS:
 
     void photoResetFreesWinnersAndTakesPresetPeopleOut() {
         testing::TempEvent event;
-        event.values.drawMode = 0;
+        event.values.drawMode = store::DrawMode::Photos;
         fillEvent(event);
         const auto textsBefore = texts(event);
         const auto textPresetsBefore = event.rows(u"select * from zb1 order by rowid"_s);
@@ -127,7 +127,7 @@ private Q_SLOTS:
     void resetWithoutPresetsOnlyClearsTheLevels() {
         QFETCH(int, drawMode);
         testing::TempEvent event;
-        event.values.drawMode = drawMode;
+        event.values.drawMode = store::drawModeFromStored(drawMode);
         event.exec(u"insert into photo(xm,class,filename) values('a','一等奖','/p/a.jpg')"_s);
         event.exec(u"insert into wz(wz,prize) values('A','一等奖')"_s);
         QVERIFY(EventReset(event.data.connection, event.values).resetEvent());
@@ -141,7 +141,7 @@ private Q_SLOTS:
     // A statement run directly stops the reset with its error; what ran before it stays done.
     void failingDirectStatementEndsTheTextReset() {
         testing::TempEvent event;
-        event.values.drawMode = 1;
+        event.values.drawMode = store::DrawMode::Texts;
         fillEvent(event);
         event.exec(u"drop table zb1"_s);
         QVERIFY(!EventReset(event.data.connection, event.values).resetEvent());

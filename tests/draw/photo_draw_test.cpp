@@ -3,6 +3,7 @@
 #include <QTest>
 
 #include "draw/photo_draw.h"
+#include "draw/roll_pacer.h"
 #include "platform/messages.h"
 #include "store/db_error.h"
 #include "support/fake_draw_screen.h"
@@ -38,8 +39,17 @@ struct PhotoEvent {
         event.exec(QStringLiteral("insert into zb(filename,class,rq) values(?,?,'2024-01-01')"), {file, level});
     }
 
+    // One roll step, then the display frames until the stage shows it.
+    void roll(draw::PhotoDraw& draw) {
+        draw.rollPhotos(count);
+        QVERIFY(QTest::qWaitFor([&draw] { return draw.photoRoll().setsWaiting() == 0; }));
+    }
+    QString caption() const { return screen.names.join(kCr); }
+
     testing::TempEvent event;
     testing::FakeDrawScreen screen;
+    draw::RollPacer pacer;
+    int count = 1;  // photos a step
 };
 
 }  // namespace
@@ -56,25 +66,25 @@ private Q_SLOTS:
             e.addRow(QString::fromUtf8(name));
         }
         e.addRow(QStringLiteral("已中"), true, QStringLiteral("一等奖"));
-        e.event.values.photoNumber = 6;
-        draw::PhotoDraw draw(e.event.data.connection, e.screen, e.event.values);
+        e.count = 6;
+        draw::PhotoDraw draw(e.event.data.connection, e.screen, e.pacer);
         draw.arm();
         for (int step = 0; step < 30; ++step) {
-            draw.rollPhotos();
+            e.roll(draw);
             QCOMPARE(draw.shownCount(), 6);
-            const QStringList names = e.screen.caption().split(kCr);
+            const QStringList names = e.caption().split(kCr);
             QCOMPARE(names.size(), 6);
             QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), 6);
             QVERIFY(!names.contains(QStringLiteral("已中")));
             for (int i = 0; i < 6; ++i) {
                 QCOMPARE(draw.name(i), names.at(i));
-                QCOMPARE(e.screen.tiles.at(i), e.photo(names.at(i), false));
+                QCOMPARE(e.screen.files.at(i), e.photo(names.at(i), false));
             }
         }
         // Every step's set went to the screen whole, numbered in order.
-        QCOMPARE(e.screen.presented.size(), 30);
-        QCOMPARE(e.screen.presented.last().serial, e.screen.presented.first().serial + 29);
-        QCOMPARE(e.screen.presented.last().names, e.screen.caption().split(kCr));
+        QCOMPARE(e.screen.shown.size(), 30);
+        QCOMPARE(e.screen.shown.last().serial, e.screen.shown.first().serial + 29);
+        QCOMPARE(e.screen.plates, 0);
     }
 
     void theStopRecordsTheSetTheScreenSettledOn() {
@@ -82,16 +92,18 @@ private Q_SLOTS:
         for (const char* name : {"甲", "乙", "丙", "丁", "戊", "己", "庚", "辛"}) {
             e.addRow(QString::fromUtf8(name));
         }
-        e.event.values.photoNumber = 3;
-        draw::PhotoDraw draw(e.event.data.connection, e.screen, e.event.values);
+        e.count = 3;
+        draw::PhotoDraw draw(e.event.data.connection, e.screen, e.pacer);
         draw.arm();
-        for (int step = 0; step < 5; ++step) {
-            draw.rollPhotos();
+        e.roll(draw);
+        const draw::PhotoSet onScreen = e.screen.shown.last();
+        // Steps picked after it are still on their way when the roll stops: the set on screen wins, not the
+        // last one picked.
+        for (int step = 0; step < 4; ++step) {
+            draw.rollPhotos(e.count);
         }
-        // A screen still showing an earlier set when the roll stops: that set wins, not the last one picked.
-        const draw::PhotoSet onScreen = e.screen.presented.at(2);
-        e.screen.settled = onScreen;
         draw.endRoll();
+        QCOMPARE(e.screen.shown.last().ids, onScreen.ids);  // settled at full quality, still the same people
         QCOMPARE(draw.shownCount(), 3);
         for (int i = 0; i < 3; ++i) {
             QCOMPARE(draw.id(i), onScreen.ids.at(i));
@@ -108,14 +120,15 @@ private Q_SLOTS:
         PhotoEvent e;
         const qint64 shown = e.addRow(QStringLiteral("有照片"));
         const qint64 missing = e.addRow(QStringLiteral("无照片"), false);
-        e.event.values.photoNumber = 6;
-        draw::PhotoDraw draw(e.event.data.connection, e.screen, e.event.values);
+        e.count = 6;
+        draw::PhotoDraw draw(e.event.data.connection, e.screen, e.pacer);
         draw.arm();
-        draw.rollPhotos();
-        // The candidate without a file still takes an entry, but no tile and no caption line.
+        e.roll(draw);
+        // The candidate without a file keeps the place: the stage shows a plate with the name.
         QCOMPARE(draw.shownCount(), 2);
-        QCOMPARE(e.screen.caption(), QStringLiteral("有照片"));
-        QCOMPARE(e.screen.photosShown, 1);
+        QCOMPARE(QSet<QString>(e.screen.names.begin(), e.screen.names.end()),
+                 (QSet<QString>{QStringLiteral("有照片"), QStringLiteral("无照片")}));
+        QCOMPARE(e.screen.plates, 1);
         draw.recordPhotoWinners(QStringLiteral("二等奖"));
         QCOMPARE(e.levelOf(shown).toString(), QStringLiteral("二等奖"));
         QCOMPARE(e.levelOf(missing).toString(), QStringLiteral("二等奖"));
@@ -127,21 +140,21 @@ private Q_SLOTS:
         const qint64 gone = e.addRow(QStringLiteral("甲"));
         const qint64 won = e.addRow(QStringLiteral("乙"));
         const qint64 left = e.addRow(QStringLiteral("丙"));
-        e.event.values.photoNumber = 3;
-        draw::PhotoDraw draw(e.event.data.connection, e.screen, e.event.values);
+        e.count = 3;
+        draw::PhotoDraw draw(e.event.data.connection, e.screen, e.pacer);
         draw.arm();
         e.event.exec(QStringLiteral("delete from photo where id=?"), {gone});
         e.event.exec(QStringLiteral("update photo set class='一等奖' where id=?"), {won});
-        draw.rollPhotos();
+        e.roll(draw);
         QCOMPARE(draw.shownCount(), 1);
         QCOMPARE(draw.id(0), left);
-        QCOMPARE(e.screen.caption(), QStringLiteral("丙"));
+        QCOMPARE(e.caption(), QStringLiteral("丙"));
     }
 
     void nothingShownRecordsNothing() {
         PhotoEvent e;
         const qint64 id = e.addRow(QStringLiteral("甲"));
-        draw::PhotoDraw draw(e.event.data.connection, e.screen, e.event.values);
+        draw::PhotoDraw draw(e.event.data.connection, e.screen, e.pacer);
         draw.arm();
         draw.recordPhotoWinners(QStringLiteral("一等奖"));
         QVERIFY(e.levelOf(id).isNull());
@@ -150,9 +163,9 @@ private Q_SLOTS:
     void failedRecordingRaisesForTheStopAndKeepsThePool() {
         PhotoEvent e;
         const qint64 id = e.addRow(QStringLiteral("甲"));
-        draw::PhotoDraw draw(e.event.data.connection, e.screen, e.event.values);
+        draw::PhotoDraw draw(e.event.data.connection, e.screen, e.pacer);
         draw.arm();
-        draw.rollPhotos();
+        e.roll(draw);
         // Longer than the column allows; the stop shows the failure and rolls back (draw_cycle_test).
         QVERIFY_THROWS_EXCEPTION(store::DbError, draw.recordPhotoWinners(QString(51, QLatin1Char('x'))));
         QVERIFY(e.levelOf(id).isNull());
@@ -162,13 +175,14 @@ private Q_SLOTS:
     void failedRollRaisesAndKeepsTheTiles() {
         PhotoEvent e;
         e.addRow(QStringLiteral("甲"));
-        draw::PhotoDraw draw(e.event.data.connection, e.screen, e.event.values);
+        draw::PhotoDraw draw(e.event.data.connection, e.screen, e.pacer);
         draw.arm();
-        draw.rollPhotos();
-        const auto before = e.screen.tiles;
+        e.roll(draw);
+        const QStringList before = e.screen.files;
         e.event.exec(QStringLiteral("alter table photo rename to photo_gone"));
-        QVERIFY_THROWS_EXCEPTION(store::DbError, draw.rollPhotos());
-        QCOMPARE(e.screen.tiles, before);
+        QVERIFY_THROWS_EXCEPTION(store::DbError, draw.rollPhotos(e.count));
+        QTest::qWait(50);
+        QCOMPARE(e.screen.files, before);
         QVERIFY(Messages::recorded().isEmpty());
     }
 
@@ -208,11 +222,11 @@ private Q_SLOTS:
                          {presetName, level, file});
         }
         e.addPreset(file, QStringLiteral("一等奖"));
-        e.event.values.photoNumber = 2;
-        draw::PhotoDraw draw(e.event.data.connection, e.screen, e.event.values);
+        e.count = 2;
+        draw::PhotoDraw draw(e.event.data.connection, e.screen, e.pacer);
         draw.arm();
         if (rollFirst) {
-            draw.rollPhotos();
+            e.roll(draw);
         }
         const QString secondName = draw.shownCount() > 1 ? draw.name(1) : QString();
 
@@ -225,11 +239,11 @@ private Q_SLOTS:
         }
         QCOMPARE(done, 1);
         QCOMPARE(draw.name(0), shownName);
-        QCOMPARE(e.screen.tiles.at(0), file);
+        QCOMPARE(e.screen.files.at(0), file);
         QCOMPARE(draw.shownCount(), rollFirst ? 2 : 1);
         // A preset person rolled into tile 2 as well has made room there for a fresh candidate.
         const QString expectedSecond = secondName == shownName ? draw.name(1) : secondName;
-        QCOMPARE(e.screen.caption(), rollFirst ? shownName + kCr + expectedSecond : shownName);
+        QCOMPARE(e.caption(), rollFirst ? shownName + kCr + expectedSecond : shownName);
         QVERIFY(!rollFirst || draw.name(1) != shownName);
         QCOMPARE(e.levelOf(draw.id(0)).toString(), QStringLiteral("一等奖"));
         QCOMPARE(e.event.scalar(QStringLiteral("select count(*) from photo where filename=?"), {file}), 1);
@@ -248,18 +262,18 @@ private Q_SLOTS:
             e.addRow(QString::fromUtf8(name));
         }
         e.addPreset(e.photo(QStringLiteral("王五")), QStringLiteral("一等奖"));
-        e.event.values.photoNumber = 3;
-        draw::PhotoDraw draw(e.event.data.connection, e.screen, e.event.values);
+        e.count = 3;
+        draw::PhotoDraw draw(e.event.data.connection, e.screen, e.pacer);
         draw.arm();
         do {
-            draw.rollPhotos();
+            e.roll(draw);
         } while (draw.id(0) == preset || (draw.id(1) != preset && draw.id(2) != preset));
         draw.applyPhotoPreset(QStringLiteral("一等奖"));
         const QSet<qint64> shown{draw.id(0), draw.id(1), draw.id(2)};
         QCOMPARE(shown.size(), 3);
         QCOMPARE(draw.id(0), preset);
-        QCOMPARE(QSet<QString>(e.screen.tiles.begin(), e.screen.tiles.begin() + 3).size(), 3);
-        QCOMPARE(e.screen.caption().split(kCr).size(), 3);
+        QCOMPARE(QSet<QString>(e.screen.files.begin(), e.screen.files.end()).size(), 3);
+        QCOMPARE(e.caption().split(kCr).size(), 3);
         draw.recordPhotoWinners(QStringLiteral("一等奖"));
         QCOMPARE(e.event.scalar(QStringLiteral("select count(*) from photo where class='一等奖'")), 3);
     }
@@ -273,15 +287,15 @@ private Q_SLOTS:
         e.event.exec(QStringLiteral("insert into photo(xm,class,filename) values('王五',null,?),('王五','三等奖',?)"),
                      {file, file});
         e.addPreset(file, QStringLiteral("一等奖"));
-        draw::PhotoDraw draw(e.event.data.connection, e.screen, e.event.values);
+        draw::PhotoDraw draw(e.event.data.connection, e.screen, e.pacer);
         draw.arm();
-        draw.rollPhotos();
+        e.roll(draw);
         const qint64 rolled = draw.id(0);
-        const QString caption = e.screen.caption();
+        const QString caption = e.caption();
         draw.applyPhotoPreset(QStringLiteral("一等奖"));
         QCOMPARE(e.event.scalar(QStringLiteral("select done from zb")), 1);
         QCOMPARE(draw.id(0), rolled);
-        QCOMPARE(e.screen.caption(), caption);
+        QCOMPARE(e.caption(), caption);
         QCOMPARE(e.event.scalar(QStringLiteral("select count(*) from photo where class='三等奖'")), 1);
         QCOMPARE(e.event.scalar(QStringLiteral("select count(*) from photo where class='一等奖'")), 0);
         QVERIFY(Messages::recorded().isEmpty());
@@ -294,7 +308,7 @@ private Q_SLOTS:
                      {file, file});
         const qint64 first = e.event.scalar(QStringLiteral("select min(id) from photo"));
         e.addPreset(file, QStringLiteral("一等奖"));
-        draw::PhotoDraw draw(e.event.data.connection, e.screen, e.event.values);
+        draw::PhotoDraw draw(e.event.data.connection, e.screen, e.pacer);
         draw.arm();
         draw.applyPhotoPreset(QStringLiteral("一等奖"));
         QCOMPARE(draw.id(0), first);
@@ -310,7 +324,7 @@ private Q_SLOTS:
         e.addPreset(first, QStringLiteral("二等奖"));
         e.addPreset(second, QStringLiteral("一等奖"));
         e.addPreset(first, QStringLiteral("一等奖"));
-        draw::PhotoDraw draw(e.event.data.connection, e.screen, e.event.values);
+        draw::PhotoDraw draw(e.event.data.connection, e.screen, e.pacer);
         draw.arm();
         draw.applyPhotoPreset(QStringLiteral("一等奖"));
         QCOMPARE(draw.name(0), QStringLiteral("乙"));
@@ -324,7 +338,7 @@ private Q_SLOTS:
     void unreadablePresetsEndTheStop() {
         PhotoEvent e;
         e.event.exec(QStringLiteral("drop table zb"));
-        draw::PhotoDraw draw(e.event.data.connection, e.screen, e.event.values);
+        draw::PhotoDraw draw(e.event.data.connection, e.screen, e.pacer);
         draw.arm();
         QVERIFY_THROWS_EXCEPTION(store::DbError, draw.applyPhotoPreset(QStringLiteral("一等奖")));
         QCOMPARE(Messages::recorded().size(), 2);

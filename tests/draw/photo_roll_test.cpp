@@ -2,6 +2,8 @@
 #include <QTest>
 
 #include "draw/photo_roll.h"
+#include "draw/roll_pacer.h"
+#include "support/fake_draw_screen.h"
 #include "support/photos.h"
 
 using draw::PhotoCache;
@@ -15,7 +17,7 @@ struct Shown {
     QList<QImage> images;
 };
 
-// A roll over a folder of small photos, remembering every set it put on the "tiles".
+// A roll over a folder of small photos, remembering every set it put on the stage.
 struct Rig {
     Rig() {
         for (int i = 0; i < 12; ++i) {
@@ -38,8 +40,16 @@ struct Rig {
 
     QList<quint64> serials() const {
         QList<quint64> result;
-        for (const Shown& s : shown) {
-            result.append(s.set.serial);
+        for (const PhotoSet& s : screen.shown) {
+            result.append(s.serial);
+        }
+        return result;
+    }
+
+    QList<Shown> shown() const {
+        QList<Shown> result;
+        for (qsizetype i = 0; i < screen.shown.size(); ++i) {
+            result.append({screen.shown.at(i), screen.shownImages.at(i)});
         }
         return result;
     }
@@ -47,8 +57,9 @@ struct Rig {
     QTemporaryDir dir;
     QStringList files;
     PhotoCache cache;
-    QList<Shown> shown;
-    PhotoRoll roll{cache, [this](const PhotoSet& s, const QList<QImage>& images) { shown.append({s, images}); }};
+    testing::FakeDrawScreen screen;
+    draw::RollPacer pacer;
+    PhotoRoll roll{cache, pacer, screen};
 };
 
 }  // namespace
@@ -67,12 +78,12 @@ private Q_SLOTS:
         QCOMPARE(rig.roll.setsWaiting(), PhotoRoll::kSetsInFlight + 1);
         QTRY_COMPARE(rig.roll.setsWaiting(), 0);
         QCOMPARE(rig.serials(), (QList<quint64>{1, 2, 3, 4, 10}));
-        for (const Shown& s : std::as_const(rig.shown)) {
+        for (const Shown& s : rig.shown()) {
             for (qsizetype i = 0; i < s.set.size(); ++i) {
                 QCOMPARE(s.images.at(i).text(PhotoCache::kSourceKey), s.set.files.at(i));
             }
         }
-        QVERIFY(!rig.roll.frameClock().isActive());  // idle once everything is shown
+        QVERIFY(!rig.pacer.framesRunning());  // idle once everything is shown
     }
 
     void aRollingPhotoLeavesTheCacheOnceShownUnlessALaterSetNeedsIt() {
@@ -82,7 +93,7 @@ private Q_SLOTS:
         QTRY_COMPARE(rig.roll.setsWaiting(), 0);
         QCOMPARE(rig.serials(), (QList<quint64>{1, 2}));
         // Photo 2 came once for both sets, not decoded again after the first was shown.
-        QCOMPARE(rig.shown.at(1).images.at(0).cacheKey(), rig.shown.at(0).images.at(1).cacheKey());
+        QCOMPARE(rig.shown().at(1).images.at(0).cacheKey(), rig.shown().at(0).images.at(1).cacheKey());
         QCOMPARE(rig.cache.bytes(), 0);  // the tiles hold what is on screen
     }
 
@@ -95,8 +106,8 @@ private Q_SLOTS:
         set.ids.append(4);
         set.names.append(QStringLiteral("人4"));
         rig.roll.present(set);
-        QTRY_COMPARE(rig.shown.size(), 1);
-        const QList<QImage>& images = rig.shown.first().images;
+        QTRY_COMPARE(rig.shown().size(), 1);
+        const QList<QImage> images = rig.shown().first().images;
         QCOMPARE(images.size(), 4);
         QVERIFY(!images.at(0).isNull());
         QVERIFY(images.at(1).isNull());  // missing
@@ -108,29 +119,29 @@ private Q_SLOTS:
         Rig rig;
         QVERIFY(!rig.roll.settle());  // nothing came
         rig.roll.present(rig.set(1, {0, 1}));
-        QTRY_COMPARE(rig.shown.size(), 1);
-        rig.roll.frameClock().stop();  // the screen lags: later sets are still on their way at the stop
+        QTRY_COMPARE(rig.shown().size(), 1);
+        rig.pacer.stopFrames();  // the screen lags: later sets are still on their way at the stop
         rig.roll.present(rig.set(2, {2, 3}));
         rig.roll.present(rig.set(3, {4, 5}));
-        rig.roll.frameClock().stop();
+        rig.pacer.stopFrames();
         const std::optional<PhotoSet> settled = rig.roll.settle();
         QVERIFY(settled);
         QCOMPARE(settled->serial, 1u);
-        QCOMPARE(rig.shown.size(), 2);
-        const Shown& last = rig.shown.last();
+        QCOMPARE(rig.shown().size(), 2);
+        const Shown last = rig.shown().last();
         QCOMPARE(last.set.serial, 1u);
         for (qsizetype i = 0; i < 2; ++i) {
             QCOMPARE(last.images.at(i).cacheKey(), rig.cache.image(last.set.files.at(i)).cacheKey());
         }
         QTest::qWait(40);
-        QCOMPARE(rig.shown.size(), 2);  // the dropped sets never come
+        QCOMPARE(rig.shown().size(), 2);  // the dropped sets never come
 
         // Stopped before any frame: the first set on its way is the one shown.
         rig.roll.clear();
         rig.roll.present(rig.set(7, {6}));
         rig.roll.present(rig.set(8, {7}));
         QCOMPARE(rig.roll.settle()->serial, 7u);
-        QCOMPARE(rig.shown.last().set.serial, 7u);
+        QCOMPARE(rig.shown().last().set.serial, 7u);
     }
 };
 

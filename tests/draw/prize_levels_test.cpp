@@ -39,7 +39,7 @@ private Q_SLOTS:
         draw::PrizeLevels levels(event.data.connection, event.values);
         QCOMPARE(levels.winnerCount(QStringLiteral("一等奖")), 2);
         QCOMPARE(levels.winnerCountText(QStringLiteral("一等奖")), QStringLiteral("一等奖已中奖2人"));
-        event.values.drawMode = 1;
+        event.values.drawMode = store::DrawMode::Texts;
         QCOMPARE(levels.winnerCountText(QStringLiteral("一等奖")), QStringLiteral("一等奖已中奖1人"));
         QCOMPARE(levels.winnerCountText(QStringLiteral("二等奖")), QStringLiteral("二等奖已中奖0人"));
     }
@@ -87,11 +87,13 @@ private Q_SLOTS:
             event.exec(QStringLiteral("insert into photo(xm,class,filename) values('p','一等奖','/p.jpg')"));
         }
         draw::PrizeLevels levels(event.data.connection, event.values);
-        QCOMPARE(levels.checkQuota(QStringLiteral("一等奖"), perDraw), allowed);
-        QCOMPARE(Messages::recordedTexts(), message.isEmpty() ? QStringList() : QStringList{message});
-        if (!message.isEmpty()) {
-            QCOMPARE(Messages::recorded().first().style, platform::BoxStyle::Plain);
+        const std::optional<platform::Notice> refusal = levels.quotaRefusal(QStringLiteral("一等奖"), perDraw);
+        QCOMPARE(!refusal, allowed);
+        QCOMPARE(refusal.value_or(platform::Notice()).text, message);
+        if (refusal) {
+            QCOMPARE(refusal->style, platform::BoxStyle::Plain);
         }
+        QVERIFY(Messages::recorded().isEmpty());
     }
 
     void quotaUsesTheFirstOfTwoRowsAndNoRowMeansNoLimit() {
@@ -99,18 +101,18 @@ private Q_SLOTS:
         event.exec(QStringLiteral("insert into jxmc(name,amount) values('一等奖',1),('一等奖',0)"));
         event.exec(QStringLiteral("insert into photo(xm,class,filename) values('p','一等奖','/p.jpg')"));
         draw::PrizeLevels levels(event.data.connection, event.values);
-        QVERIFY(!levels.checkQuota(QStringLiteral("一等奖"), 1));
-        QVERIFY(levels.checkQuota(QStringLiteral("未设奖级"), 6));
-        QVERIFY(levels.checkQuota(QString(), 6));
+        QVERIFY(levels.quotaRefusal(QStringLiteral("一等奖"), 1));
+        QVERIFY(!levels.quotaRefusal(QStringLiteral("未设奖级"), 6));
+        QVERIFY(!levels.quotaRefusal(QString(), 6));
     }
 
     void unreadableAmountIsASystemError() {
         testing::TempEvent event;
         event.exec(QStringLiteral("drop table jxmc"));
         draw::PrizeLevels levels(event.data.connection, event.values);
-        QVERIFY(!levels.checkQuota(QStringLiteral("一等奖"), 1));
-        QCOMPARE(Messages::recordedTexts().size(), 3);
-        QCOMPARE(Messages::recordedTexts().last(), QStringLiteral("系统错误！"));
+        const std::optional<platform::Notice> refusal = levels.quotaRefusal(QStringLiteral("一等奖"), 1);
+        QCOMPARE(Messages::recordedTexts().size(), 2);  // the database's error and the statement
+        QCOMPARE(refusal.value_or(platform::Notice()).text, QStringLiteral("系统错误！"));
     }
 };
 

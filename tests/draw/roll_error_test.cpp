@@ -1,10 +1,7 @@
 #include <QDir>
 #include <QTest>
 
-#include "draw/draw_cycle.h"
-#include "draw/photo_draw.h"
-#include "draw/prize_levels.h"
-#include "draw/text_draw.h"
+#include "draw/draw_session.h"
 #include "platform/messages.h"
 #include "support/fake_draw_screen.h"
 #include "support/photos.h"
@@ -33,8 +30,7 @@ private Q_SLOTS:
         QFETCH(QString, table);
         testing::TempEvent event;
         testing::FakeDrawScreen screen;
-        event.values.drawMode = drawMode;
-        event.values.photoNumber = 2;
+        event.values.drawMode = store::drawModeFromStored(drawMode);
         QDir().mkpath(event.file(QStringLiteral("p")));
         for (int i = 0; i < 2; ++i) {
             const QString file = event.file(QStringLiteral("p/%1.jpg").arg(i));
@@ -43,35 +39,36 @@ private Q_SLOTS:
                        {QStringLiteral("人%1").arg(i), file});
             event.exec(QStringLiteral("insert into wz(wz) values(?)"), {QStringLiteral("T%1").arg(i)});
         }
-        screen.level = QStringLiteral("一等奖");
-        screen.perDraw = 2;
-        draw::PhotoDraw photos(event.data.connection, screen, event.values);
-        draw::TextDraw texts(event.data.connection, screen, event.values);
-        draw::PrizeLevels levels(event.data.connection, event.values);
-        DrawCycle cycle(event.data.connection, screen, photos, texts, levels, event.values);
+        draw::DrawSession session(event.data.connection, screen, event.values);
+        DrawCycle& cycle = session.cycle;
+        cycle.setRequest({QStringLiteral("一等奖"), 2, 60000});  // steps come from the test only
+        const auto step = [&session] {
+            session.pacer.stepNow();
+            QVERIFY(QTest::qWaitFor([&session] { return session.photos.photoRoll().setsWaiting() == 0; }));
+        };
 
-        cycle.handleKey(QChar(13));
-        cycle.handleKey(QChar(32));
-        cycle.rollStep();
+        cycle.handleKey(draw::DrawKey::Next);
+        cycle.handleKey(draw::DrawKey::StartStop);
+        step();
         QVERIFY(screen.rollError.isEmpty());
-        const auto tiles = screen.tiles;
-        const QString label = screen.bigLabel;
+        const QStringList files = screen.files;
+        const QStringList lines = screen.lines;
 
         event.exec(QStringLiteral("alter table %1 rename to gone").arg(table));
-        cycle.rollStep();
-        cycle.rollStep();
+        step();
+        step();
         QVERIFY2(screen.rollError.contains(table), qPrintable(screen.rollError));
         QCOMPARE(screen.rollErrorsShown, 2);
         QVERIFY(Messages::recorded().isEmpty());
         QCOMPARE(cycle.state(), DrawCycle::State::Rolling);
-        QVERIFY(cycle.rollTimer.isActive());
-        QCOMPARE(screen.tiles, tiles);
-        QCOMPARE(screen.bigLabel, label);
+        QVERIFY(session.pacer.isRunning());
+        QCOMPARE(screen.files, files);
+        QCOMPARE(screen.lines, lines);
 
         event.exec(QStringLiteral("alter table gone rename to %1").arg(table));
-        cycle.rollStep();
+        step();
         QVERIFY(screen.rollError.isEmpty());
-        cycle.handleKey(QChar(32));
+        cycle.handleKey(draw::DrawKey::StartStop);
         const char* winners = drawMode == 0 ? "select count(*) from photo where class is not null"
                                             : "select count(*) from wz where prize is not null";
         QCOMPARE(event.scalar(QString::fromLatin1(winners)), 2);

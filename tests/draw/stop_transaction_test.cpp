@@ -1,10 +1,7 @@
 #include <QDir>
 #include <QTest>
 
-#include "draw/draw_cycle.h"
-#include "draw/photo_draw.h"
-#include "draw/prize_levels.h"
-#include "draw/text_draw.h"
+#include "draw/draw_session.h"
 #include "platform/messages.h"
 #include "support/fake_draw_screen.h"
 #include "support/photos.h"
@@ -21,8 +18,7 @@ const QString kFailed = QStringLiteral("写入中奖信息失败，请重新抽�
 // Both modes over one event: four photos and four texts, each mode with one pending preset for the level.
 struct Rig {
     explicit Rig(int drawMode) {
-        event.values.drawMode = drawMode;
-        event.values.photoNumber = 3;
+        event.values.drawMode = store::drawModeFromStored(drawMode);
         QDir().mkpath(event.file(QStringLiteral("p")));
         for (int i = 0; i < 5; ++i) {
             const QString file = event.file(QStringLiteral("p/%1.jpg").arg(i));
@@ -37,8 +33,7 @@ struct Rig {
                    {event.file(QStringLiteral("p/4.jpg")), kLevel});
         event.exec(QStringLiteral("insert into zb1(wz,prize) values('预设',?)"), {kLevel});
         event.exec(QStringLiteral("insert into jxmc(name,amount) values(?,0)"), {kLevel});
-        screen.level = kLevel;
-        screen.perDraw = 3;
+        cycle.setRequest({kLevel, 3, draw::kFastestRollMs});
         cycle.setSoundFiles(QStringLiteral("/roll.mp3"), QStringLiteral("/result.wav"));
     }
 
@@ -59,18 +54,16 @@ struct Rig {
     }
 
     void drawOnce() {
-        cycle.handleKey(QChar(13));
-        cycle.handleKey(QChar(32));
-        cycle.rollStep();
-        cycle.handleKey(QChar(32));
+        cycle.handleKey(draw::DrawKey::Next);
+        cycle.handleKey(draw::DrawKey::StartStop);
+        session.pacer.stepNow();
+        cycle.handleKey(draw::DrawKey::StartStop);
     }
 
     testing::TempEvent event;
     testing::FakeDrawScreen screen;
-    draw::PhotoDraw photos{event.data.connection, screen, event.values};
-    draw::TextDraw texts{event.data.connection, screen, event.values};
-    draw::PrizeLevels levels{event.data.connection, event.values};
-    DrawCycle cycle{event.data.connection, screen, photos, texts, levels, event.values};
+    draw::DrawSession session{event.data.connection, screen, event.values};
+    DrawCycle& cycle = session.cycle;
 };
 
 }  // namespace
@@ -139,9 +132,8 @@ private Q_SLOTS:
         QCOMPARE(rig.screen.congratulations, 0);
         QVERIFY(rig.screen.sounds.filter(QStringLiteral("result")).isEmpty());
         QVERIFY(rig.screen.status != QStringLiteral("按回车键开始下一次抽奖"));
-        QCOMPARE(rig.screen.caption(), QString());
-        QCOMPARE(rig.screen.bigLabel, QString());
-        QCOMPARE(rig.screen.tiles, decltype(rig.screen.tiles){});
+        QCOMPARE(rig.screen.names, QStringList());
+        QCOMPARE(rig.screen.lines, QStringList());
         QVERIFY(!rig.event.data.connection.inTransaction());
 
         // Once the cause is gone, the next draw records as usual, preset included.

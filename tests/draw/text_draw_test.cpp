@@ -35,7 +35,7 @@ QStringList numbered(int count) {
 }
 
 QStringList labelLines(const testing::FakeDrawScreen& screen) {
-    return screen.bigLabel.isEmpty() ? QStringList() : screen.bigLabel.split(kCr);
+    return screen.lines;
 }
 
 // The texts of wz that have won the level, sorted.
@@ -54,11 +54,14 @@ QStringList sorted(QStringList texts) {
 
 struct Draw {
     explicit Draw(int drawMode = 1) {
-        event.values.drawMode = drawMode;
+        event.values.drawMode = store::drawModeFromStored(drawMode);
         event.values.fontName = QStringLiteral("Noto Sans CJK SC");
         event.values.fontSize = 60;
         event.values.fontColor = 255;
     }
+    // The lines on the stage as one text, a line a row.
+    QString label() const { return screen.lines.join(kCr); }
+
     testing::TempEvent event;
     testing::FakeDrawScreen screen;
     TextDraw text{event.data.connection, screen, event.values};
@@ -98,7 +101,7 @@ private Q_SLOTS:
         d.text.rollTexts(n);
         QCOMPARE(d.screen.fontName, QStringLiteral("Noto Sans CJK SC"));
         QCOMPARE(d.screen.fontSize, expected);
-        QCOMPARE(d.screen.fontColour, 255);
+        QCOMPARE(d.screen.fontColour, QColor(255, 0, 0));
         QCOMPARE(labelLines(d.screen).size(), n);
     }
 
@@ -158,10 +161,10 @@ private Q_SLOTS:
         addTexts(d.event, {QStringLiteral("A")});
         d.text.arm();
         d.text.rollTexts(3);
-        QCOMPARE(d.screen.bigLabel, QStringLiteral("A"));
+        QCOMPARE(d.label(), QStringLiteral("A"));
         d.event.exec(QStringLiteral("update wz set prize='x'"));
         d.text.rollTexts(3);
-        QCOMPARE(d.screen.bigLabel, QString());
+        QCOMPARE(d.label(), QString());
         d.text.recordTextWinners(kFirst);
         QVERIFY(winners(d.event, kFirst).isEmpty());
     }
@@ -173,10 +176,10 @@ private Q_SLOTS:
         addTexts(d.event, {QStringLiteral("A"), QStringLiteral("B")});
         d.text.arm();
         d.text.rollTexts(2);
-        const QString before = d.screen.bigLabel;
+        const QString before = d.label();
         d.event.exec(QStringLiteral("alter table wz rename to wz_away"));
         QVERIFY_THROWS_EXCEPTION(store::DbError, d.text.rollTexts(2));
-        QCOMPARE(d.screen.bigLabel, before);
+        QCOMPARE(d.label(), before);
         QVERIFY(Messages::recorded().isEmpty());
 
         d.event.exec(QStringLiteral("alter table wz_away rename to wz"));
@@ -203,7 +206,7 @@ private Q_SLOTS:
         d.event.exec(QStringLiteral("update wz set prize='x' where wz='other'"));
         d.text.arm();
         d.text.rollTexts(1);
-        QCOMPARE(d.screen.bigLabel, text);
+        QCOMPARE(d.label(), text);
         d.text.recordTextWinners(kFirst);
         QCOMPARE(winners(d.event, kFirst), QStringList{text});
         QCOMPARE(d.event.scalar(QStringLiteral("select count(*) from wz")), 2);
@@ -231,7 +234,7 @@ private Q_SLOTS:
         d.event.exec(QStringLiteral("update wz set prize='x' where id=2"));
         d.text.arm();
         d.text.rollTexts(1);
-        QCOMPARE(d.screen.bigLabel, QStringLiteral("张三"));
+        QCOMPARE(d.label(), QStringLiteral("张三"));
         d.text.recordTextWinners(kFirst);
         QCOMPARE(winners(d.event, kFirst), (QStringList{u"张三"_s, u"张三"_s}));
         QCOMPARE(winners(d.event, QStringLiteral("x")), QStringList{u"张三"_s});
@@ -256,7 +259,7 @@ private Q_SLOTS:
         addTexts(d.event, {QString(), QStringLiteral("X"), QStringLiteral("   ")});
         d.text.arm();
         d.text.rollTexts(3);
-        QCOMPARE(d.text.shownTexts().join(kCr), d.screen.bigLabel);
+        QCOMPARE(d.text.shownTexts().join(kCr), d.label());
         QVERIFY(d.text.shownTexts().contains(QStringLiteral("X")));
         QVERIFY(d.text.shownTexts().isEmpty() || !d.text.shownTexts().first().isEmpty());
         d.event.exec(QStringLiteral("delete from wz"));
@@ -297,7 +300,7 @@ private Q_SLOTS:
         d.text.arm();
         d.text.applyTextPreset(kFirst);
         d.text.recordTextWinners(kFirst);
-        QCOMPARE(d.screen.bigLabel, u"P"_s);  // the audience sees the winner it gets
+        QCOMPARE(d.label(), u"P"_s);  // the audience sees the winner it gets
         QCOMPARE(winners(d.event, kFirst), QStringList{u"P"_s});
         QCOMPARE(d.event.scalar(QStringLiteral("select done from zb1")), 1);
     }
@@ -329,10 +332,10 @@ private Q_SLOTS:
         d.event.exec(QStringLiteral("insert into zb1(wz,prize) values('P',?)"), {kFirst});
         d.text.arm();
         d.text.rollTexts(2);
-        const QString rolled = d.screen.bigLabel;
+        const QString rolled = d.label();
         d.text.applyTextPreset(kFirst);
         d.text.recordTextWinners(kFirst);
-        QCOMPARE(d.screen.bigLabel, rolled);
+        QCOMPARE(d.label(), rolled);
         QCOMPARE(winners(d.event, kSecond), QStringList{u"P"_s});
         QCOMPARE(winners(d.event, kFirst), sorted(numbered(2)));
         QCOMPARE(d.event.scalar(QStringLiteral("select done from zb1")), 1);
@@ -363,11 +366,11 @@ private Q_SLOTS:
         d.event.exec(QStringLiteral("insert into zb1(wz,prize) values('  ',?)"), {kFirst});
         d.text.arm();
         d.text.rollTexts(2);
-        const QString rolled = d.screen.bigLabel;
+        const QString rolled = d.label();
         d.text.applyTextPreset(kFirst);  // the null preset: used up, nobody displaced
         d.text.applyTextPreset(kFirst);  // the blank one
         d.text.applyTextPreset(kFirst);  // none left
-        QCOMPARE(d.screen.bigLabel, rolled);
+        QCOMPARE(d.label(), rolled);
         QCOMPARE(d.event.scalar(QStringLiteral("select count(*) from zb1 where done=1")), 2);
         QCOMPARE(d.event.scalar(QStringLiteral("select done from zb1 where wz='P'")), 0);
         QCOMPARE(d.event.scalar(QStringLiteral("select count(*) from wz")), 2);

@@ -2,6 +2,7 @@
 
 #include "draw/photo_draw.h"
 #include "draw/prize_levels.h"
+#include "draw/roll_pacer.h"
 #include "draw/winner_absence.h"
 #include "platform/messages.h"
 #include "support/fake_draw_screen.h"
@@ -60,29 +61,30 @@ private Q_SLOTS:
         Winners w(3, 3);
         w.addPhoto(QStringLiteral("候选"), QVariant());
         draw::PrizeLevels levels(w.event.data.connection, w.event.values);
-        QVERIFY(!levels.checkQuota(kFirst, 1));
+        QVERIFY(levels.quotaRefusal(kFirst, 1));
         Messages::clearRecorded();
 
         QVERIFY(w.markAbsent(w.ids.at(1)));
         QCOMPARE(Messages::recorded().first().text,
                  QStringLiteral("确定将“一等奖”的中奖者“人1”记为弃奖吗？弃奖后该名额可以重新抽取。"));
         QCOMPARE(levels.winnerCount(kFirst), 2);
-        QVERIFY(levels.checkQuota(kFirst, 1));
-        QVERIFY(!levels.checkQuota(kFirst, 2));
+        QVERIFY(!levels.quotaRefusal(kFirst, 1));
+        QVERIFY(levels.quotaRefusal(kFirst, 2));
         // Still a winner, out of the pool: only the one candidate is left to draw.
         QCOMPARE(w.event.rows(QStringLiteral("select class from photo where id=?"), {w.ids.at(1)}).first().first(),
                  QVariant(kFirst));
         QCOMPARE(w.event.scalar(QStringLiteral("select count(*) from photo where class is null")), 1);
 
         testing::FakeDrawScreen screen;
-        draw::PhotoDraw photos(w.event.data.connection, screen, w.event.values);
+        draw::RollPacer pacer;
+        draw::PhotoDraw photos(w.event.data.connection, screen, pacer);
         photos.arm();
-        photos.rollPhotos();
+        photos.rollPhotos(1);
         photos.recordPhotoWinners(kFirst);
         QCOMPARE(photos.recordedWinners(), QStringList{QStringLiteral("候选")});
         QCOMPARE(levels.winnerCount(kFirst), 3);
         Messages::clearRecorded();
-        QVERIFY(!levels.checkQuota(kFirst, 1));
+        QVERIFY(levels.quotaRefusal(kFirst, 1));
     }
 
     void restoreWithinAndBeyondTheQuota_data() {
@@ -148,7 +150,8 @@ private Q_SLOTS:
         testing::writePhoto(file, Qt::red);
         event.exec(QStringLiteral("insert into zb(filename,class) values(?,?)"), {file, kFirst});
         testing::FakeDrawScreen screen;
-        draw::PhotoDraw photos(event.data.connection, screen, event.values);
+        draw::RollPacer pacer;
+        draw::PhotoDraw photos(event.data.connection, screen, pacer);
         photos.arm();
         photos.applyPhotoPreset(kFirst);
         photos.recordPhotoWinners(kFirst);

@@ -19,6 +19,7 @@ class FakeDrawScreen : public draw::DrawScreen {
 public:
     void showPhotoSet(const draw::PhotoSet& set, const QList<QImage>& images) override {
         shown.append(set);
+        shownImages.append(images);
         names = set.names;
         files = set.files;
         for (const QImage& image : images) {
@@ -80,7 +81,8 @@ public:
     void repaintNow() override {}
 
     QList<draw::PhotoSet> shown;  // every set put on the stage, in order
-    QStringList names;            // the names on the stage now, in place order
+    QList<QList<QImage>> shownImages;
+    QStringList names;  // the names on the stage now, in place order
     QStringList files;
     int plates = 0;
     QStringList lines;
