@@ -113,8 +113,9 @@ public:
     double columnWidth(int column) const;  // in characters, as Excel's ColumnWidth
     void setColumnWidth(int column, double characters);
     double columnWidthPoints(int column) const;
-    double left(int column) const;  // points from the sheet's left edge
-    double top(int row) const;      // points from the sheet's top edge
+    double left(int column) const;                    // points from the sheet's left edge
+    double top(int row) const;                        // points from the sheet's top edge
+    double sumHeights(int fromRow, int toRow) const;  // of rows fromRow .. toRow - 1, in points
 
     Area mergeArea(int row, int column) const;
     void merge(const Area& area);
@@ -142,7 +143,6 @@ private:
     void shiftXmlRanges(int at, int count);
     void deleteColumnInXml(int column);
     Drawing& ensureDrawing();
-    double sumHeights(int fromRow, int toRow) const;  // rows fromRow .. toRow - 1
     Marker markerAt(double x, double y, bool preferNext) const;
     void invalidateGeometry(int fromRow) const;
 
