@@ -16,6 +16,7 @@ void CandidateSampler::reload() {
     ids_ = store::Query::integers(connection_, idsStatement_);
     dropped_.clear();
     loaded_ = true;
+    ++loads_;
 }
 
 void CandidateSampler::acceptWritesElsewhere(const store::Connection::ChangeStamp& before) {

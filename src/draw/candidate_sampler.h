@@ -36,6 +36,7 @@ public:
     const QList<qint64>& dropped() const { return dropped_; }
     qsizetype size() const { return ids_.size(); }
     bool loaded() const { return loaded_; }
+    int loads() const { return loads_; }  // how often the ids were read
     QList<qint64> pick(int k);
 
     void setGenerator(QRandomGenerator generator) { random_ = generator; }
@@ -46,6 +47,7 @@ private:
     QList<qint64> ids_;
     QList<qint64> dropped_;
     bool loaded_ = false;
+    int loads_ = 0;
     store::Connection::ChangeStamp loadedAt_;
     QRandomGenerator random_ = QRandomGenerator::securelySeeded();
 };

@@ -259,7 +259,6 @@ void TextDraw::recordTextWinners(const QString& level) {
         }
         recorded_.append(line);
     }
-    sampler_.invalidate();
 }
 
 void TextDraw::forgetStop() {

@@ -47,6 +47,8 @@ public:
     static QStringList lines(const QStringList& texts);
 
     const QStringList& shownTexts() const { return shown_; }
+    // How often the pool of ids was read from the database: a million of them take a visible moment.
+    int poolLoads() const { return sampler_.loads(); }
 
 private:
     struct Picked {

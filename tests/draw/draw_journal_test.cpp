@@ -7,7 +7,9 @@
 #include "draw/text_draw.h"
 #include "draw/winner_absence.h"
 #include "platform/messages.h"
+#include "store/connection.h"
 #include "store/journal.h"
+#include "store/query.h"
 #include "support/fake_draw_screen.h"
 #include "support/temp_event.h"
 
@@ -123,6 +125,46 @@ private Q_SLOTS:
             QCOMPARE(entries.at(i).prevHash, entries.at(i - 1).hash);
         }
         QCOMPARE(journal.verify().text, QStringLiteral("记录完整"));
+    }
+
+    // A million ids take a visible moment to read: after its own stop (winners and journal entry) the draw
+    // keeps its pool, and it reads it again after any other write, here or from another program.
+    void thePoolIsReadAgainOnlyAfterOtherWrites_data() {
+        QTest::addColumn<QString>("write");
+        QTest::addColumn<int>("loads");
+        QTest::newRow("own stop only") << QString() << 0;
+        QTest::newRow("this connection") << QStringLiteral("here") << 1;
+        QTest::newRow("another program") << QStringLiteral("elsewhere") << 1;
+    }
+
+    void thePoolIsReadAgainOnlyAfterOtherWrites() {
+        QFETCH(QString, write);
+        QFETCH(int, loads);
+        Evening e;
+        const QStringList won = e.draw(QStringLiteral("一等奖"), 2);
+        QCOMPARE(won.size(), 2);
+        QCOMPARE(e.event.scalar(QStringLiteral("select count(*) from journal")), 1);
+        const int before = e.texts.poolLoads();
+        if (write == QLatin1String("here")) {
+            e.event.exec(QStringLiteral("insert into wz(wz) values('B001')"));
+        } else if (write == QLatin1String("elsewhere")) {
+            store::Connection other;
+            other.setConnectionString(e.event.data.connection.connectionString());
+            store::Query query(&other);
+            query.setStatement(store::Statement(QStringLiteral("insert into wz(wz) values('B001')")));
+            query.exec();
+        }
+        e.cycle.handleKey(draw::DrawKey::Next);
+        QCOMPARE(e.cycle.state(), draw::DrawCycle::State::Armed);
+        QCOMPARE(e.texts.poolLoads() - before, loads);
+        // Either way the winners are out of the pool.
+        e.cycle.handleKey(draw::DrawKey::StartStop);
+        for (int step = 0; step < 30; ++step) {
+            e.session.pacer.stepNow();
+            for (const QString& text : e.texts.shownTexts()) {
+                QVERIFY(!won.contains(text));
+            }
+        }
     }
 
     // The stop and its entry are one unit: when the entry cannot be written, the winners are not either.
