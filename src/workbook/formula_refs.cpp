@@ -1,6 +1,7 @@
 #include "workbook/formula_refs.h"
 
 #include <QRegularExpression>
+#include <optional>
 
 #include "workbook/cell_ref.h"
 
@@ -43,6 +44,97 @@ QString render(const FormulaRef& ref) {
     return {};
 }
 
+// Positions inside string literals and brackets hold no references.
+QList<bool> maskedPositions(const QString& formula) {
+    QList<bool> masked(formula.size(), false);
+    int depth = 0;
+    bool inString = false;
+    for (qsizetype i = 0; i < formula.size(); ++i) {
+        const QChar ch = formula.at(i);
+        if (inString) {
+            masked[i] = true;
+            if (ch == u'"') {
+                inString = false;
+            }
+        } else if (ch == u'"' && depth == 0) {
+            inString = true;
+            masked[i] = true;
+        } else if (ch == u'[') {
+            ++depth;
+            masked[i] = true;
+        } else if (ch == u']' && depth > 0) {
+            --depth;
+            masked[i] = true;
+        } else if (depth > 0) {
+            masked[i] = true;
+        }
+    }
+    return masked;
+}
+
+// A match inside a longer name (LOG10, My.Name), a function call or a sheet name is no reference.
+bool standsAlone(const QString& formula, qsizetype start, qsizetype end) {
+    if (start > 0) {
+        const QChar before = formula.at(start - 1);
+        if (isNameChar(before) || before == u'!' || before == u'\'') {
+            return false;
+        }
+    }
+    if (end < formula.size()) {
+        const QChar next = formula.at(end);
+        if (isNameChar(next) || next == u'(' || next == u'!' || next == u':' || next == u'[') {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The reference a match of refPattern() spells; none when it lies beyond the sheet.
+std::optional<FormulaRef> refFromMatch(const QRegularExpressionMatch& m) {
+    FormulaRef ref;
+    ref.qualifier = m.captured(1);
+    bool valid = true;
+    if (m.capturedLength(3) > 0) {
+        ref.absCol1 = !m.captured(2).isEmpty();
+        ref.col1 = columnNumber(m.capturedView(3));
+        ref.absRow1 = !m.captured(4).isEmpty();
+        ref.row1 = m.captured(5).toInt();
+        if (m.capturedLength(7) > 0) {
+            ref.kind = FormulaRef::Kind::Area;
+            ref.absCol2 = !m.captured(6).isEmpty();
+            ref.col2 = columnNumber(m.capturedView(7));
+            ref.absRow2 = !m.captured(8).isEmpty();
+            ref.row2 = m.captured(9).toInt();
+        } else {
+            ref.col2 = ref.col1;
+            ref.row2 = ref.row1;
+        }
+        valid = ref.col1 > 0 && ref.col2 > 0 && ref.row1 >= 1 && ref.row1 <= kMaxRows && ref.row2 >= 1 &&
+                ref.row2 <= kMaxRows;
+    } else if (m.capturedLength(11) > 0) {
+        ref.kind = FormulaRef::Kind::Rows;
+        ref.absRow1 = !m.captured(10).isEmpty();
+        ref.row1 = m.captured(11).toInt();
+        ref.absRow2 = !m.captured(12).isEmpty();
+        ref.row2 = m.captured(13).toInt();
+        valid = ref.row1 >= 1 && ref.row2 >= 1 && ref.row1 <= kMaxRows && ref.row2 <= kMaxRows;
+    } else {
+        ref.kind = FormulaRef::Kind::Columns;
+        ref.absCol1 = !m.captured(14).isEmpty();
+        ref.col1 = columnNumber(m.capturedView(15));
+        ref.absCol2 = !m.captured(16).isEmpty();
+        ref.col2 = columnNumber(m.capturedView(17));
+        valid = ref.col1 > 0 && ref.col2 > 0;
+    }
+    return valid ? std::optional<FormulaRef>(ref) : std::nullopt;
+}
+
+// Only a reference an edit changed is written anew; the others keep their spelling.
+bool moved(const FormulaRef& before, const FormulaRef& after) {
+    return after.deleted != before.deleted || after.row1 != before.row1 || after.row2 != before.row2 ||
+           after.col1 != before.col1 || after.col2 != before.col2 || after.qualifier != before.qualifier;
+}
+
 }  // namespace
 
 QString FormulaRef::sheetName() const {
@@ -64,32 +156,7 @@ QString quoteSheetName(const QString& name) {
 }
 
 QString editFormulaRefs(const QString& formula, const std::function<void(FormulaRef&)>& edit) {
-    // Positions inside string literals and brackets hold no references.
-    QList<bool> masked(formula.size(), false);
-    {
-        int depth = 0;
-        bool inString = false;
-        for (qsizetype i = 0; i < formula.size(); ++i) {
-            const QChar ch = formula.at(i);
-            if (inString) {
-                masked[i] = true;
-                if (ch == u'"') {
-                    inString = false;
-                }
-            } else if (ch == u'"' && depth == 0) {
-                inString = true;
-                masked[i] = true;
-            } else if (ch == u'[') {
-                ++depth;
-                masked[i] = true;
-            } else if (ch == u']' && depth > 0) {
-                --depth;
-                masked[i] = true;
-            } else if (depth > 0) {
-                masked[i] = true;
-            }
-        }
-    }
+    const QList<bool> masked = maskedPositions(formula);
     QString out;
     out.reserve(formula.size() + 8);
     qsizetype copied = 0;
@@ -98,60 +165,18 @@ QString editFormulaRefs(const QString& formula, const std::function<void(Formula
         const QRegularExpressionMatch m = it.next();
         const qsizetype start = m.capturedStart();
         const qsizetype end = m.capturedEnd();
-        if (masked.at(start) || (start > 0 && (isNameChar(formula.at(start - 1)) || formula.at(start - 1) == u'!' ||
-                                               formula.at(start - 1) == u'\''))) {
+        if (masked.at(start) || !standsAlone(formula, start, end)) {
             continue;
         }
-        if (end < formula.size()) {
-            const QChar next = formula.at(end);
-            if (isNameChar(next) || next == u'(' || next == u'!' || next == u':' || next == u'[') {
-                continue;
-            }
-        }
-        FormulaRef ref;
-        ref.qualifier = m.captured(1);
-        bool valid = true;
-        if (m.capturedLength(3) > 0) {
-            ref.absCol1 = !m.captured(2).isEmpty();
-            ref.col1 = columnNumber(m.capturedView(3));
-            ref.absRow1 = !m.captured(4).isEmpty();
-            ref.row1 = m.captured(5).toInt();
-            if (m.capturedLength(7) > 0) {
-                ref.kind = FormulaRef::Kind::Area;
-                ref.absCol2 = !m.captured(6).isEmpty();
-                ref.col2 = columnNumber(m.capturedView(7));
-                ref.absRow2 = !m.captured(8).isEmpty();
-                ref.row2 = m.captured(9).toInt();
-            } else {
-                ref.col2 = ref.col1;
-                ref.row2 = ref.row1;
-            }
-            valid = ref.col1 > 0 && ref.col2 > 0 && ref.row1 >= 1 && ref.row1 <= kMaxRows && ref.row2 >= 1 &&
-                    ref.row2 <= kMaxRows;
-        } else if (m.capturedLength(11) > 0) {
-            ref.kind = FormulaRef::Kind::Rows;
-            ref.absRow1 = !m.captured(10).isEmpty();
-            ref.row1 = m.captured(11).toInt();
-            ref.absRow2 = !m.captured(12).isEmpty();
-            ref.row2 = m.captured(13).toInt();
-            valid = ref.row1 >= 1 && ref.row2 >= 1 && ref.row1 <= kMaxRows && ref.row2 <= kMaxRows;
-        } else {
-            ref.kind = FormulaRef::Kind::Columns;
-            ref.absCol1 = !m.captured(14).isEmpty();
-            ref.col1 = columnNumber(m.capturedView(15));
-            ref.absCol2 = !m.captured(16).isEmpty();
-            ref.col2 = columnNumber(m.capturedView(17));
-            valid = ref.col1 > 0 && ref.col2 > 0;
-        }
-        if (!valid) {
+        std::optional<FormulaRef> ref = refFromMatch(m);
+        if (!ref) {
             continue;
         }
-        const FormulaRef before = ref;
-        edit(ref);
+        const FormulaRef before = *ref;
+        edit(*ref);
         out += QStringView(formula).mid(copied, start - copied);
-        if (ref.deleted != before.deleted || ref.row1 != before.row1 || ref.row2 != before.row2 ||
-            ref.col1 != before.col1 || ref.col2 != before.col2 || ref.qualifier != before.qualifier) {
-            out += render(ref);
+        if (moved(before, *ref)) {
+            out += render(*ref);
         } else {
             out += QStringView(formula).mid(start, end - start);
         }

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <optional>
 #include <pugixml.hpp>
 
 #include "workbook/error.h"
@@ -41,6 +42,84 @@ struct ZipCloser {
             zip_discard(archive);
         }
     }
+};
+
+// Reads a package's entries one by one, defending against hostile archives: unsafe or repeated names,
+// encryption, and sizes beyond the limits, counted while inflating since the directory's sizes are only claims.
+class EntryReader {
+public:
+    EntryReader(zip_t* archive, const QString& path, const PackageLimits& limits)
+        : archive_(archive), path_(path), limits_(limits), buffer_(1 << 16, Qt::Uninitialized) {}
+
+    // The entry's part name, checked before anything is inflated; none for a folder entry.
+    std::optional<QString> checkedName(zip_uint64_t index) {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(archive_, index, 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME)) {
+            throw Error(loadError(path_, QStringLiteral("包内条目无法读取")));
+        }
+        const QString name = QString::fromUtf8(st.name);
+        if (name.endsWith(u'/')) {
+            return std::nullopt;
+        }
+        if (!safePartName(name)) {
+            throw Error(loadError(path_, QStringLiteral("包内部件名不安全：%1").arg(name)));
+        }
+        if (lowerNames_.contains(name.toLower())) {
+            throw Error(loadError(path_, QStringLiteral("包内部件名重复：%1").arg(name)));
+        }
+        lowerNames_.insert(name.toLower());
+        if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE) {
+            throw Error(loadError(path_, QStringLiteral("部件 %1 已加密").arg(name)));
+        }
+        if ((st.valid & ZIP_STAT_SIZE) && static_cast<qint64>(st.size) > limits_.maxPartBytes) {
+            throw Error(loadError(path_, QStringLiteral("部件 %1 过大").arg(name)));
+        }
+        return name;
+    }
+
+    QByteArray inflate(zip_uint64_t index, const QString& name) {
+        zip_file_t* file = zip_fopen_index(archive_, index, 0);
+        if (!file) {
+            throw Error(loadError(
+                path_, QStringLiteral("部件 %1 无法解压：%2").arg(name, QString::fromUtf8(zip_strerror(archive_)))));
+        }
+        QByteArray data;
+        bool tooBig = false;
+        bool failed = false;
+        for (;;) {
+            const zip_int64_t n = zip_fread(file, buffer_.data(), static_cast<zip_uint64_t>(buffer_.size()));
+            if (n < 0) {
+                failed = true;
+                break;
+            }
+            if (n == 0) {
+                break;
+            }
+            total_ += n;
+            if (data.size() + n > limits_.maxPartBytes || total_ > limits_.maxTotalBytes) {
+                tooBig = true;
+                break;
+            }
+            data.append(buffer_.constData(), static_cast<qsizetype>(n));
+        }
+        zip_fclose(file);
+        if (tooBig) {
+            throw Error(loadError(path_, QStringLiteral("解压后的数据超过上限（疑似压缩炸弹）：%1").arg(name)));
+        }
+        if (failed) {
+            throw Error(loadError(path_, QStringLiteral("部件 %1 已损坏").arg(name)));
+        }
+        return data;
+    }
+
+private:
+    zip_t* archive_;
+    const QString& path_;
+    const PackageLimits& limits_;
+    QByteArray buffer_;
+    QSet<QString> lowerNames_;
+    qint64 total_ = 0;  // every entry's bytes so far
 };
 
 QString normalise(const QString& path) {
@@ -87,85 +166,38 @@ Package Package::load(const QString& path, const PackageLimits& limits) {
         throw Error(loadError(path, QStringLiteral("包内条目过多")));
     }
     Package package;
-    qint64 total = 0;
-    QSet<QString> lowerNames;
-    QByteArray buffer(1 << 16, Qt::Uninitialized);
+    EntryReader reader{archive, path, limits};
     for (zip_int64_t i = 0; i < count; ++i) {
-        zip_stat_t st;
-        zip_stat_init(&st);
-        if (zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME)) {
-            throw Error(loadError(path, QStringLiteral("包内条目无法读取")));
-        }
-        const QString name = QString::fromUtf8(st.name);
-        if (name.endsWith(u'/')) {
+        const zip_uint64_t index = static_cast<zip_uint64_t>(i);
+        const std::optional<QString> name = reader.checkedName(index);
+        if (!name) {
             continue;  // a folder entry
         }
-        if (!safePartName(name)) {
-            throw Error(loadError(path, QStringLiteral("包内部件名不安全：%1").arg(name)));
-        }
-        if (lowerNames.contains(name.toLower())) {
-            throw Error(loadError(path, QStringLiteral("包内部件名重复：%1").arg(name)));
-        }
-        lowerNames.insert(name.toLower());
-        if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE) {
-            throw Error(loadError(path, QStringLiteral("部件 %1 已加密").arg(name)));
-        }
-        if ((st.valid & ZIP_STAT_SIZE) && static_cast<qint64>(st.size) > limits.maxPartBytes) {
-            throw Error(loadError(path, QStringLiteral("部件 %1 过大").arg(name)));
-        }
-        zip_file_t* file = zip_fopen_index(archive, static_cast<zip_uint64_t>(i), 0);
-        if (!file) {
-            throw Error(loadError(
-                path, QStringLiteral("部件 %1 无法解压：%2").arg(name, QString::fromUtf8(zip_strerror(archive)))));
-        }
-        // The sizes in the directory are only claims: the bytes are counted as they inflate.
-        QByteArray data;
-        bool tooBig = false;
-        bool failed = false;
-        for (;;) {
-            const zip_int64_t n = zip_fread(file, buffer.data(), static_cast<zip_uint64_t>(buffer.size()));
-            if (n < 0) {
-                failed = true;
-                break;
-            }
-            if (n == 0) {
-                break;
-            }
-            total += n;
-            if (data.size() + n > limits.maxPartBytes || total > limits.maxTotalBytes) {
-                tooBig = true;
-                break;
-            }
-            data.append(buffer.constData(), static_cast<qsizetype>(n));
-        }
-        zip_fclose(file);
-        if (tooBig) {
-            throw Error(loadError(path, QStringLiteral("解压后的数据超过上限（疑似压缩炸弹）：%1").arg(name)));
-        }
-        if (failed) {
-            throw Error(loadError(path, QStringLiteral("部件 %1 已损坏").arg(name)));
-        }
-        package.parts_.insert(name, Entry{std::move(data), {}});
-        package.order_.append(name);
-        package.lowerNames_.insert(name.toLower());
+        package.parts_.insert(*name, Entry{reader.inflate(index, *name), {}});
+        package.order_.append(*name);
+        package.lowerNames_.insert(name->toLower());
     }
     if (!package.has(kContentTypesPart)) {
         throw Error(loadError(path, QStringLiteral("缺少 [Content_Types].xml，不是 xlsx 工作簿")));
     }
+    package.readContentTypes();
+    return package;
+}
+
+void Package::readContentTypes() {
     pugi::xml_document types;
-    xml::parse(types, package.bytes(kContentTypesPart), kContentTypesPart);
+    xml::parse(types, bytes(kContentTypesPart), kContentTypesPart);
     for (pugi::xml_node n = types.document_element().first_child(); n; n = n.next_sibling()) {
         if (xml::is(n, "Default")) {
-            package.defaults_.insert(xml::attr(n, "Extension").toLower(), xml::attr(n, "ContentType"));
+            defaults_.insert(xml::attr(n, "Extension").toLower(), xml::attr(n, "ContentType"));
         } else if (xml::is(n, "Override")) {
             QString part = xml::attr(n, "PartName");
             if (part.startsWith(u'/')) {
                 part.remove(0, 1);
             }
-            package.overrides_.insert(part, xml::attr(n, "ContentType"));
+            overrides_.insert(part, xml::attr(n, "ContentType"));
         }
     }
-    return package;
 }
 
 void Package::save(const QString& path) const {

@@ -64,6 +64,8 @@ public:
     void removeUnreachable();
 
 private:
+    void readContentTypes();
+
     struct Entry {
         QByteArray data;
         QString sourceFile;
