@@ -164,66 +164,11 @@ QString Workbook::relationshipPrefix() {
 
 void Workbook::flush() {
     pugi::xml_node root = doc_.document_element();
-    // Sheets, in their order, from the model.
-    const QString relPrefix = relationshipPrefix();
-    pugi::xml_node sheets = xml::child(root, "sheets");
-    while (sheets.first_child()) {
-        sheets.remove_child(sheets.first_child());
-    }
-    const QByteArray sheetName = xml::prefixOf(root) + "sheet";
-    for (const SheetEntry& e : sheets_) {
-        pugi::xml_node s = sheets.append_child(sheetName.constData());
-        xml::setAttr(s, "name", e.sheet->name());
-        s.append_attribute("sheetId") = e.sheetId;
-        if (!e.state.isEmpty()) {
-            xml::setAttr(s, "state", e.state);
-        }
-        xml::setAttr(s, (relPrefix + QStringLiteral(":id")).toUtf8().constData(), e.relId);
-    }
-    // The active sheet is the one Excel opens on; only selected sheets carry tabSelected, or they open grouped.
-    if (pugi::xml_node view = xml::child(xml::child(root, "bookViews"), "workbookView")) {
-        view.remove_attribute("activeTab");
-        view.remove_attribute("firstSheet");
-        if (const int index = indexOf(active_); index > 1) {
-            view.append_attribute("activeTab") = index - 1;
-        }
-    }
-    for (const SheetEntry& e : sheets_) {
-        pugi::xml_node views = xml::child(e.sheet->root(), "sheetViews");
-        for (pugi::xml_node v = views.first_child(); v; v = v.next_sibling()) {
-            v.remove_attribute("tabSelected");
-            if (selected_.contains(e.sheet.get()) || e.sheet.get() == active_) {
-                v.prepend_attribute("tabSelected") = 1;
-            }
-        }
-        e.sheet->flush();
-    }
-    // Formula results were not recomputed here, so Excel and LibreOffice compute them when they open the file.
-    pugi::xml_node calc = xml::child(root, "calcPr");
-    if (!calc) {
-        pugi::xml_node before = xml::child(root, "oleSize");
-        for (const char* later : {"customWorkbookViews", "pivotCaches", "smartTagPr", "smartTagTypes", "webPublishing",
-                                  "fileRecoveryPr", "webPublishObjects", "extLst"}) {
-            if (!before) {
-                before = xml::child(root, later);
-            }
-        }
-        const QByteArray calcName = xml::prefixOf(root) + "calcPr";
-        calc =
-            before ? root.insert_child_before(calcName.constData(), before) : root.append_child(calcName.constData());
-    }
-    calc.remove_attribute("fullCalcOnLoad");
-    calc.append_attribute("fullCalcOnLoad") = 1;
-    // calcChain lists formula cells by address; after moving cells it is wrong, and Excel rebuilds it.
+    writeSheetList(root);
+    flushSheets(root);
+    requestFullCalculation(root);
     QList<Relationship> rels = package_.relationships(workbookPart_);
-    for (qsizetype i = rels.size() - 1; i >= 0; --i) {
-        if (isType(rels.at(i), "calcChain")) {
-            if (!rels.at(i).external) {
-                package_.remove(package_.resolve(workbookPart_, rels.at(i)));
-            }
-            rels.removeAt(i);
-        }
-    }
+    dropCalcChain(rels);
     if (strings_.modified() || strings_.size() > 0) {
         if (stringsPart_.isEmpty()) {
             stringsPart_ = QStringLiteral("xl/sharedStrings.xml");
@@ -247,6 +192,77 @@ void Workbook::flush() {
     package_.setRelationships(workbookPart_, rels);
     package_.set(workbookPart_, xml::serialize(doc_));
     package_.removeUnreachable();
+}
+
+// Sheets, in their order, from the model.
+void Workbook::writeSheetList(pugi::xml_node root) {
+    const QString relPrefix = relationshipPrefix();
+    pugi::xml_node sheets = xml::child(root, "sheets");
+    while (sheets.first_child()) {
+        sheets.remove_child(sheets.first_child());
+    }
+    const QByteArray sheetName = xml::prefixOf(root) + "sheet";
+    for (const SheetEntry& e : sheets_) {
+        pugi::xml_node s = sheets.append_child(sheetName.constData());
+        xml::setAttr(s, "name", e.sheet->name());
+        s.append_attribute("sheetId") = e.sheetId;
+        if (!e.state.isEmpty()) {
+            xml::setAttr(s, "state", e.state);
+        }
+        xml::setAttr(s, (relPrefix + QStringLiteral(":id")).toUtf8().constData(), e.relId);
+    }
+}
+
+// The active sheet is the one Excel opens on; only selected sheets carry tabSelected, or they open grouped.
+void Workbook::flushSheets(pugi::xml_node root) {
+    if (pugi::xml_node view = xml::child(xml::child(root, "bookViews"), "workbookView")) {
+        view.remove_attribute("activeTab");
+        view.remove_attribute("firstSheet");
+        if (const int index = indexOf(active_); index > 1) {
+            view.append_attribute("activeTab") = index - 1;
+        }
+    }
+    for (const SheetEntry& e : sheets_) {
+        pugi::xml_node views = xml::child(e.sheet->root(), "sheetViews");
+        for (pugi::xml_node v = views.first_child(); v; v = v.next_sibling()) {
+            v.remove_attribute("tabSelected");
+            if (selected_.contains(e.sheet.get()) || e.sheet.get() == active_) {
+                v.prepend_attribute("tabSelected") = 1;
+            }
+        }
+        e.sheet->flush();
+    }
+}
+
+// Formula results were not recomputed here, so Excel and LibreOffice compute them when they open the file.
+void Workbook::requestFullCalculation(pugi::xml_node root) {
+    pugi::xml_node calc = xml::child(root, "calcPr");
+    if (!calc) {
+        pugi::xml_node before = xml::child(root, "oleSize");
+        for (const char* later : {"customWorkbookViews", "pivotCaches", "smartTagPr", "smartTagTypes", "webPublishing",
+                                  "fileRecoveryPr", "webPublishObjects", "extLst"}) {
+            if (!before) {
+                before = xml::child(root, later);
+            }
+        }
+        const QByteArray calcName = xml::prefixOf(root) + "calcPr";
+        calc =
+            before ? root.insert_child_before(calcName.constData(), before) : root.append_child(calcName.constData());
+    }
+    calc.remove_attribute("fullCalcOnLoad");
+    calc.append_attribute("fullCalcOnLoad") = 1;
+}
+
+// calcChain lists formula cells by address; after moving cells it is wrong, and Excel rebuilds it.
+void Workbook::dropCalcChain(QList<Relationship>& rels) {
+    for (qsizetype i = rels.size() - 1; i >= 0; --i) {
+        if (isType(rels.at(i), "calcChain")) {
+            if (!rels.at(i).external) {
+                package_.remove(package_.resolve(workbookPart_, rels.at(i)));
+            }
+            rels.removeAt(i);
+        }
+    }
 }
 
 Worksheet* Workbook::sheet(int number) const {
@@ -451,12 +467,7 @@ Worksheet* Workbook::copySheet(Worksheet* source, Worksheet* after) {
     }
     Workbook* from = source->workbook();
     from->flush();
-    // The copy's name: the source's, or "Name (2)" when that is taken here.
-    QString newName = source->name();
-    for (int n = 2; findSheet(newName); ++n) {
-        const QString suffix = QStringLiteral(" (%1)").arg(n);
-        newName = source->name().left(31 - suffix.size()) + suffix;
-    }
+    const QString newName = copyName(source->name());
     QHash<QString, QString> copied;
     const QStringList skip{relType("table"), relType("pivotTable"), relType("queryTable")};
     const QString part = package_.copyPartFrom(from->package(), source->part(), copied, skip);
@@ -471,71 +482,10 @@ Worksheet* Workbook::copySheet(Worksheet* source, Worksheet* after) {
         copy->root().remove_child(tables);  // tables carry workbook-wide unique names; they are not copied
     }
     if (from != this) {
-        // Formats and shared strings are the source workbook's; bring them over.
-        QHash<int, int> styleMemo;
-        QHash<int, int> dxfMemo;
-        for (const Row& r : copy->rows()) {
-            for (const Cell& c : r.cells) {
-                Cell& cell = copy->cellAt(r.number, c.column);
-                cell.style = styles_.importFormat(from->styles(), c.style, styleMemo);
-                if (cell.kind == Cell::Kind::SharedString) {
-                    cell.sst = strings_.add(from->strings().text(c.sst));
-                }
-            }
-            Row& row = copy->rowAt(r.number);
-            for (auto& a : row.attributes) {
-                if (a.first == "s") {
-                    a.second = QByteArray::number(styles_.importFormat(from->styles(), a.second.toInt(), styleMemo));
-                }
-            }
-        }
-        if (pugi::xml_node cols = xml::child(copy->root(), "cols")) {
-            for (pugi::xml_node col = cols.first_child(); col; col = col.next_sibling()) {
-                if (col.attribute("style")) {
-                    col.attribute("style").set_value(
-                        styles_.importFormat(from->styles(), col.attribute("style").as_int(), styleMemo));
-                }
-            }
-        }
-        for (const pugi::xpath_node& n : copy->root().select_nodes("//*[@dxfId]")) {
-            n.node().attribute("dxfId").set_value(
-                styles_.importDifferentialFormat(from->styles(), n.node().attribute("dxfId").as_int(), dxfMemo));
-        }
+        importFormats(copy, *from);
     }
     sheets_.insert(sheets_.begin() + afterIndex, std::move(entry));
-    // Names: later sheets' local ids move by one; the source's local names (print area, titles) are copied.
-    pugi::xml_node names = xml::child(doc_.document_element(), "definedNames");
-    for (pugi::xml_node n = names.first_child(); n; n = n.next_sibling()) {
-        if (n.attribute("localSheetId") && n.attribute("localSheetId").as_int() >= afterIndex) {
-            n.attribute("localSheetId").set_value(n.attribute("localSheetId").as_int() + 1);
-        }
-    }
-    const int sourceIndex = from->indexOf(source);
-    QList<QPair<QString, QString>> localNames;
-    from->forEachDefinedName([&](pugi::xml_node n) {
-        if (n.attribute("localSheetId") && n.attribute("localSheetId").as_int() == sourceIndex - 1) {
-            localNames.append({xml::attr(n, "name"), QString::fromUtf8(n.child_value())});
-        }
-    });
-    if (!localNames.isEmpty()) {
-        if (!names) {
-            pugi::xml_node root = doc_.document_element();
-            pugi::xml_node before;
-            for (const char* later : {"calcPr", "oleSize", "customWorkbookViews", "pivotCaches", "extLst"}) {
-                if (!before) {
-                    before = xml::child(root, later);
-                }
-            }
-            const QByteArray n = xml::prefixOf(root) + "definedNames";
-            names = before ? root.insert_child_before(n.constData(), before) : root.append_child(n.constData());
-        }
-        for (const auto& [nameText, formula] : localNames) {
-            pugi::xml_node n = xml::appendChild(names, "definedName");
-            xml::setAttr(n, "name", nameText);
-            n.append_attribute("localSheetId") = afterIndex;
-            n.text().set(renameSheetInFormula(formula, source->name(), newName).toUtf8().constData());
-        }
-    }
+    copyLocalNames(*from, source, afterIndex, newName);
     active_ = copy;
     selected_ = {copy};
     if (app_) {
@@ -543,6 +493,87 @@ Worksheet* Workbook::copySheet(Worksheet* source, Worksheet* after) {
     }
     markChanged();
     return copy;
+}
+
+// The copy's name: the source's, or "Name (2)" when that is taken here.
+QString Workbook::copyName(const QString& sourceName) const {
+    QString newName = sourceName;
+    for (int n = 2; findSheet(newName); ++n) {
+        const QString suffix = QStringLiteral(" (%1)").arg(n);
+        newName = sourceName.left(31 - suffix.size()) + suffix;
+    }
+    return newName;
+}
+
+// A sheet copied from another workbook: its formats and shared strings are that workbook's; bring them over.
+void Workbook::importFormats(Worksheet* copy, const Workbook& from) {
+    QHash<int, int> styleMemo;
+    QHash<int, int> dxfMemo;
+    for (const Row& r : copy->rows()) {
+        for (const Cell& c : r.cells) {
+            Cell& cell = copy->cellAt(r.number, c.column);
+            cell.style = styles_.importFormat(from.styles(), c.style, styleMemo);
+            if (cell.kind == Cell::Kind::SharedString) {
+                cell.sst = strings_.add(from.strings().text(c.sst));
+            }
+        }
+        Row& row = copy->rowAt(r.number);
+        for (auto& a : row.attributes) {
+            if (a.first == "s") {
+                a.second = QByteArray::number(styles_.importFormat(from.styles(), a.second.toInt(), styleMemo));
+            }
+        }
+    }
+    if (pugi::xml_node cols = xml::child(copy->root(), "cols")) {
+        for (pugi::xml_node col = cols.first_child(); col; col = col.next_sibling()) {
+            if (col.attribute("style")) {
+                col.attribute("style").set_value(
+                    styles_.importFormat(from.styles(), col.attribute("style").as_int(), styleMemo));
+            }
+        }
+    }
+    for (const pugi::xpath_node& n : copy->root().select_nodes("//*[@dxfId]")) {
+        n.node().attribute("dxfId").set_value(
+            styles_.importDifferentialFormat(from.styles(), n.node().attribute("dxfId").as_int(), dxfMemo));
+    }
+}
+
+// Names of a copy placed after sheet `afterIndex`: later sheets' local ids move by one, and the source's local
+// names (print area, titles) are copied, naming the copy.
+void Workbook::copyLocalNames(const Workbook& from, const Worksheet* source, int afterIndex, const QString& newName) {
+    pugi::xml_node names = xml::child(doc_.document_element(), "definedNames");
+    for (pugi::xml_node n = names.first_child(); n; n = n.next_sibling()) {
+        if (n.attribute("localSheetId") && n.attribute("localSheetId").as_int() >= afterIndex) {
+            n.attribute("localSheetId").set_value(n.attribute("localSheetId").as_int() + 1);
+        }
+    }
+    const int sourceIndex = from.indexOf(source);
+    QList<QPair<QString, QString>> localNames;
+    from.forEachDefinedName([&](pugi::xml_node n) {
+        if (n.attribute("localSheetId") && n.attribute("localSheetId").as_int() == sourceIndex - 1) {
+            localNames.append({xml::attr(n, "name"), QString::fromUtf8(n.child_value())});
+        }
+    });
+    if (localNames.isEmpty()) {
+        return;
+    }
+    if (!names) {
+        pugi::xml_node root = doc_.document_element();
+        pugi::xml_node before;
+        for (const char* later : {"calcPr", "oleSize", "customWorkbookViews", "pivotCaches", "extLst"}) {
+            if (!before) {
+                before = xml::child(root, later);
+            }
+        }
+        const QByteArray n = xml::prefixOf(root) + "definedNames";
+        names = before ? root.insert_child_before(n.constData(), before) : root.append_child(n.constData());
+    }
+    for (const auto& [nameText, formula] : localNames) {
+        pugi::xml_node n = xml::appendChild(names, "definedName");
+        xml::setAttr(n, "name", nameText);
+        n.append_attribute("localSheetId") = afterIndex;
+        n.text().set(renameSheetInFormula(formula, source->name(), newName).toUtf8().constData());
+    }
 }
 
 void Workbook::renameSheet(Worksheet* s, const QString& newName) {

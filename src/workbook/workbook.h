@@ -73,6 +73,13 @@ private:
     int nextSheetId() const;  // one above the highest sheet id in use
     void load();
     void flush();
+    void writeSheetList(pugi::xml_node root);
+    void flushSheets(pugi::xml_node root);
+    void requestFullCalculation(pugi::xml_node root);
+    void dropCalcChain(QList<Relationship>& rels);
+    QString copyName(const QString& sourceName) const;
+    void importFormats(Worksheet* copy, const Workbook& from);
+    void copyLocalNames(const Workbook& from, const Worksheet* source, int afterIndex, const QString& newName);
     void ensureStrings();
     QString relationshipPrefix();
     void forEachDefinedName(const std::function<void(pugi::xml_node)>& fn) const;
