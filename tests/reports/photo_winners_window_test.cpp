@@ -88,6 +88,88 @@ workbook::LegacyConversion toLegacy(const QString& xlsxPath, const QString& fold
     return result;
 }
 
+// Seven winners with photos over three levels, one without a photo, and one who has not won.
+QList<Winner> shippedTemplateWinners() {
+    QList<Winner> photos;
+    const QStringList levels{QStringLiteral("二等奖"), QStringLiteral("一等奖"), QStringLiteral("三等奖")};
+    for (int i = 0; i < 7; ++i) {
+        photos.append({QStringLiteral("员工%1").arg(i), levels.at(i % 3), QStringLiteral("p%1.jpg").arg(i),
+                       QColor::fromHsv(i * 50, 200, 220)});
+    }
+    photos.append({QStringLiteral("无照片"), QStringLiteral("一等奖"), QString(), QColor()});
+    photos.append({QStringLiteral("未中奖"), QVariant(), QStringLiteral("x.jpg"), Qt::gray});
+    return photos;
+}
+
+// Notes the first progress dialog that shows: its object name, title and maximum.
+class ProgressWatch {
+public:
+    ProgressWatch() {
+        QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] {
+            for (auto* dialog : QApplication::topLevelWidgets()) {
+                auto* progress = qobject_cast<QProgressDialog*>(dialog);
+                if (progress && progress->isVisible() && seen.isEmpty()) {
+                    seen << progress->objectName() << progress->windowTitle() << QString::number(progress->maximum());
+                }
+            }
+        });
+        timer_.start(0);
+    }
+    void stop() { timer_.stop(); }
+    QStringList seen;
+
+private:
+    QTimer timer_;
+};
+
+// Rows 3..10 hold the winners ordered by level as text; each photo lies over its own winner's C cell.
+void checkWinnersWithTheirPhotos(const testing::TempEvent& event, const QList<Winner>& photos,
+                                 const workbook::Workbook& book, const workbook::Worksheet& sheet,
+                                 const QStringList& dump) {
+    QHash<QString, QByteArray> photoOf;
+    for (const Winner& w : photos) {
+        if (!w.file.isEmpty()) {
+            photoOf.insert(w.name, fileBytes(event.file(w.file)));
+        }
+    }
+    QHash<int, QByteArray> pictureInRow;
+    QStringList expectedAnchors;
+    for (const auto& picture : sheet.drawing()->pictures()) {
+        pictureInRow.insert(picture.from.row + 1, book.package().bytes(picture.mediaPart));
+        expectedAnchors.append(QStringLiteral("picture C%1").arg(picture.from.row + 1));
+    }
+    QCOMPARE(pictureInRow.size(), 7);
+    // Each covers its cell and nothing beyond; the only markup left is the picture cells' text under them.
+    QCOMPARE(dump.filter(QStringLiteral("picture")), expectedAnchors);
+    QStringList hiddenMarkup;
+    for (const QString& anchor : expectedAnchors) {
+        hiddenMarkup.append(anchor.mid(8) + QStringLiteral("=[filename]图片"));
+    }
+    QCOMPARE(dump.filter(QStringLiteral("[")), hiddenMarkup);
+    QStringList levelColumn;
+    QStringList names;
+    for (int row = 3; row <= 10; ++row) {
+        QString level;
+        QString name;
+        QString pictureCell;
+        sheet.readText(row, 1, &level);
+        sheet.readText(row, 2, &name);
+        sheet.readText(row, 3, &pictureCell);
+        levelColumn.append(level);
+        names.append(name);
+        if (name == QStringLiteral("无照片")) {
+            QVERIFY(!pictureInRow.contains(row));
+            QCOMPARE(pictureCell, QString());
+        } else {
+            QVERIFY2(pictureInRow.value(row) == photoOf.value(name), qPrintable(name));
+        }
+    }
+    QCOMPARE(levelColumn, QStringList(3, QStringLiteral("一等奖")) + QStringList(2, QStringLiteral("三等奖")) +
+                              QStringList(3, QStringLiteral("二等奖")));
+    QVERIFY(!names.contains(QStringLiteral("未中奖")));
+    QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), 8);
+}
+
 }  // namespace
 
 class PhotoWinnersWindowTest : public QObject {
@@ -295,14 +377,7 @@ private Q_SLOTS:
     void exportFillsTheShippedTemplate() {
         testing::TempEvent event;
         QVERIFY(QFile::copy(generatedTemplate(), event.file(QStringLiteral("md.xlsx"))));
-        QList<Winner> photos;
-        const QStringList levels{QStringLiteral("二等奖"), QStringLiteral("一等奖"), QStringLiteral("三等奖")};
-        for (int i = 0; i < 7; ++i) {
-            photos.append({QStringLiteral("员工%1").arg(i), levels.at(i % 3), QStringLiteral("p%1.jpg").arg(i),
-                           QColor::fromHsv(i * 50, 200, 220)});
-        }
-        photos.append({QStringLiteral("无照片"), QStringLiteral("一等奖"), QString(), QColor()});
-        photos.append({QStringLiteral("未中奖"), QVariant(), QStringLiteral("x.jpg"), Qt::gray});
+        const QList<Winner> photos = shippedTemplateWinners();
         addPhotos(event, photos);
         const QByteArray templateBytes = fileBytes(event.file(QStringLiteral("md.xlsx")));
 
@@ -314,30 +389,19 @@ private Q_SLOTS:
         stale.write("not a workbook");
         stale.close();
 
-        QStringList progressSeen;
-        QTimer watch;
-        QObject::connect(&watch, &QTimer::timeout, [&] {
-            for (auto* dialog : QApplication::topLevelWidgets()) {
-                auto* progress = qobject_cast<QProgressDialog*>(dialog);
-                if (progress && progress->isVisible() && progressSeen.isEmpty()) {
-                    progressSeen << progress->objectName() << progress->windowTitle()
-                                 << QString::number(progress->maximum());
-                }
-            }
-        });
-        watch.start(0);
+        ProgressWatch progress;
         PhotoWinnersWindow form(event.values, event.data);
         form.show();
         platform::FileDialogs::setNextFileName(output);
         QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("exportButton")), Qt::LeftButton);
-        watch.stop();
+        progress.stop();
 
         QCOMPARE(Messages::recordedTexts(), QStringList());
         QCOMPARE(platform::Shell::opened(), QStringList{output});
         QCOMPARE(fileBytes(event.file(QStringLiteral("md.xlsx"))), templateBytes);
         // Shown with the rows to fill (eight winners) plus the three closing steps.
-        QCOMPARE(progressSeen, (QStringList{QStringLiteral("reportProgressDialog"), QStringLiteral("Excel报表生成进度"),
-                                            QStringLiteral("11")}));
+        QCOMPARE(progress.seen, (QStringList{QStringLiteral("reportProgressDialog"),
+                                             QStringLiteral("Excel报表生成进度"), QStringLiteral("11")}));
 
         workbook::Application app;
         workbook::Workbook* book = app.workbooks().open(output);
@@ -352,50 +416,7 @@ private Q_SLOTS:
         }
         QCOMPARE(dump.filter(QStringLiteral("break")).size(), 1);  // eight winners: one full page and the rest
         QCOMPARE(dump.filter(QStringLiteral("细节")), QStringList());
-
-        // Rows 3..10 hold the winners ordered by level as text; each photo lies over its own winner's C cell.
-        QHash<QString, QByteArray> photoOf;
-        for (const Winner& w : photos) {
-            if (!w.file.isEmpty()) {
-                photoOf.insert(w.name, fileBytes(event.file(w.file)));
-            }
-        }
-        QHash<int, QByteArray> pictureInRow;
-        QStringList expectedAnchors;
-        for (const auto& picture : sheet->drawing()->pictures()) {
-            pictureInRow.insert(picture.from.row + 1, book->package().bytes(picture.mediaPart));
-            expectedAnchors.append(QStringLiteral("picture C%1").arg(picture.from.row + 1));
-        }
-        QCOMPARE(pictureInRow.size(), 7);
-        // Each covers its cell and nothing beyond; the only markup left is the picture cells' text under them.
-        QCOMPARE(dump.filter(QStringLiteral("picture")), expectedAnchors);
-        QStringList hiddenMarkup;
-        for (const QString& anchor : expectedAnchors) {
-            hiddenMarkup.append(anchor.mid(8) + QStringLiteral("=[filename]图片"));
-        }
-        QCOMPARE(dump.filter(QStringLiteral("[")), hiddenMarkup);
-        QStringList levelColumn;
-        QStringList names;
-        for (int row = 3; row <= 10; ++row) {
-            QString level;
-            QString name;
-            QString pictureCell;
-            sheet->readText(row, 1, &level);
-            sheet->readText(row, 2, &name);
-            sheet->readText(row, 3, &pictureCell);
-            levelColumn.append(level);
-            names.append(name);
-            if (name == QStringLiteral("无照片")) {
-                QVERIFY(!pictureInRow.contains(row));
-                QCOMPARE(pictureCell, QString());
-            } else {
-                QVERIFY2(pictureInRow.value(row) == photoOf.value(name), qPrintable(name));
-            }
-        }
-        QCOMPARE(levelColumn, QStringList(3, QStringLiteral("一等奖")) + QStringList(2, QStringLiteral("三等奖")) +
-                                  QStringList(3, QStringLiteral("二等奖")));
-        QVERIFY(!names.contains(QStringLiteral("未中奖")));
-        QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), 8);
+        checkWinnersWithTheirPhotos(event, photos, *book, *sheet, dump);
     }
 
     // A legacy md.xls is converted through LibreOffice and then exported like md.xlsx.

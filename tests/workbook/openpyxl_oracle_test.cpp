@@ -41,6 +41,68 @@ print(json.dumps({"cells": cells, "merges": merges, "breaks": breaks, "pictures"
                   "titles": ws.print_title_rows}, ensure_ascii=False))
 )PY";
 
+const QString kReportSheet = QStringLiteral("名单");
+
+// Five winners over a template with a picture column: equal levels merged, a break every two, protected.
+// Returns the protection password; the test has failed when it is empty.
+QString writeReport(const QTemporaryDir& dir, const QString& out) {
+    const QString tpl = dir.filePath(QStringLiteral("t.xlsx"));
+    testing::TemplateLayout layout;
+    layout.cells = {
+        {QStringLiteral("B1"), QStringLiteral("名单")},           {QStringLiteral("A2"), QStringLiteral("<细节,2>")},
+        {QStringLiteral("B2"), QStringLiteral("[class]"), true},  {QStringLiteral("C2"), QStringLiteral("[name]")},
+        {QStringLiteral("D2"), QStringLiteral("[filename]图片")}, {QStringLiteral("B3"), QStringLiteral("完")}};
+    layout.merges = {QStringLiteral("D2:E2")};
+    layout.rowHeights = {{2, 60}};
+    testing::writeTemplate(tpl, layout);
+    const QString photo = dir.filePath(QStringLiteral("p.jpg"));
+    QImage image(64, 80, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    if (!image.save(photo, "JPEG")) {
+        return {};
+    }
+    QList<QStringList> rows;
+    for (int i = 0; i < 5; ++i) {
+        rows.append({i < 2 ? QStringLiteral("一等奖") : QStringLiteral("二等奖"), QStringLiteral("人%1").arg(i),
+                     i == 3 ? QString() : photo});
+    }
+    QString password;
+    workbook::ReportGenerator::setPasswordWitness([&](const QString& p) { password = p; });
+    workbook::ReportGenerator generator(dir.path());
+    testing::FixedRows source(
+        testing::reportRows({QStringLiteral("class"), QStringLiteral("name"), QStringLiteral("filename")}, rows));
+    workbook::ReportOptions options;
+    options.templateFile = tpl;
+    options.templateSheet = QStringLiteral("Sheet1");
+    options.outputFile = out;
+    options.outputSheet = kReportSheet;
+    options.replaceOutput = true;
+    options.mergeCells = true;
+    options.protectSheet = true;
+    const workbook::ReportOutcome outcome = generator.generateReport(source, options);
+    workbook::ReportGenerator::setPasswordWitness({});
+    return outcome.done && outcome.messages().isEmpty() ? password : QString();
+}
+
+// What openpyxl read, as JSON; empty when the script failed.
+QJsonObject readWithOpenpyxl(const QString& python, const QString& path, const QString& password) {
+    QProcess process;
+    process.start(python, {QStringLiteral("-c"), QString::fromUtf8(kScript), path, kReportSheet, password});
+    if (!process.waitForFinished(120000) || process.exitCode() != 0) {
+        qWarning("%s", process.readAllStandardError().constData());
+        return {};
+    }
+    return QJsonDocument::fromJson(process.readAllStandardOutput()).object();
+}
+
+QStringList texts(const QJsonObject& result, const QString& key, const QString& prefix) {
+    QStringList out;
+    for (const QJsonValue& v : result.value(key).toArray()) {
+        out.append(prefix + (v.isDouble() ? QString::number(v.toInt()) : v.toString()));
+    }
+    return out;
+}
+
 }  // namespace
 
 class OpenpyxlOracleTest : public QObject {
@@ -53,77 +115,27 @@ private Q_SLOTS:
             QSKIP("/usr/bin/python3 with openpyxl is not installed");
         }
         QTemporaryDir dir;
-        const QString tpl = dir.filePath(QStringLiteral("t.xlsx"));
         const QString out = dir.filePath(QStringLiteral("r.xlsx"));
-        testing::TemplateLayout layout;
-        layout.cells = {{QStringLiteral("B1"), QStringLiteral("名单")},
-                        {QStringLiteral("A2"), QStringLiteral("<细节,2>")},
-                        {QStringLiteral("B2"), QStringLiteral("[class]"), true},
-                        {QStringLiteral("C2"), QStringLiteral("[name]")},
-                        {QStringLiteral("D2"), QStringLiteral("[filename]图片")},
-                        {QStringLiteral("B3"), QStringLiteral("完")}};
-        layout.merges = {QStringLiteral("D2:E2")};
-        layout.rowHeights = {{2, 60}};
-        testing::writeTemplate(tpl, layout);
-        const QString photo = dir.filePath(QStringLiteral("p.jpg"));
-        QImage image(64, 80, QImage::Format_RGB32);
-        image.fill(Qt::blue);
-        QVERIFY(image.save(photo, "JPEG"));
-        QList<QStringList> rows;
-        for (int i = 0; i < 5; ++i) {
-            rows.append({i < 2 ? QStringLiteral("一等奖") : QStringLiteral("二等奖"), QStringLiteral("人%1").arg(i),
-                         i == 3 ? QString() : photo});
-        }
-        QString password;
-        workbook::ReportGenerator::setPasswordWitness([&](const QString& p) { password = p; });
-        workbook::ReportGenerator generator(dir.path());
-        testing::FixedRows source(
-            testing::reportRows({QStringLiteral("class"), QStringLiteral("name"), QStringLiteral("filename")}, rows));
-        workbook::ReportOptions options;
-        options.templateFile = tpl;
-        options.templateSheet = QStringLiteral("Sheet1");
-        options.outputFile = out;
-        options.outputSheet = QStringLiteral("名单");
-        options.replaceOutput = true;
-        options.mergeCells = true;
-        options.protectSheet = true;
-        const workbook::ReportOutcome outcome = generator.generateReport(source, options);
-        workbook::ReportGenerator::setPasswordWitness({});
-        QVERIFY(outcome.done);
-        QCOMPARE(outcome.messages(), QStringList());
+        const QString password = writeReport(dir, out);
+        QVERIFY(!password.isEmpty());
+        const QJsonObject result = readWithOpenpyxl(python, out, password);
+        QVERIFY(!result.isEmpty());
 
-        QProcess process;
-        process.start(python,
-                      {QStringLiteral("-c"), QString::fromUtf8(kScript), out, QStringLiteral("名单"), password});
-        QVERIFY(process.waitForFinished(120000));
-        QVERIFY2(process.exitCode() == 0, process.readAllStandardError().constData());
-        const QJsonObject result = QJsonDocument::fromJson(process.readAllStandardOutput()).object();
-
-        const QStringList ours = testing::dumpSheet(out, QStringLiteral("名单"));
-        QStringList cells;
-        for (const QJsonValue& v : result.value(QStringLiteral("cells")).toArray()) {
-            cells.append(v.toString());
-        }
+        const QStringList ours = testing::dumpSheet(out, kReportSheet);
         QStringList ourCells;
         for (const QString& line : ours) {
             if (line.contains(u'=') && !line.startsWith(QStringLiteral("merge"))) {
                 ourCells.append(line);
             }
         }
-        QCOMPARE(cells, ourCells);
-        QStringList merges;
-        for (const QJsonValue& v : result.value(QStringLiteral("merges")).toArray()) {
-            merges.append(QStringLiteral("merge ") + v.toString());
-        }
+        QCOMPARE(texts(result, QStringLiteral("cells"), QString()), ourCells);
+        const QStringList merges = texts(result, QStringLiteral("merges"), QStringLiteral("merge "));
         QStringList ourMerges = ours.filter(QStringLiteral("merge "));
         ourMerges.sort();
         QCOMPARE(merges, ourMerges);
         QVERIFY(merges.contains(QStringLiteral("merge A2:A3")));  // 一等奖 twice
         QVERIFY(merges.contains(QStringLiteral("merge A4:A6")));  // 二等奖 three times
-        QStringList breaks;
-        for (const QJsonValue& v : result.value(QStringLiteral("breaks")).toArray()) {
-            breaks.append(QStringLiteral("break %1").arg(v.toInt()));
-        }
+        const QStringList breaks = texts(result, QStringLiteral("breaks"), QStringLiteral("break "));
         QCOMPARE(breaks, ours.filter(QStringLiteral("break ")));
         QCOMPARE(breaks, (QStringList{QStringLiteral("break 4"), QStringLiteral("break 6")}));
         const QJsonArray pictures = result.value(QStringLiteral("pictures")).toArray();
