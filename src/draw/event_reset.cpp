@@ -14,20 +14,20 @@ namespace {
 namespace st = store::statements;
 using platform::BoxStyle;
 using platform::MessageKind;
-using platform::Messages;
+using platform::Notice;
 }  // namespace
 
-EventReset::EventReset(store::Connection& connection, const store::ProgramValues& values)
+EventReset::EventReset(store::Connection& connection, const store::ProgramValues& values, platform::OperatorDesk& desk)
     : connection_(connection),
       values_(values),
+      desk_(desk),
       listQuery_(&connection),
       deleteQuery_(&connection),
       presetQuery_(&connection) {}
 
 bool EventReset::resetEvent() {
     const QString question = QStringLiteral("初始化将完全重新开始抽奖，已经中奖的人员将会再次参与抽奖，继续吗？");
-    if (Messages::show(BoxStyle::Skinned, MessageKind::Warning, question, platform::Buttons::YesNoDefaultNo) !=
-        platform::Answer::Yes) {
+    if (!desk_.confirm({BoxStyle::Skinned, MessageKind::Warning, question, platform::Buttons::YesNoDefaultNo})) {
         return false;
     }
     QString failure;
@@ -53,10 +53,10 @@ bool EventReset::resetEvent() {
         failure = error.message();
     }
     if (!failure.isEmpty()) {
-        Messages::show(BoxStyle::Plain, MessageKind::Error, failure);
+        desk_.tell({BoxStyle::Plain, MessageKind::Error, failure});
         return false;
     }
-    Messages::showSkinned(MessageKind::Information, QStringLiteral("初始化完毕!"));
+    desk_.tell(Notice::skinned(MessageKind::Information, QStringLiteral("初始化完毕!")));
     return true;
 }
 

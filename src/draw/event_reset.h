@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/messages.h"
 #include "store/query.h"
 
 namespace store {
@@ -14,7 +15,7 @@ namespace draw {
 // mode's data, the screen and the draw state stay as they are.
 class EventReset {
 public:
-    EventReset(store::Connection& connection, const store::ProgramValues& values);
+    EventReset(store::Connection& connection, const store::ProgramValues& values, platform::OperatorDesk& desk);
 
     // Asks first. True when the reset ran to its end and said so.
     bool resetEvent();
@@ -25,6 +26,7 @@ private:
 
     store::Connection& connection_;
     const store::ProgramValues& values_;
+    platform::OperatorDesk& desk_;
     store::Query listQuery_;
     store::Query deleteQuery_;
     store::Query presetQuery_;

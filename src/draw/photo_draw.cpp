@@ -4,7 +4,6 @@
 #include <QHash>
 
 #include "draw/draw_screen.h"
-#include "platform/messages.h"
 #include "store/db_error.h"
 #include "store/query_runner.h"
 #include "store/statements.h"
@@ -14,12 +13,6 @@ namespace draw {
 namespace {
 
 constexpr int kNameLength = 20;  // photo.xm
-
-// The runner's report of a failed read, for reads that do not go through the runner.
-void reportReadError(const store::DbError& error, const store::Statement& statement) {
-    platform::Messages::showPlain(error.message() + QStringLiteral("\r\n错误"));
-    platform::Messages::showPlain(statement.displayText());
-}
 
 // A preset person without a row gets the file name without folder, cut before its first dot.
 QString nameFromFile(const QString& file) {
@@ -53,7 +46,9 @@ bool PhotoDraw::loadPool(bool report) {
         return true;
     } catch (const store::DbError& error) {
         if (report) {
-            reportReadError(error, store::statements::unwonPhotoIds());
+            // In the runner's words: the error, then the statement.
+            screen_.tell(platform::Notice::plain(error.message() + QStringLiteral("\r\n错误")));
+            screen_.tell(platform::Notice::plain(store::statements::unwonPhotoIds().displayText()));
         }
         return false;
     }

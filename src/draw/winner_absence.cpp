@@ -14,7 +14,7 @@ namespace {
 
 namespace st = store::statements;
 using platform::BoxStyle;
-using platform::Messages;
+using platform::Notice;
 
 const QString kGone = QStringLiteral("该中奖者已经不在获奖名单中（可能已被删除或已初始化），没有做任何修改。");
 
@@ -24,8 +24,8 @@ QString levelName(const QString& level) {
 
 }  // namespace
 
-WinnerAbsence::WinnerAbsence(store::Connection& connection, bool textMode)
-    : connection_(connection), textMode_(textMode), query_(&connection) {}
+WinnerAbsence::WinnerAbsence(store::Connection& connection, bool textMode, platform::OperatorDesk& desk)
+    : connection_(connection), textMode_(textMode), desk_(desk), query_(&connection) {}
 
 WinnerAbsence::Winner WinnerAbsence::readWinner(qint64 rowId) {
     query_.setStatement(textMode_ ? st::textWinnerState(rowId) : st::photoWinnerState(rowId));
@@ -65,16 +65,16 @@ bool WinnerAbsence::markAbsent(qint64 rowId) {
     try {
         const Winner winner = readWinner(rowId);
         if (!winner.found) {
-            Messages::showPlain(kGone);
+            desk_.tell(Notice::plain(kGone));
             return false;
         }
         if (winner.absent) {
-            Messages::showPlain(winner.name + QStringLiteral("已经弃奖，不能再次弃奖。"));
+            desk_.tell(Notice::plain(winner.name + QStringLiteral("已经弃奖，不能再次弃奖。")));
             return false;
         }
-        if (!Messages::askYesNo(BoxStyle::Plain, QStringLiteral("确定将") + levelName(winner.level) +
-                                                     QStringLiteral("的中奖者“") + winner.name +
-                                                     QStringLiteral("”记为弃奖吗？弃奖后该名额可以重新抽取。"))) {
+        if (!desk_.confirm(Notice::question(
+                BoxStyle::Plain, QStringLiteral("确定将") + levelName(winner.level) + QStringLiteral("的中奖者“") +
+                                     winner.name + QStringLiteral("”记为弃奖吗？弃奖后该名额可以重新抽取。")))) {
             return false;
         }
         const QString at = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
@@ -83,7 +83,7 @@ bool WinnerAbsence::markAbsent(qint64 rowId) {
               winner, true);
         return true;
     } catch (const store::DbError& error) {
-        Messages::showPlain(error.message());
+        desk_.tell(Notice::plain(error.message()));
         return false;
     }
 }
@@ -92,27 +92,28 @@ bool WinnerAbsence::restore(qint64 rowId) {
     try {
         const Winner winner = readWinner(rowId);
         if (!winner.found) {
-            Messages::showPlain(kGone);
+            desk_.tell(Notice::plain(kGone));
             return false;
         }
         if (!winner.absent) {
-            Messages::showPlain(winner.name + QStringLiteral("没有弃奖，无需恢复。"));
+            desk_.tell(Notice::plain(winner.name + QStringLiteral("没有弃奖，无需恢复。")));
             return false;
         }
         if (!quotaAllowsOneMore(winner.level)) {
-            Messages::showPlain(levelName(winner.level) +
-                                QStringLiteral("的已中奖人数已经达到设定的最大中奖人数，不能恢复“") + winner.name +
-                                QStringLiteral("”的中奖资格。如果要恢复，请先修改当前奖级的最大中奖人数！"));
+            desk_.tell(Notice::plain(levelName(winner.level) +
+                                     QStringLiteral("的已中奖人数已经达到设定的最大中奖人数，不能恢复“") + winner.name +
+                                     QStringLiteral("”的中奖资格。如果要恢复，请先修改当前奖级的最大中奖人数！")));
             return false;
         }
-        if (!Messages::askYesNo(BoxStyle::Plain, QStringLiteral("确定恢复“") + winner.name + QStringLiteral("”的") +
-                                                     levelName(winner.level) + QStringLiteral("中奖资格吗？"))) {
+        if (!desk_.confirm(Notice::question(BoxStyle::Plain, QStringLiteral("确定恢复“") + winner.name +
+                                                                 QStringLiteral("”的") + levelName(winner.level) +
+                                                                 QStringLiteral("中奖资格吗？")))) {
             return false;
         }
         write(textMode_ ? st::restoreTextWinner(rowId) : st::restorePhotoWinner(rowId), winner, false);
         return true;
     } catch (const store::DbError& error) {
-        Messages::showPlain(error.message());
+        desk_.tell(Notice::plain(error.message()));
         return false;
     }
 }

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "platform/messages.h"
 #include "store/query.h"
 
 namespace store {
@@ -15,8 +16,9 @@ namespace draw {
 // back while the quota allows. Each change is journaled with it in one unit.
 class WinnerAbsence {
 public:
-    // textMode picks the winner's table: wz for the text draw, photo for the photo draw.
-    WinnerAbsence(store::Connection& connection, bool textMode);
+    // textMode picks the winner's table: wz for the text draw, photo for the photo draw. The desk takes the
+    // questions and the reasons for a refusal.
+    WinnerAbsence(store::Connection& connection, bool textMode, platform::OperatorDesk& desk);
 
     // Asks first, naming the person and the level. True when the winner was marked; otherwise the operator
     // has been told why (or said no) and nothing changed.
@@ -37,6 +39,7 @@ private:
 
     store::Connection& connection_;
     bool textMode_;
+    platform::OperatorDesk& desk_;
     store::Query query_;
 };
 

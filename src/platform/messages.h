@@ -25,9 +25,13 @@ struct Notice {
     BoxStyle style = BoxStyle::Plain;
     MessageKind kind = MessageKind::Information;
     QString text;
+    Buttons buttons = Buttons::Ok;
 
     static Notice plain(const QString& text) { return {BoxStyle::Plain, MessageKind::Information, text}; }
     static Notice skinned(MessageKind kind, const QString& text) { return {BoxStyle::Skinned, kind, text}; }
+    static Notice question(BoxStyle style, const QString& text, Buttons buttons = Buttons::YesNo) {
+        return {style, MessageKind::Question, text, buttons};
+    }
     bool operator==(const Notice&) const = default;
 };
 
@@ -42,7 +46,7 @@ public:
 
     static Answer show(BoxStyle style, MessageKind kind, const QString& text, Buttons buttons = Buttons::Ok);
 
-    static void show(const Notice& notice) { show(notice.style, notice.kind, notice.text); }
+    static Answer show(const Notice& notice) { return show(notice.style, notice.kind, notice.text, notice.buttons); }
     // The plain information box with an OK button.
     static void showPlain(const QString& text) { show(BoxStyle::Plain, MessageKind::Information, text); }
     static void showSkinned(MessageKind kind, const QString& text) { show(BoxStyle::Skinned, kind, text); }
@@ -62,6 +66,22 @@ public:
     static const QList<RecordedMessage>& recorded();
     static QStringList recordedTexts();
     static void clearRecorded();
+};
+
+// Where a lower layer's words and questions reach the operator. The lower layer decides what to say and
+// what to do with the answer; whoever hands it a desk decides how it is shown.
+class OperatorDesk {
+public:
+    virtual ~OperatorDesk() = default;
+    virtual void tell(const Notice& notice) = 0;
+    virtual bool confirm(const Notice& question) = 0;  // true when the answer is "是"
+};
+
+// The desk of the program's message boxes.
+class MessageDesk : public OperatorDesk {
+public:
+    void tell(const Notice& notice) override { Messages::show(notice); }
+    bool confirm(const Notice& question) override { return Messages::show(question) == Answer::Yes; }
 };
 
 }  // namespace platform

@@ -84,14 +84,14 @@ void WinnersWindow::updateAbsenceCommands() {
 
 void WinnersWindow::markCurrentAbsent() {
     const qint64 id = currentRowId();
-    if (id != 0 && draw::WinnerAbsence(database_.connection, lists_.textMode).markAbsent(id)) {
+    if (id != 0 && draw::WinnerAbsence(database_.connection, lists_.textMode, desk_).markAbsent(id)) {
         reloadLists();
     }
 }
 
 void WinnersWindow::restoreCurrent() {
     const qint64 id = currentRowId();
-    if (id != 0 && draw::WinnerAbsence(database_.connection, lists_.textMode).restore(id)) {
+    if (id != 0 && draw::WinnerAbsence(database_.connection, lists_.textMode, desk_).restore(id)) {
         reloadLists();
     }
 }

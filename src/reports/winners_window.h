@@ -4,6 +4,7 @@
 #include <QList>
 #include <initializer_list>
 
+#include "platform/messages.h"
 #include "reports/snapshot_model.h"
 #include "store/query.h"
 #include "store/statement.h"
@@ -78,6 +79,7 @@ protected:
     void updateAbsenceCommands();
 
     store::EventDatabase& database_;
+    platform::MessageDesk desk_;  // absences ask and explain through the program's message boxes
     store::Query winnersQuery_;
     store::Query countsQuery_;
     SnapshotModel* winnersModel_ = nullptr;

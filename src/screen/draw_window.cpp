@@ -688,7 +688,8 @@ void DrawWindow::showToolbar() {
 // Commands
 
 void DrawWindow::resetEvent() {
-    draw::EventReset(database_.connection, values_).resetEvent();
+    platform::MessageDesk desk;
+    draw::EventReset(database_.connection, values_, desk).resetEvent();
 }
 
 void DrawWindow::showAbout() {

@@ -85,7 +85,7 @@ private Q_SLOTS:
         Messages::clearRecorded();
 
         Messages::setNextAnswer(Answer::Yes);
-        QVERIFY(draw::WinnerAbsence(e.event.data.connection, true).markAbsent(e.rowOf(first.at(0))));
+        QVERIFY(draw::WinnerAbsence(e.event.data.connection, true, e.event.desk).markAbsent(e.rowOf(first.at(0))));
         QVERIFY(!e.levels.quotaRefusal(QStringLiteral("一等奖"), 1));  // exactly one place is free
         QVERIFY(e.levels.quotaRefusal(QStringLiteral("一等奖"), 2));
         Messages::clearRecorded();
@@ -99,10 +99,11 @@ private Q_SLOTS:
         QCOMPARE(preset.first(), QStringLiteral("VIP"));
 
         Messages::setNextAnswer(Answer::Yes);
-        QVERIFY(!draw::WinnerAbsence(e.event.data.connection, true).restore(e.rowOf(first.at(0))));  // level full
+        QVERIFY(!draw::WinnerAbsence(e.event.data.connection, true, e.event.desk)
+                     .restore(e.rowOf(first.at(0))));  // level full
 
         Messages::setNextAnswer(Answer::Yes);
-        QVERIFY(draw::EventReset(e.event.data.connection, e.event.values).resetEvent());
+        QVERIFY(draw::EventReset(e.event.data.connection, e.event.values, e.event.desk).resetEvent());
         QCOMPARE(e.event.scalar(QStringLiteral("select count(*) from text_absence")), 0);  // reset ends absences
 
         Journal journal(e.event.data.connection);
@@ -192,7 +193,7 @@ private Q_SLOTS:
         e.event.exec(QStringLiteral(
             "create trigger refuse before insert on journal begin select raise(abort,'disk gone'); end"));
         Messages::setNextAnswer(Answer::Yes);
-        QVERIFY(!draw::WinnerAbsence(e.event.data.connection, true).markAbsent(e.rowOf(won.first())));
+        QVERIFY(!draw::WinnerAbsence(e.event.data.connection, true, e.event.desk).markAbsent(e.rowOf(won.first())));
         QCOMPARE(e.event.scalar(QStringLiteral("select count(*) from text_absence")), 0);
     }
 };

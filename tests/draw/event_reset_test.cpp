@@ -78,7 +78,7 @@ private Q_SLOTS:
         fillEvent(event);
         const auto before = photos(event) + texts(event) + presets(event);
         Messages::setNextAnswer(Answer::No);
-        QVERIFY(!EventReset(event.data.connection, event.values).resetEvent());
+        QVERIFY(!EventReset(event.data.connection, event.values, event.desk).resetEvent());
         QCOMPARE(photos(event) + texts(event) + presets(event), before);
         QCOMPARE(Messages::recordedTexts(), QStringList{kQuestion});
         QCOMPARE(Messages::recorded().first().style, platform::BoxStyle::Skinned);
@@ -91,7 +91,7 @@ private Q_SLOTS:
         fillEvent(event);
         const auto photosBefore = photos(event);
         const auto photoPresetsBefore = event.rows(u"select * from zb order by rowid"_s);
-        QVERIFY(EventReset(event.data.connection, event.values).resetEvent());
+        QVERIFY(EventReset(event.data.connection, event.values, event.desk).resetEvent());
 
         QCOMPARE(texts(event), (QList<QVariantList>{{1, u"A001"_s, QVariant()}, {2, u"A002"_s, QVariant()}}));
         QCOMPARE(event.rows(u"select wz,prize,done from zb1 order by rowid"_s),
@@ -108,7 +108,7 @@ private Q_SLOTS:
         fillEvent(event);
         const auto textsBefore = texts(event);
         const auto textPresetsBefore = event.rows(u"select * from zb1 order by rowid"_s);
-        QVERIFY(EventReset(event.data.connection, event.values).resetEvent());
+        QVERIFY(EventReset(event.data.connection, event.values, event.desk).resetEvent());
 
         QCOMPARE(photos(event), (QList<QVariantList>{{1, u"张三"_s, QVariant(), u"/p/张三.jpg"_s},
                                                      {2, u"李四"_s, QVariant(), u"/p/李四.jpg"_s}}));
@@ -130,7 +130,7 @@ private Q_SLOTS:
         event.values.drawMode = store::drawModeFromStored(drawMode);
         event.exec(u"insert into photo(xm,class,filename) values('a','一等奖','/p/a.jpg')"_s);
         event.exec(u"insert into wz(wz,prize) values('A','一等奖')"_s);
-        QVERIFY(EventReset(event.data.connection, event.values).resetEvent());
+        QVERIFY(EventReset(event.data.connection, event.values, event.desk).resetEvent());
         const bool textMode = drawMode != 0;
         QCOMPARE(event.scalar(u"select count(*) from photo where class is null"_s), textMode ? 0 : 1);
         QCOMPARE(event.scalar(u"select count(*) from wz where prize is null"_s), textMode ? 1 : 0);
@@ -144,7 +144,7 @@ private Q_SLOTS:
         event.values.drawMode = store::DrawMode::Texts;
         fillEvent(event);
         event.exec(u"drop table zb1"_s);
-        QVERIFY(!EventReset(event.data.connection, event.values).resetEvent());
+        QVERIFY(!EventReset(event.data.connection, event.values, event.desk).resetEvent());
         QCOMPARE(Messages::recorded().size(), 2);
         QVERIFY(Messages::recordedTexts().at(1).contains(u"no such table: zb1"_s));
         QCOMPARE(event.scalar(u"select count(*) from wz where prize is not null"_s), 0);
@@ -157,7 +157,7 @@ private Q_SLOTS:
         event.exec(u"drop table zb"_s);
         event.exec(u"create table zb(class text, done integer not null default 1)"_s);
         event.exec(u"insert into zb(class) values('一等奖')"_s);
-        QVERIFY(!EventReset(event.data.connection, event.values).resetEvent());
+        QVERIFY(!EventReset(event.data.connection, event.values, event.desk).resetEvent());
         const QStringList shown = Messages::recordedTexts();
         QCOMPARE(shown.size(), 4);  // question, the runner's error and statement, the closed list
         QVERIFY(shown.at(1).endsWith(u"\r\n错误"_s));
@@ -174,7 +174,7 @@ private Q_SLOTS:
         event.exec(
             u"create trigger keep before delete on photo when old.filename='/p/王五.jpg' "
             "begin select raise(abort,'locked'); end"_s);
-        QVERIFY(EventReset(event.data.connection, event.values).resetEvent());
+        QVERIFY(EventReset(event.data.connection, event.values, event.desk).resetEvent());
         const QStringList shown = Messages::recordedTexts();
         QCOMPARE(shown.size(), 4);  // question, two failed deletes (two presets name him), done
         QVERIFY(shown.at(1).endsWith(u"delete from photo where filename='/p/王五.jpg'"_s));

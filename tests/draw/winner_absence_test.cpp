@@ -34,12 +34,12 @@ struct Winners {
 
     bool markAbsent(qint64 id) {
         Messages::setNextAnswer(Answer::Yes);
-        return WinnerAbsence(event.data.connection, false).markAbsent(id);
+        return WinnerAbsence(event.data.connection, false, event.desk).markAbsent(id);
     }
 
     bool restore(qint64 id) {
         Messages::setNextAnswer(Answer::Yes);
-        return WinnerAbsence(event.data.connection, false).restore(id);
+        return WinnerAbsence(event.data.connection, false, event.desk).restore(id);
     }
 
     qint64 absences() { return event.scalar(QStringLiteral("select count(*) from photo_absence")); }
@@ -134,7 +134,7 @@ private Q_SLOTS:
         // Saying no to the question changes nothing either.
         Messages::clearRecorded();
         Messages::setNextAnswer(Answer::No);
-        QVERIFY(!WinnerAbsence(w.event.data.connection, false).restore(w.ids.at(0)));
+        QVERIFY(!WinnerAbsence(w.event.data.connection, false, w.event.desk).restore(w.ids.at(0)));
         QCOMPARE(w.absences(), 1);
         QCOMPARE(w.entries(), 1);
 
@@ -157,7 +157,7 @@ private Q_SLOTS:
         photos.recordPhotoWinners(kFirst);
         QVERIFY(photos.presetUsed());
         Messages::setNextAnswer(Answer::Yes);
-        QVERIFY(WinnerAbsence(event.data.connection, false).markAbsent(photos.id(0)));
+        QVERIFY(WinnerAbsence(event.data.connection, false, event.desk).markAbsent(photos.id(0)));
         QCOMPARE(event.scalar(QStringLiteral("select count(*) from photo_absence")), 1);
     }
 };

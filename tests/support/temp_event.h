@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 #include <QVariantList>
 
+#include "platform/messages.h"
 #include "store/event_database.h"
 #include "store/event_settings.h"
 #include "store/program_values.h"
@@ -31,6 +32,7 @@ public:
     store::ProgramValues values;
     store::EventDatabase data;
     store::EventSettings settings;
+    platform::MessageDesk desk;  // the program's message boxes, answered through their test hooks
 };
 
 // Puts the message boxes and dialogs into their non-interactive test mode and forgets earlier messages.
