@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 #include "bench_kit.h"
 #include "draw/draw_session.h"
@@ -56,6 +57,96 @@ void print(const QString& line) {
     std::fflush(stdout);
 }
 
+// The text draw over one growing event, with the naive random-order query beside it.
+struct TextRollBench {
+    explicit TextRollBench(const QString& folder) {
+        values.appPath = store::withTrailingSeparator(folder);
+        values.drawMode = store::DrawMode::Texts;
+        data.connection.setConnectionString(store::eventConnectionString(values.appPath));
+        session = std::make_unique<draw::DrawSession>(data.connection, screen, values);
+        session->cycle.setRequest({QStringLiteral("一等奖"), draw::kMostLines, draw::kFastestRollMs});
+        naive.setStatement(store::Statement(QStringLiteral("insert into jxmc(name,amount) values('一等奖',0)")));
+        naive.exec();
+    }
+
+    void key(draw::DrawKey key) { session->cycle.handleKey(key); }
+
+    // Steps of ten lines, ours: false when a step did not show ten lines.
+    bool measureSteps(qint64 n, double* median) {
+        for (int i = 0; i < 50; ++i) {
+            session->texts.rollTexts(draw::kMostLines);
+        }
+        QList<double> ours;
+        QElapsedTimer timer;
+        for (int i = 0; i < 5000; ++i) {
+            timer.restart();
+            session->texts.rollTexts(draw::kMostLines);
+            ours.append(msSince(timer));
+        }
+        if (session->texts.shownTexts().size() != draw::kMostLines ||
+            screen.status != QStringLiteral("请按空格键定格中奖者")) {
+            std::fputs(qPrintable(QStringLiteral("the roll step failed: %1\n").arg(screen.status)), stderr);
+            return false;
+        }
+        *median = percentile(ours, 0.5);
+        print(QStringLiteral("text-step N=%1 median ms: %2 p99 ms: %3")
+                  .arg(n)
+                  .arg(*median, 0, 'f', 4)
+                  .arg(percentile(ours, 0.99), 0, 'f', 4));
+        return true;
+    }
+
+    // The same ten lines the straightforward way: a random-order query a step.
+    double measureNaiveSteps(qint64 n) {
+        QList<double> times;
+        const int runs = n >= 1000000 ? 15 : 100;
+        QElapsedTimer timer;
+        for (int i = 0; i < runs; ++i) {
+            timer.restart();
+            naive.setStatement(store::statements::pickRandomTexts(draw::kMostLines));
+            naive.open();
+            times.append(msSince(timer));
+            naive.close();
+        }
+        const double median = percentile(times, 0.5);
+        print(QStringLiteral("naive-step N=%1 median ms: %2").arg(n).arg(median, 0, 'f', 3));
+        return median;
+    }
+
+    // The stop records the ten lines on screen and the next draw is armed at once; then once more after a
+    // write by another program. False when the draw did not go round.
+    bool measureArming(qint64 n) {
+        key(draw::DrawKey::StartStop);
+        QElapsedTimer timer;
+        timer.start();
+        key(draw::DrawKey::Next);
+        const double afterStop = msSince(timer);
+        key(draw::DrawKey::StartStop);
+        key(draw::DrawKey::StartStop);
+        writeFromElsewhere(data.connection.connectionString());
+        timer.restart();
+        key(draw::DrawKey::Next);
+        const double afterOther = msSince(timer);
+        key(draw::DrawKey::StartStop);
+        session->texts.rollTexts(draw::kMostLines);
+        key(draw::DrawKey::StartStop);
+        if (session->cycle.state() != draw::DrawCycle::State::Idle ||
+            session->texts.shownTexts().size() != draw::kMostLines) {
+            std::fputs("the draw did not go round\n", stderr);
+            return false;
+        }
+        print(QStringLiteral("text arm after stop N=%1 ms: %2").arg(n).arg(afterStop, 0, 'f', 2));
+        print(QStringLiteral("text arm after another writer N=%1 ms: %2").arg(n).arg(afterOther, 0, 'f', 2));
+        return true;
+    }
+
+    store::ProgramValues values;
+    store::EventDatabase data;
+    bench::QuietScreen screen;
+    std::unique_ptr<draw::DrawSession> session;
+    store::Query naive{&data.connection};
+};
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -66,89 +157,26 @@ int main(int argc, char* argv[]) {
         std::fputs("cannot make a temporary event folder\n", stderr);
         return 1;
     }
-    store::ProgramValues values;
-    values.appPath = store::withTrailingSeparator(dir.path());
-    values.drawMode = store::DrawMode::Texts;
-    store::EventDatabase data;
-    data.connection.setConnectionString(store::eventConnectionString(values.appPath));
-
-    bench::QuietScreen screen;
-    draw::DrawSession session(data.connection, screen, values);
-    draw::TextDraw& text = session.texts;
-    draw::DrawCycle& cycle = session.cycle;
-    cycle.setRequest({QStringLiteral("一等奖"), draw::kMostLines, draw::kFastestRollMs});
-    store::Query naive(&data.connection);
-    naive.setStatement(store::Statement(QStringLiteral("insert into jxmc(name,amount) values('一等奖',0)")));
-    naive.exec();
-
+    TextRollBench bench(dir.path());
     qint64 count = 0;
     double oursAtMillion = 0;
     double naiveAtMillion = 0;
     for (const qint64 n : {10000LL, 100000LL, 1000000LL}) {
         QElapsedTimer timer;
         timer.start();
-        fillTo(data.connection, count, n);
-        print(QStringLiteral("fill N=%1 ms: %2").arg(n).arg(timer.nsecsElapsed() / 1e6, 0, 'f', 1));
-
+        fillTo(bench.data.connection, count, n);
+        print(QStringLiteral("fill N=%1 ms: %2").arg(n).arg(msSince(timer), 0, 'f', 1));
         timer.restart();
-        cycle.handleKey(draw::DrawKey::Next);
+        bench.key(draw::DrawKey::Next);
         print(QStringLiteral("text-arm N=%1 ms: %2").arg(n).arg(msSince(timer), 0, 'f', 1));
-        cycle.handleKey(draw::DrawKey::StartStop);
-
-        for (int i = 0; i < 50; ++i) {
-            text.rollTexts(10);
-        }
-        QList<double> ours;
-        for (int i = 0; i < 5000; ++i) {
-            timer.restart();
-            text.rollTexts(10);
-            ours.append(static_cast<double>(timer.nsecsElapsed()) / 1e6);
-        }
-        if (text.shownTexts().size() != 10 || screen.status != QStringLiteral("请按空格键定格中奖者")) {
-            std::fputs(qPrintable(QStringLiteral("the roll step failed: %1\n").arg(screen.status)), stderr);
+        bench.key(draw::DrawKey::StartStop);
+        if (!bench.measureSteps(n, &oursAtMillion)) {
             return 1;
         }
-
-        QList<double> naiveTimes;
-        const int naiveRuns = n >= 1000000 ? 15 : 100;
-        for (int i = 0; i < naiveRuns; ++i) {
-            timer.restart();
-            naive.setStatement(store::statements::pickRandomTexts(10));
-            naive.open();
-            naiveTimes.append(static_cast<double>(timer.nsecsElapsed()) / 1e6);
-            naive.close();
-        }
-
-        const double oursMedian = percentile(ours, 0.5);
-        const double naiveMedian = percentile(naiveTimes, 0.5);
-        print(QStringLiteral("text-step N=%1 median ms: %2 p99 ms: %3")
-                  .arg(n)
-                  .arg(oursMedian, 0, 'f', 4)
-                  .arg(percentile(ours, 0.99), 0, 'f', 4));
-        print(QStringLiteral("naive-step N=%1 median ms: %2").arg(n).arg(naiveMedian, 0, 'f', 3));
-        oursAtMillion = oursMedian;
-        naiveAtMillion = naiveMedian;
-
-        // The stop records the ten texts on screen; the next draw is armed at once.
-        cycle.handleKey(draw::DrawKey::StartStop);
-        timer.restart();
-        cycle.handleKey(draw::DrawKey::Next);
-        const double afterStop = msSince(timer);
-        cycle.handleKey(draw::DrawKey::StartStop);
-        cycle.handleKey(draw::DrawKey::StartStop);
-        writeFromElsewhere(data.connection.connectionString());
-        timer.restart();
-        cycle.handleKey(draw::DrawKey::Next);
-        const double afterOther = msSince(timer);
-        cycle.handleKey(draw::DrawKey::StartStop);
-        text.rollTexts(10);
-        cycle.handleKey(draw::DrawKey::StartStop);
-        if (cycle.state() != draw::DrawCycle::State::Idle || text.shownTexts().size() != 10) {
-            std::fputs("the draw did not go round\n", stderr);
+        naiveAtMillion = bench.measureNaiveSteps(n);
+        if (!bench.measureArming(n)) {
             return 1;
         }
-        print(QStringLiteral("text arm after stop N=%1 ms: %2").arg(n).arg(afterStop, 0, 'f', 2));
-        print(QStringLiteral("text arm after another writer N=%1 ms: %2").arg(n).arg(afterOther, 0, 'f', 2));
     }
     print(QStringLiteral("text-roll ratio naive/ours at 1000000: %1").arg(naiveAtMillion / oursAtMillion, 0, 'f', 0));
     return 0;
