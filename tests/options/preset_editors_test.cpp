@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "draw/photo_draw.h"
+#include "draw/roll_pacer.h"
 #include "draw/text_draw.h"
 #include "options/db_grid.h"
 #include "options/preset_photo_editor.h"
@@ -185,9 +186,10 @@ private Q_SLOTS:
             QVERIFY(made >= before && made <= QDateTime::currentDateTime());
         }
         testing::FakeDrawScreen screen;
-        draw::PhotoDraw draw(e.data.connection, screen, e.values);
+        draw::RollPacer pacer;
+        draw::PhotoDraw draw(e.data.connection, screen, pacer);
         draw.arm();
-        draw.rollPhotos();
+        draw.rollPhotos(1);
         draw.applyPhotoPreset(QStringLiteral("二等奖"));  // another level: not taken
         QCOMPARE(draw.name(0) == QStringLiteral("王五"), false);
         draw.applyPhotoPreset(QStringLiteral("一等奖"));
