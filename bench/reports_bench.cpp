@@ -58,70 +58,59 @@ void line(const char* label, double value) {
     std::printf("%s: %.1f\n", label, value);
 }
 
-}  // namespace
+// The list grid alone, read by the same statement: over the snapshot, and with an item per cell.
+double snapshotGrid(store::EventDatabase& data) {
+    QElapsedTimer t;
+    t.start();
+    store::Query query(&data.connection);
+    query.setStatement(store::statements::textWinnersList());
+    query.open();
+    reports::SnapshotModel model;
+    model.load(query);
+    QTableView grid;
+    grid.setModel(&model);
+    grid.resize(688, 478);
+    grid.show();
+    QApplication::processEvents();
+    return ms(t);
+}
 
-int main(int argc, char* argv[]) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+double itemGrid(store::EventDatabase& data) {
+    QElapsedTimer t;
+    t.start();
+    store::Query query(&data.connection);
+    query.setStatement(store::statements::textWinnersList());
+    query.open();
+    QTableWidget grid(query.recordCount(), 2);
+    int row = 0;
+    for (const QVariantList& record : query.rows()) {
+        grid.setItem(row, 0, new QTableWidgetItem(record.at(1).toString()));
+        grid.setItem(row, 1, new QTableWidgetItem(record.at(2).toString()));
+        ++row;
     }
-    QApplication app(argc, argv);
-    platform::Messages::setAutomatic(true);
-    QTemporaryDir dir;
-    store::ProgramValues values;
-    values.appPath = store::withTrailingSeparator(dir.path());
-    store::EventDatabase data;
-    data.connection.setConnectionString(store::eventConnectionString(values.appPath));
-    fill(data);
-    std::printf("winners: %d\n", kWinners);
+    grid.resize(688, 478);
+    grid.show();
+    QApplication::processEvents();
+    return ms(t);
+}
 
-    // The list grid alone, read by the same statement: over the snapshot, and with an item per cell.
-    auto snapshotGrid = [&data] {
-        QElapsedTimer t;
-        t.start();
-        store::Query query(&data.connection);
-        query.setStatement(store::statements::textWinnersList());
-        query.open();
-        reports::SnapshotModel model;
-        model.load(query);
-        QTableView grid;
-        grid.setModel(&model);
-        grid.resize(688, 478);
-        grid.show();
-        QApplication::processEvents();
-        return ms(t);
-    };
-    auto itemGrid = [&data] {
-        QElapsedTimer t;
-        t.start();
-        store::Query query(&data.connection);
-        query.setStatement(store::statements::textWinnersList());
-        query.open();
-        QTableWidget grid(query.recordCount(), 2);
-        int row = 0;
-        for (const QVariantList& record : query.rows()) {
-            grid.setItem(row, 0, new QTableWidgetItem(record.at(1).toString()));
-            grid.setItem(row, 1, new QTableWidgetItem(record.at(2).toString()));
-            ++row;
-        }
-        grid.resize(688, 478);
-        grid.show();
-        QApplication::processEvents();
-        return ms(t);
-    };
-    snapshotGrid();  // warm-up: fonts, styles, the statement cache
-    itemGrid();
+void timeListGrids(store::EventDatabase& data) {
+    snapshotGrid(data);  // warm-up: fonts, styles, the statement cache
+    itemGrid(data);
     QList<double> ours;
     QList<double> baseline;
     for (int i = 0; i < 5; ++i) {
-        ours.append(snapshotGrid());
-        baseline.append(itemGrid());
+        ours.append(snapshotGrid(data));
+        baseline.append(itemGrid(data));
     }
     std::sort(ours.begin(), ours.end());
     std::sort(baseline.begin(), baseline.end());
     line("list grid over the snapshot, median (ms)", ours.at(2));
     line("baseline item-per-cell grid, median (ms)", baseline.at(2));
     std::printf("ratio baseline/snapshot: %.2f\n", baseline.at(2) / ours.at(2));
+}
 
+void timeWinnersWindows(store::ProgramValues& values, store::EventDatabase& data) {
     QElapsedTimer timer;
     timer.start();
     {
@@ -130,7 +119,6 @@ int main(int argc, char* argv[]) {
         QApplication::processEvents();
         line("text winners window open (ms)", ms(timer));
     }
-
     timer.restart();
     {
         reports::PhotoWinnersWindow form(values, data);
@@ -138,11 +126,15 @@ int main(int argc, char* argv[]) {
         QApplication::processEvents();
         line("photo winners window open (ms)", ms(timer));
     }
+}
 
+// The grid print window over the photo winners, printing it to PDF, and its SYLK export.
+void timeGridPrint(const QTemporaryDir& dir, store::EventDatabase& data) {
     data.reportQuery.setConnectionString(data.connection.connectionString());
     data.reportQuery.setStatement(store::statements::photoWinnersPrint());
     data.reportQuery.open();
-    timer.restart();
+    QElapsedTimer timer;
+    timer.start();
     reports::GridPrintWindow show(data.reportQuery);
     show.show();
     QApplication::processEvents();
@@ -162,5 +154,25 @@ int main(int argc, char* argv[]) {
         reports::exportGridAsSpreadsheet(*grid, QStringLiteral("中奖名单"), dir.filePath(QStringLiteral("x")));
     line("SYLK export (ms)", ms(timer));
     std::printf("exported: %s\n", file.isEmpty() ? "no" : "yes");
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    platform::Messages::setAutomatic(true);
+    QTemporaryDir dir;
+    store::ProgramValues values;
+    values.appPath = store::withTrailingSeparator(dir.path());
+    store::EventDatabase data;
+    data.connection.setConnectionString(store::eventConnectionString(values.appPath));
+    fill(data);
+    std::printf("winners: %d\n", kWinners);
+    timeListGrids(data);
+    timeWinnersWindows(values, data);
+    timeGridPrint(dir, data);
     return 0;
 }
