@@ -1,5 +1,4 @@
 #include <QApplication>
-#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -20,6 +19,7 @@
 #include "store/settings.h"
 #include "widgets/control_scale.h"
 #include "widgets/desktop_dialogs.h"
+#include "widgets/modal.h"
 
 namespace {
 
@@ -61,13 +61,6 @@ void useChineseInterface(QApplication& app, QTranslator& translator) {
     }
 }
 
-// Shows a modal window unless the tests answer every box themselves.
-void execUnlessAutomatic(QDialog& dialog) {
-    if (!platform::Messages::automatic()) {
-        dialog.exec();
-    }
-}
-
 // The draw window asks for the options dialog and the winners windows; they are made here, modal, and freed
 // when they close.
 void wireWindows(screen::DrawWindow& window, store::ProgramValues& values, store::EventDatabase& database,
@@ -78,22 +71,22 @@ void wireWindows(screen::DrawWindow& window, store::ProgramValues& values, store
             options::OptionsDialog dialog(values, database, settings, window.sound(), &window);
             QObject::connect(&dialog, &options::OptionsDialog::tilesFilledChosen, &window,
                              &screen::DrawWindow::setTilesFilled);
-            execUnlessAutomatic(dialog);
+            widgets::runModal(dialog);
         }
         window.reloadAfterOptions();
     });
     QObject::connect(&window, &screen::DrawWindow::winnersRequested, &window, [&] {
         if (values.drawMode == store::DrawMode::Texts) {
             reports::TextWinnersWindow winners(values, database, &window);
-            execUnlessAutomatic(winners);
+            widgets::runModal(winners);
         } else {
             reports::PhotoWinnersWindow winners(values, database, &window);
-            execUnlessAutomatic(winners);
+            widgets::runModal(winners);
         }
     });
     QObject::connect(&window, &screen::DrawWindow::journalRequested, &window, [&] {
         reports::JournalWindow journal(values, database.connection, &window);
-        execUnlessAutomatic(journal);
+        widgets::runModal(journal);
     });
 }
 
