@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "draw/draw_request.h"
+
 namespace screen {
 
 namespace {
@@ -33,7 +35,7 @@ int bannerPixelSize(const QSize& stage) {
 }
 
 QList<CardRect> balancedCards(int count, const QSize& stage) {
-    const int n = std::clamp(count, 1, 6);
+    const int n = std::clamp(count, 1, draw::kMostPhotos);
     static const QList<QList<int>> rowsFor{{1}, {2}, {3}, {2, 2}, {3, 2}, {3, 3}};
     const QList<int>& rows = rowsFor.at(n - 1);
     const int columns = *std::max_element(rows.begin(), rows.end());

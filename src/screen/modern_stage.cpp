@@ -138,7 +138,7 @@ void ModernStage::setPhotoMode(bool photos) {
 }
 
 void ModernStage::setCardCount(int count) {
-    const int n = std::clamp(count, 1, 6);
+    const int n = std::clamp(count, 1, draw::kMostPhotos);
     if (count_ != n) {
         count_ = n;
         update();
@@ -158,7 +158,7 @@ QRect ModernStage::safeArea() const {
 }
 
 void ModernStage::setCard(int index, const QString& name, const QImage& photo) {
-    if (index < 0 || index >= 6) {
+    if (index < 0 || index >= draw::kMostPhotos) {
         return;
     }
     cards_.at(index) = {name, photo};
@@ -196,13 +196,13 @@ qreal ModernStage::elapsedMs() const {
     return frozenAt_ >= 0 ? static_cast<qreal>(frozenAt_) : static_cast<qreal>(clock_.elapsed());
 }
 
-void ModernStage::reveal(Reveal reveal, const QString& line) {
-    reveal_ = reveal;
+void ModernStage::reveal(RevealGrade grade, const QString& line) {
+    grade_ = grade;
     line_ = line;
     revealed_ = true;
     frozenAt_ = -1;
     clock_.start();
-    if (reveal_ == Reveal::Grand) {
+    if (grade_ == RevealGrade::Grand) {
         burst();
     } else {
         particles_.clear();
@@ -281,7 +281,7 @@ void ModernStage::paintEvent(QPaintEvent* event) {
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setClipRegion(event->region());
     const qreal t = elapsedMs();
-    if (revealed_ && reveal_ == Reveal::Grand) {
+    if (revealed_ && grade_ == RevealGrade::Grand) {
         paintRays(painter, t);
         paintParticles(painter, t);
     }
@@ -352,7 +352,7 @@ void ModernStage::paintCard(QPainter& painter, int index, const CardRect& rect, 
     const Card& card = cards_.at(index);
     const int frame = std::max(4, height() / 170);
     QRectF box = rect.photo;
-    if (revealed_ && reveal_ != Reveal::Plain) {
+    if (revealed_ && grade_ != RevealGrade::Plain) {
         const qreal zoom = 1 + 0.05 * easeOut(t / kZoomMs);
         const QPointF c = box.center();
         box = QRectF(c.x() - box.width() * zoom / 2, c.y() - box.height() * zoom / 2, box.width() * zoom,
@@ -365,7 +365,7 @@ void ModernStage::paintCard(QPainter& painter, int index, const CardRect& rect, 
     const QRectF shown(box.center() - QPointF(shownSize.width() / 2, shownSize.height() / 2), shownSize);
     const QRectF framed = shown.adjusted(-frame, -frame, frame, frame);
     const bool lit = revealed_;
-    if (lit && reveal_ != Reveal::Plain) {
+    if (lit && grade_ != RevealGrade::Plain) {
         const qreal pulse = t >= kRevealMs ? 1.0 : 0.75 + 0.25 * std::sin(t / 160.0);
         painter.setPen(Qt::NoPen);
         for (int k = 8; k >= 1; --k) {
@@ -454,7 +454,7 @@ void ModernStage::paintLine(QPainter& painter, qreal t) const {
         return;
     }
     // The grand reveal keeps a moment of stillness before the words come.
-    const qreal delay = reveal_ == Reveal::Grand ? 800 : reveal_ == Reveal::Bright ? 250 : 0;
+    const qreal delay = grade_ == RevealGrade::Grand ? 800 : grade_ == RevealGrade::Bright ? 250 : 0;
     if (t < delay) {
         return;
     }
@@ -470,7 +470,7 @@ void ModernStage::paintLine(QPainter& painter, qreal t) const {
     painter.setOpacity(in);
     paintPlate(painter, plate, true);
     painter.setFont(font);
-    paintShadowedText(painter, plate, line_, kBrightGold, reveal_ == Reveal::Plain ? 0.4 : 1.0);
+    paintShadowedText(painter, plate, line_, kBrightGold, grade_ == RevealGrade::Plain ? 0.4 : 1.0);
     painter.restore();
 }
 

@@ -9,6 +9,9 @@
 #include <QWidget>
 #include <array>
 
+#include "draw/draw_request.h"
+#include "screen/stage_layout.h"
+
 namespace screen {
 
 struct CardRect;
@@ -21,9 +24,6 @@ class ModernStage : public QWidget {
     Q_OBJECT
 
 public:
-    // How grand the reveal is: the first level of the list is Grand.
-    enum class Reveal { Plain, Bright, Grand };
-
     explicit ModernStage(QWidget* parent);
 
     // Photo mode shows the cards; text mode leaves the middle to the big label.
@@ -33,6 +33,7 @@ public:
     void setCard(int index, const QString& name, const QImage& photo);
     void clearCards();
     QString cardName(int index) const { return cards_.at(index).name; }
+    const QImage& cardPhoto(int index) const { return cards_.at(index).photo; }
     // Where the photos go at this stage size, for decoding them at their shown size.
     QSize photoBoxSize() const;
     QList<CardRect> cardRects() const;
@@ -45,7 +46,7 @@ public:
 
     // The reveal at the stop; line is the congratulation (empty: none). Runs at the display's frame rate and
     // ends by itself; the winners stay lit until clear().
-    void reveal(Reveal reveal, const QString& line);
+    void reveal(RevealGrade grade, const QString& line);
     bool revealing() const { return frameTimer_.isActive(); }
     bool revealed() const { return revealed_; }
     const QString& congratulationLine() const { return line_; }
@@ -84,13 +85,13 @@ private:
     void paintLine(QPainter& painter, qreal t) const;
     void burst();
 
-    std::array<Card, 6> cards_;
+    std::array<Card, draw::kMostPhotos> cards_;
     int count_ = 1;
     bool photoMode_ = true;
     QString banner_;
     QString line_;
     bool revealed_ = false;
-    Reveal reveal_ = Reveal::Plain;
+    RevealGrade grade_ = RevealGrade::Plain;
     QElapsedTimer clock_;
     qint64 frozenAt_ = -1;  // the reveal's time once its effects have ended
     QTimer frameTimer_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "draw/draw_request.h"
 #include "store/event_settings.h"
 
 namespace screen {
@@ -26,8 +27,8 @@ StageSettings readStageSettings(const store::EventSettings& settings) {
     stage.showWinner = settings.isOn(key::showWinner);
     stage.showWinnerName = settings.isOn(key::showWinnerName);
     stage.showWinnerClass = settings.isOn(key::showWinnerClass);
-    stage.photoNumber = std::clamp(settings.number(key::photoNumber).value_or(1), 1, 6);
-    stage.modernStage = settings.number(key::stageLayout).value_or(0) == 1;
+    stage.photoNumber = std::clamp(settings.number(key::photoNumber).value_or(1), 1, draw::kMostPhotos);
+    stage.layout = settings.number(key::stageLayout).value_or(0) == 1 ? StageKind::Modern : StageKind::Classic;
     stage.fullScreenDisplay = settings.value(key::fullScreenDisplay);
     return stage;
 }

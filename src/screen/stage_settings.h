@@ -3,6 +3,7 @@
 #include <QString>
 #include <optional>
 
+#include "screen/stage_layout.h"
 #include "store/draw_mode.h"
 
 namespace store {
@@ -28,9 +29,9 @@ struct StageSettings {
     bool showWinner = true;
     bool showWinnerName = true;
     bool showWinnerClass = true;
-    int photoNumber = 1;        // 1 to 6
-    bool modernStage = false;   // "StageLayout" 1; anything else keeps the classic stage
-    QString fullScreenDisplay;  // the display full screen goes to; empty: the window's own
+    int photoNumber = 1;                    // 1 to 6
+    StageKind layout = StageKind::Classic;  // "StageLayout" 1 is the modern stage; anything else the classic
+    QString fullScreenDisplay;              // the display full screen goes to; empty: the window's own
 };
 
 StageSettings readStageSettings(const store::EventSettings& settings);

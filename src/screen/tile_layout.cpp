@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "draw/draw_request.h"
+
 namespace screen {
 
 QList<QRect> photoTileRects(int count, const QSize& screen) {
-    const int n = std::clamp(count, 1, 6);
+    const int n = std::clamp(count, 1, draw::kMostPhotos);
     const int w = screen.width();
     const int h = screen.height();
     const int w2 = w / 2;

@@ -1,43 +1,22 @@
 #include <QComboBox>
-#include <QDir>
 #include <QTest>
 
-#include "draw/draw_cycle.h"
-#include "draw/photo_draw.h"
 #include "draw/photo_roll.h"
 #include "platform/media_player.h"
 #include "platform/messages.h"
-#include "screen/big_label.h"
 #include "screen/card_layout.h"
 #include "screen/draw_window.h"
 #include "screen/modern_stage.h"
-#include "screen/stage_picture.h"
 #include "screen/stage_scale.h"
 #include "screen/titles.h"
+#include "screen_fixture.h"
 #include "support/fake_media_player.h"
-#include "support/photos.h"
-#include "support/temp_event.h"
 
-using draw::DrawCycle;
+using draw::DrawKey;
 using screen::DrawWindow;
 using screen::ModernStage;
-
-namespace {
-
-const QChar kCr(13);
-
-// An event on the modern stage: photos, a first level with three places, the given settings.
-struct Event {
-    explicit Event(const QByteArray& ini, int photos = 6) {
-        event.addPhotoCandidates(photos);
-        event.exec(QStringLiteral("insert into jxmc(name,amount) values('一等奖',3),('二等奖',0),('三等奖',0)"));
-        testing::writePhoto(event.file(QStringLiteral("bg.jpg")), QColor(150, 20, 20), QSize(160, 90));
-        event.writeIni(ini);
-    }
-    testing::TempEvent event;
-};
-
-}  // namespace
+using testing::part;
+using testing::ScreenEvent;
 
 class ModernStageTest : public QObject {
     Q_OBJECT
@@ -46,7 +25,7 @@ private Q_SLOTS:
     void initTestCase() {
         platform::setMediaPlayerFactory([] { return std::make_unique<testing::FakeMediaPlayer>(); });
     }
-    void init() { testing::resetDialogs(); }
+    void init() { testing::resetScreenTest(); }
 
     // Balanced, centred, inside the safe area, never overlapping, names tall enough for the back of the hall.
     void balancedCards_data() {
@@ -100,99 +79,128 @@ private Q_SLOTS:
 
     // The photo draw on the modern stage: cards with names, the banner with the places left, the reveal.
     void photoDrawOnTheModernStage() {
-        Event e("[prize]\nmode=0\nPhotoNumber=3\nStageLayout=1\n");
+        ScreenEvent e("[prize]\nmode=0\nPhotoNumber=3\nStageLayout=1\n", 6, 3);
         DrawWindow window(e.event.values, e.event.data, e.event.settings);
         window.show();
-        QVERIFY(window.modernStage());
-        ModernStage& stage = window.modern();
+        ModernStage& stage = part<ModernStage>(window, QStringLiteral("modernStage"));
         QVERIFY(stage.isVisible());
-        QVERIFY(!window.tile(1)->isVisibleTo(&window));
+        QVERIFY(!testing::tileOf(window, 1));
         QVERIFY(stage.banner().isEmpty());
-        // The cache holds the sets on their way for three cards, though the tiles are hidden: a cache made
-        // for one photo would throw away decoded photos before their set is shown.
-        QCOMPARE(window.photoCache().byteLimit(), draw::PhotoRoll::cacheBytes(window.photoCache().photoBytes(), 3));
+        // The cache holds the sets on their way for three cards: a cache made for one photo would throw away
+        // decoded photos before their set is shown.
+        draw::DrawSession& session = testing::sessionOf(window);
+        draw::PhotoCache& cache = session.photos.cache();
+        QCOMPARE(cache.byteLimit(), draw::PhotoRoll::cacheBytes(cache.photoBytes(), 3));
+        QCOMPARE(cache.tileSize(), stage.photoBoxSize() * window.devicePixelRatioF());
 
-        QVERIFY(!window.background().floorShade());  // between rounds the background shows whole
-        window.cycle().handleKey(QChar(13));
+        const auto& background = part<screen::StagePicture>(window, QStringLiteral("background"));
+        QVERIFY(!background.floorShade());  // between rounds the background shows whole
+        testing::press(window, DrawKey::Next);
         QCOMPARE(stage.banner(), QStringLiteral("正在抽取：一等奖 · 剩余 3 名"));
-        QVERIFY(window.background().floorShade());  // the banner does not stand on the background's lettering
-        window.cycle().handleKey(QChar(32));
-        window.cycle().rollStep();
+        QVERIFY(background.floorShade());  // the banner does not stand on the background's lettering
+        testing::press(window, DrawKey::StartStop);
+        session.pacer.stepNow();
         QCOMPARE(stage.cardCount(), 3);
         // The set reaches the cards at the next display frame.
-        QTRY_VERIFY(!window.caption().isEmpty());
-        const QStringList onScreen = window.caption().split(kCr);
+        QTRY_COMPARE(testing::namesOnScreen(window).size(), 3);
+        const QStringList onScreen = session.photos.photoRoll().shown().names;  // the set the press will stop on
         for (int i = 0; i < 3; ++i) {
             QCOMPARE(stage.cardName(i), onScreen.at(i));
+            QVERIFY(!stage.cardPhoto(i).isNull());
         }
         QVERIFY(!stage.revealed());
 
-        window.cycle().handleKey(QChar(32));
+        testing::press(window, DrawKey::StartStop);
         QVERIFY(stage.revealed());
         QVERIFY(stage.revealing());  // the first level: the grand reveal runs at the display's pace
         QCOMPARE(stage.banner(), QStringLiteral("正在抽取：一等奖 · 剩余 0 名"));
-        const QStringList names = window.caption().split(kCr);
         QCOMPARE(stage.congratulationLine(),
-                 QStringLiteral("恭喜 ") + names.join(QStringLiteral("、")) + QStringLiteral(" 获得 一等奖"));
+                 QStringLiteral("恭喜 ") + onScreen.join(QStringLiteral("、")) + QStringLiteral(" 获得 一等奖"));
         QTRY_VERIFY_WITH_TIMEOUT(!stage.revealing(), ModernStage::kRevealMs + 2000);
         QVERIFY(stage.revealed());  // the effects end by themselves; the winners stay lit
 
         // The next Enter clears the stage for the next draw.
-        window.cycle().handleKey(QChar(13));
+        testing::press(window, DrawKey::Next);
         QVERIFY(!stage.revealed());
         QVERIFY(stage.cardName(0).isEmpty());
     }
 
     // A stop before the first roll step still shows the preset winner it records.
     void presetBeforeTheFirstStepIsShown() {
-        Event e("[prize]\nmode=0\nPhotoNumber=2\nStageLayout=1\n");
+        ScreenEvent e("[prize]\nmode=0\nPhotoNumber=2\nStageLayout=1\n", 6, 3);
         const QString file = e.event.file(QStringLiteral("photos/vip.jpg"));
         testing::writePhoto(file, QColor(10, 200, 10));
         e.event.exec(QStringLiteral("insert into zb(filename,class) values(?, '一等奖')"), {file});
         DrawWindow window(e.event.values, e.event.data, e.event.settings);
         window.show();
-        window.cycle().handleKey(QChar(13));
-        window.cycle().handleKey(QChar(32));
-        window.cycle().handleKey(QChar(32));
-        QCOMPARE(window.modern().cardName(0), QStringLiteral("vip"));
-        QCOMPARE(window.caption(), QStringLiteral("vip"));
+        testing::press(window, DrawKey::Next);
+        testing::press(window, DrawKey::StartStop);
+        testing::press(window, DrawKey::StartStop);
+        QCOMPARE(part<ModernStage>(window, QStringLiteral("modernStage")).cardName(0), QStringLiteral("vip"));
+        QCOMPARE(testing::namesOnScreen(window), QStringList{QStringLiteral("vip")});
         QCOMPARE(e.event.scalar(QStringLiteral("select count(*) from photo where class='一等奖'")), 1);
     }
 
     // Text mode: the lines in the safe area, within the band the backgrounds leave free; the titles back
     // between rounds, the lines lit at the stop.
     void textDrawOnTheModernStage() {
-        Event e("[prize]\nmode=1\nStageLayout=1\n[MainTitle]\nVisible=True\n");
+        ScreenEvent e("[prize]\nmode=1\nStageLayout=1\n[MainTitle]\nVisible=True\n", 6, 3);
         for (int i = 0; i < 5; ++i) {
             e.event.exec(QStringLiteral("insert into wz(wz) values(?)"), {QStringLiteral("A%1").arg(i)});
         }
         DrawWindow window(e.event.values, e.event.data, e.event.settings);
         window.show();
-        QCOMPARE(window.bigLabel().geometry(),
-                 window.modern().safeArea().intersected(screen::textBand(window.screenSize())));
-        window.cycle().handleKey(QChar(13));
-        window.cycle().handleKey(QChar(32));
-        QVERIFY(!window.titles().label(0)->isVisibleTo(&window));
-        window.cycle().rollStep();
-        window.cycle().handleKey(QChar(32));
-        QCOMPARE(window.modern().congratulationLine(), QStringLiteral("恭喜 获得 一等奖"));
-        QCOMPARE(window.bigLabel().textColour(), QColor(255, 218, 96));
-        window.cycle().handleKey(QChar(13));
-        QVERIFY(window.titles().label(0)->isVisibleTo(&window));
-        QVERIFY(!window.modern().revealed());
+        ModernStage& stage = part<ModernStage>(window, QStringLiteral("modernStage"));
+        const screen::TitleLabel* mainTitle = part<screen::Titles>(window).label(0);
+        QCOMPARE(testing::linesOf(window).geometry(),
+                 stage.safeArea().intersected(screen::textBand(testing::stageOf(window).screenSize())));
+        testing::press(window, DrawKey::Next);
+        testing::press(window, DrawKey::StartStop);
+        QVERIFY(!mainTitle->isVisibleTo(&window));
+        testing::sessionOf(window).pacer.stepNow();
+        testing::press(window, DrawKey::StartStop);
+        QCOMPARE(stage.congratulationLine(), QStringLiteral("恭喜 获得 一等奖"));
+        QCOMPARE(testing::linesOf(window).textColour(), QColor(255, 218, 96));
+        testing::press(window, DrawKey::Next);
+        QVERIFY(mainTitle->isVisibleTo(&window));
+        QVERIFY(!stage.revealed());
     }
 
-    // Without the setting the classic stage stays as it was.
-    void classicByDefault() {
-        Event e("[prize]\nmode=0\nPhotoNumber=3\n");
+    // Without the setting the classic stage stays as it was; the options switch the layout both ways.
+    void classicByDefaultAndSwitchedByTheOptions() {
+        ScreenEvent e("[prize]\nmode=0\nPhotoNumber=3\n", 6, 3);
         DrawWindow window(e.event.values, e.event.data, e.event.settings);
         window.show();
-        QVERIFY(!window.modernStage());
-        QVERIFY(!window.modern().isVisible());
-        QVERIFY(window.tile(3)->isVisibleTo(&window));
-        window.cycle().handleKey(QChar(13));
-        QVERIFY(window.modern().banner().isEmpty());
-        QVERIFY(!window.background().floorShade());
+        QVERIFY(!window.findChild<ModernStage*>());
+        QVERIFY(testing::tileOf(window, 3)->isVisibleTo(&window));
+        testing::press(window, DrawKey::Next);
+        const auto& background = part<screen::StagePicture>(window, QStringLiteral("background"));
+        QVERIFY(!background.floorShade());
+
+        e.event.writeIni("[prize]\nmode=0\nPhotoNumber=3\nStageLayout=1\n");
+        window.reloadAfterOptions();
+        QVERIFY(!testing::tileOf(window, 1));
+        ModernStage& stage = part<ModernStage>(window, QStringLiteral("modernStage"));
+        QVERIFY(stage.isVisible());
+        QCOMPARE(stage.cardCount(), 3);
+        QVERIFY(stage.geometry() == testing::stageOf(window).rect());
+        // In front of the background, behind the text lines.
+        const QObjectList order = testing::stageOf(window).children();
+        QVERIFY(order.indexOf(&stage) > order.indexOf(&background));
+        QVERIFY(order.indexOf(&stage) < order.indexOf(&testing::linesOf(window)));
+        testing::sessionOf(window).cycle.halt();
+
+        ScreenEvent modern("[prize]\nmode=0\nPhotoNumber=3\nStageLayout=1\n", 6, 3);
+        DrawWindow modernWindow(modern.event.values, modern.event.data, modern.event.settings);
+        modernWindow.show();
+        testing::press(modernWindow, DrawKey::Next);
+        QVERIFY(part<screen::StagePicture>(modernWindow, QStringLiteral("background")).floorShade());
+        modern.event.writeIni("[prize]\nmode=0\nPhotoNumber=3\nStageLayout=0\n");
+        modernWindow.reloadAfterOptions();
+        QVERIFY(!modernWindow.findChild<ModernStage*>());
+        QVERIFY(testing::tileOf(modernWindow, 3)->isVisibleTo(&modernWindow));
+        // The banner went with the modern stage, and the floor is no longer darkened for it.
+        QVERIFY(!part<screen::StagePicture>(modernWindow, QStringLiteral("background")).floorShade());
     }
 };
 

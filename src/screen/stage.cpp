@@ -1,0 +1,210 @@
+#include "screen/stage.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QScreen>
+
+#include "platform/messages.h"
+#include "screen/big_label.h"
+#include "screen/classic_layout.h"
+#include "screen/modern_layout.h"
+#include "screen/placeholder_portrait.h"
+#include "screen/roll_error_strip.h"
+#include "screen/stage_picture.h"
+#include "screen/stage_scale.h"
+
+namespace screen {
+
+namespace {
+
+const QChar kCr(13);  // the big label's line separator
+
+std::unique_ptr<StageLayout> makeLayout(StageKind kind, QWidget* stage, StagePicture* background) {
+    switch (kind) {
+        case StageKind::Modern:
+            return std::make_unique<ModernLayout>(stage);
+        case StageKind::Classic:
+            break;
+    }
+    return std::make_unique<ClassicLayout>(stage, background);
+}
+
+}  // namespace
+
+Stage::Stage(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("stage"));
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { Q_EMIT menuRequested(mapToGlobal(pos)); });
+    background_ = new StagePicture(QStringLiteral("background"), StagePicture::Fit::Cover, this);
+    lines_ = new BigLabel(this);
+    QFont big(QStringLiteral("宋体"));
+    big.setBold(true);
+    lines_->setFont(big);
+    useLayout(StageKind::Classic);
+}
+
+Stage::~Stage() = default;
+
+QSize Stage::screenSize() const {
+    const QScreen* s = screen();
+    if (!s) {
+        s = QGuiApplication::primaryScreen();
+    }
+    return s ? s->geometry().size() : QSize(1024, 768);
+}
+
+qreal Stage::refreshRate() const {
+    const QScreen* s = screen();
+    return s ? s->refreshRate() : 60;
+}
+
+void Stage::useLayout(StageKind kind) {
+    if (layout_ && layout_->kind() == kind) {
+        return;
+    }
+    layout_.reset();
+    layout_ = makeLayout(kind, this, background_);
+    for (QWidget* part : layout_->widgets()) {
+        part->stackUnder(lines_);
+    }
+    layout_->setPhotosFill(photosFill_);
+    layout_->setPhotoMode(mode_ == store::DrawMode::Photos);
+    layout_->fitStage(rect());
+    layout_->arrange(count_, screenSize());
+    background_->setFloorShade(false);  // the banner went with the old layout
+    refresh();
+}
+
+void Stage::arrange(int count) {
+    count_ = count;
+    const QSize screen = screenSize();
+    background_->setGeometry(0, 0, screen.width(), screen.height());
+    layout_->arrange(count, screen);
+    refresh();
+}
+
+void Stage::setPhotosFill(bool fill) {
+    photosFill_ = fill;
+    layout_->setPhotosFill(fill);
+    refresh();
+}
+
+void Stage::setDrawMode(store::DrawMode mode) {
+    mode_ = mode;
+    layout_->setPhotoMode(mode == store::DrawMode::Photos);
+}
+
+void Stage::placeLines() {
+    // The text draw's lines keep to the band the backgrounds leave free; the congratulation over the photos
+    // has the layout's area.
+    const QSize screen = screenSize();
+    QRect area = layout_->linesArea(screen);
+    if (mode_ == store::DrawMode::Texts) {
+        area = area.intersected(textBand(screen));
+    }
+    lines_->setGeometry(area);
+}
+
+void Stage::showBackground(const QString& configured, const QString& fallback) {
+    // A bad picture never changes how the draw works: it is reported and the rest of the settings still apply.
+    const QString picture = QFileInfo(configured).isFile() ? configured : fallback;
+    QImageReader reader(picture);
+    reader.setAutoTransform(true);
+    const QImage image = reader.read();
+    if (image.isNull()) {
+        // Name the file the operator chose, not only the fallback that failed in its place.
+        const bool chosenMissing =
+            picture != configured && !configured.isEmpty() && configured != QLatin1String("None");
+        const QString missing = chosenMissing ? QStringLiteral("找不到设置的背景图片：") + configured +
+                                                    QStringLiteral("\r\n默认背景也无法显示：")
+                                              : QString();
+        platform::Messages::showPlain(missing + picture + QStringLiteral("\r\n") + reader.errorString());
+    } else {
+        background_->setPicture(image);
+    }
+    refresh();
+}
+
+void Stage::setBanner(const QString& text) {
+    layout_->setBanner(text);
+    // While the banner is up the stage's floor is darkened under it, the backgrounds' lettering with it.
+    background_->setFloorShade(!text.isEmpty());
+}
+
+void Stage::refresh() {
+    update();
+    for (QWidget* part : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        part->update();
+    }
+}
+
+void Stage::fit(const QRect& geometry) {
+    setGeometry(geometry);
+    layout_->fitStage(rect());
+}
+
+QSize Stage::photoTarget() const {
+    // Photos are decoded at the device pixels they take, so a 4K or HiDPI screen shows them sharp.
+    return (QSizeF(layout_->photoSize(0)) * devicePixelRatioF()).toSize().expandedTo({1, 1});
+}
+
+bool Stage::photosFill() const {
+    return layout_->photosFill();
+}
+
+int Stage::places() const {
+    return layout_->places();
+}
+
+void Stage::showPhotoSet(const draw::PhotoSet& set, const QList<QImage>& images) {
+    // Every place changes with its name. A photo that is missing, damaged or no picture rolls as a plate with
+    // the name: the person keeps their chance and the audience sees who it is, never the one before.
+    StageLayout& layout = *layout_;
+    for (int i = 0; i < draw::kMostPhotos; ++i) {
+        if (i >= set.size()) {
+            layout.clearPlace(i);
+            continue;
+        }
+        const QString& name = set.names.at(i);
+        const QImage& image = images.at(i);
+        layout.showPhoto(i, name, image.isNull() ? placeholderPortrait(name, layout.photoSize(i)) : image);
+    }
+}
+
+void Stage::clearPhotos() {
+    layout_->clear();
+}
+
+void Stage::showLines(const QStringList& lines) {
+    lines_->setRawText(lines.join(kCr));
+}
+
+void Stage::setLineStyle(const QString& family, int pointSize, const QColor& colour) {
+    QFont font = lines_->font();
+    font.setFamily(family);
+    font.setPointSizeF(std::max(1, pointSize) * stageScale(screenSize()));
+    lines_->setFont(font);
+    lines_->setTextColour(colour);
+}
+
+void Stage::centreLines() {
+    lines_->setVerticalAlignment(Qt::AlignVCenter);
+    lines_->setBacking(false);
+}
+
+void Stage::showRollError(const QString& text) {
+    if (!rollErrorStrip_) {
+        rollErrorStrip_ = new RollErrorStrip(this);
+    }
+    rollErrorStrip_->showError(text);
+}
+
+void Stage::clearRollError() {
+    if (rollErrorStrip_) {
+        rollErrorStrip_->clearError();
+    }
+}
+
+}  // namespace screen
