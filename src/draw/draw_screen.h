@@ -46,6 +46,11 @@ public:
 
     // What the draw has to tell the operator: a refusal or a failure, in the draw's own words.
     virtual void tell(const platform::Notice& notice) = 0;
+    void tellAll(const QList<platform::Notice>& notices) {
+        for (const platform::Notice& notice : notices) {
+            tell(notice);
+        }
+    }
     virtual void setStatus(const QString& text) = 0;
     virtual void setStatusColour(const QColor& colour) { Q_UNUSED(colour); }
     // A roll step failed: the operator must see why the screen stopped changing, without a box on the

@@ -47,6 +47,12 @@ public:
     static Answer show(BoxStyle style, MessageKind kind, const QString& text, Buttons buttons = Buttons::Ok);
 
     static Answer show(const Notice& notice) { return show(notice.style, notice.kind, notice.text, notice.buttons); }
+    // Each in turn, as a lower layer handed them over.
+    static void showAll(const QList<Notice>& notices) {
+        for (const Notice& notice : notices) {
+            show(notice);
+        }
+    }
     // The plain information box with an OK button.
     static void showPlain(const QString& text) { show(BoxStyle::Plain, MessageKind::Information, text); }
     static void showSkinned(MessageKind kind, const QString& text) { show(BoxStyle::Skinned, kind, text); }
@@ -75,6 +81,11 @@ public:
     virtual ~OperatorDesk() = default;
     virtual void tell(const Notice& notice) = 0;
     virtual bool confirm(const Notice& question) = 0;  // true when the answer is "是"
+    void tellAll(const QList<Notice>& notices) {
+        for (const Notice& notice : notices) {
+            tell(notice);
+        }
+    }
 };
 
 // The desk of the program's message boxes.
