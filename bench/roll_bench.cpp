@@ -202,7 +202,7 @@ Run runNaive(screen::DrawWindow& window, store::Connection& connection, int seco
     QObject::connect(&timer, &QTimer::timeout, &window, [&] {
         QElapsedTimer step;
         step.start();
-        if (store::openSql(store::statements::pickRandomPhotos(kTiles), query) == store::kSuccess) {
+        if (store::openSql(store::statements::pickRandomPhotos(kTiles), query)) {
             QString caption;
             int tile = 1;
             for (const QVariantList& row : query.rows()) {

@@ -107,9 +107,10 @@ std::optional<qint64> DrawCycle::unwonCount() {
         return known;
     }
     const bool text = textMode();
-    const QString result = store::openSql(
+    const store::SqlResult counted = store::openSql(
         text ? store::statements::countUnwonTexts() : store::statements::countUnwonPhotos(), countQuery_);
-    if (result != store::kSuccess) {
+    if (!counted) {
+        screen_.tellAll(counted.notices());
         screen_.tell(text ? Notice::skinned(MessageKind::Warning, kSystemError) : Notice::plain(kSystemError));
         return std::nullopt;
     }
@@ -228,8 +229,11 @@ void DrawCycle::stop(bool fromButton) {
 bool DrawCycle::recordStop(bool fromButton) {
     try {
         writeStop(rolling_.level);
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
         mode().forgetStop();
+        if (const auto* failed = dynamic_cast<const store::DbError*>(&error)) {
+            screen_.tellAll(failed->notices());  // what the failed statement has to say comes first
+        }
         screen_.tell(Notice::plain(kRecordingFailed));
         return false;
     }

@@ -45,6 +45,7 @@ bool EventReset::resetEvent() {
                 resetPhotos();
             }
         } catch (const store::DbError& error) {
+            desk_.tellAll(error.notices());
             failure = error.message();
         }
         journal.appendReset(text, winners, failure);
@@ -78,10 +79,11 @@ void EventReset::resetPhotos() {
     listQuery_.exec();
     listQuery_.setStatement(st::resetPresetPhotos());
     listQuery_.exec();
-    // A failed list is shown by the runner; reading the closed query then ends the reset.
+    // A failed list ends the reset, its boxes shown before the closed list's message.
     store::openSqlOrThrow(st::presetPhotoFiles(), listQuery_);
     for (listQuery_.first(); !listQuery_.eof(); listQuery_.next()) {
-        store::execSqlAndGoOn(st::deletePhotoByFile(listQuery_.asText(0)), presetQuery_);
+        // A row that cannot be deleted is shown and passed over.
+        desk_.tellAll(store::execSql(st::deletePhotoByFile(listQuery_.asText(0)), presetQuery_).notices());
     }
 }
 

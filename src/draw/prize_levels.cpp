@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "draw/draw_screen.h"
 #include "platform/messages.h"
 #include "store/db_error.h"
 #include "store/program_values.h"
@@ -14,8 +15,8 @@ namespace {
 const QString kSystemError = QStringLiteral("系统错误！");
 }
 
-PrizeLevels::PrizeLevels(store::Connection& connection, const store::ProgramValues& values)
-    : values_(values), levelsQuery_(&connection), countQuery_(&connection) {}
+PrizeLevels::PrizeLevels(store::Connection& connection, DrawScreen& screen, const store::ProgramValues& values)
+    : screen_(screen), values_(values), levelsQuery_(&connection), countQuery_(&connection) {}
 
 QStringList PrizeLevels::fillPrizeLevels() {
     levelsQuery_.close();
@@ -33,7 +34,8 @@ bool PrizeLevels::countWinners(const QString& level, int* count) {
     const store::Statement statement = values_.drawMode == store::DrawMode::Texts
                                            ? store::statements::countTextWinners(level)
                                            : store::statements::countPhotoWinners(level);
-    if (store::openSql(statement, countQuery_) != store::kSuccess) {
+    if (const store::SqlResult counted = store::openSql(statement, countQuery_); !counted) {
+        screen_.tellAll(counted.notices());
         return false;
     }
     *count = countQuery_.asInt(0);
@@ -57,7 +59,8 @@ QString PrizeLevels::winnerCountText(const QString& level) {
 std::optional<platform::Notice> PrizeLevels::quotaRefusal(const QString& level, int perDraw) {
     using platform::Notice;
     const int won = winnerCount(level);
-    if (store::openSql(store::statements::prizeLevelAmount(level), levelsQuery_) != store::kSuccess) {
+    if (const store::SqlResult read = store::openSql(store::statements::prizeLevelAmount(level), levelsQuery_); !read) {
+        screen_.tellAll(read.notices());
         return Notice::plain(kSystemError);
     }
     if (levelsQuery_.eof() || levelsQuery_.isNull(0)) {

@@ -14,19 +14,23 @@ struct ProgramValues;
 
 namespace draw {
 
-// The prize levels of the event (rows of jxmc), their winner counts and the quota test before a roll.
+class DrawScreen;
+
+// The prize levels of the event (rows of jxmc), their winner counts and the quota test before a roll. A count or
+// quota that cannot be read is told through the screen in the database's words.
 class PrizeLevels {
 public:
-    PrizeLevels(store::Connection& connection, const store::ProgramValues& values);
+    PrizeLevels(store::Connection& connection, DrawScreen& screen, const store::ProgramValues& values);
 
     // The level names in stored order; raises store::DbError when they cannot be read.
     QStringList fillPrizeLevels();
 
-    // Winners of the level in the current draw mode; 0 (after the runner's messages) when counting fails.
+    // Winners of the level in the current draw mode; 0 (the database's error told) when counting fails.
     int winnerCount(const QString& level);
     // "<level>已中奖<n>人", or empty when counting fails.
     QString winnerCountText(const QString& level);
-    // Why the level may not take perDraw more winners, in the words the operator sees; none when it may.
+    // Why the level may not take perDraw more winners, in the words the operator sees; none when it may. When the
+    // numbers cannot be read, the database's words are told first and the refusal is "系统错误！".
     std::optional<platform::Notice> quotaRefusal(const QString& level, int perDraw);
     // How many more winners the level may take, for the stage's banner; none when it has no limit or the
     // numbers cannot be read (the banner then names the level only, and nothing is shown to the operator).
@@ -35,6 +39,7 @@ public:
 private:
     bool countWinners(const QString& level, int* count);
 
+    DrawScreen& screen_;
     const store::ProgramValues& values_;
     store::Query levelsQuery_;
     store::Query countQuery_;

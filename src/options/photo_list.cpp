@@ -193,7 +193,8 @@ void PhotoList::clearPhotoList() {
                                  platform::Buttons::YesNo) != platform::Answer::Yes) {
         return;
     }
-    if (store::openSql(st::photoFiles(), query_) != store::kSuccess) {
+    if (const store::SqlResult read = store::openSql(st::photoFiles(), query_); !read) {
+        platform::Messages::showAll(read.notices());
         return;
     }
     QStringList copies;
@@ -204,7 +205,8 @@ void PhotoList::clearPhotoList() {
     }
     query_.close();
     // The copies go only once their rows are gone, so that a failed emptying leaves every row its picture.
-    const bool emptied = store::execSql(st::deleteAllPhotos(), query_) == store::kSuccess;
+    const store::SqlResult emptied = store::execSql(st::deleteAllPhotos(), query_);
+    platform::Messages::showAll(emptied.notices());
     photoModel_->reopen();
     preview_->clear();
     if (!emptied) {

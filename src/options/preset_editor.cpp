@@ -93,7 +93,8 @@ void PresetEditor::showEvent(QShowEvent* event) {
 
 bool PresetEditor::loadLevels() {
     levelList_->clear();
-    if (store::openSql(store::statements::prizeLevels(), query_) != store::kSuccess) {
+    if (const store::SqlResult read = store::openSql(store::statements::prizeLevels(), query_); !read) {
+        platform::Messages::showAll(read.notices());
         return false;
     }
     for (const QVariantList& row : query_.rows()) {
@@ -136,7 +137,11 @@ bool PresetEditor::addPreset() {
         return false;
     }
     presetGrid_->commitEditor();
-    if (!presetModel_->savePendingChange() || store::execSql(insertPreset(entry, level), query_) != store::kSuccess) {
+    if (!presetModel_->savePendingChange()) {
+        return false;
+    }
+    if (const store::SqlResult added = store::execSql(insertPreset(entry, level), query_); !added) {
+        platform::Messages::showAll(added.notices());
         return false;
     }
     // The new preset has the highest row id: the last row once the grid has read the table again.

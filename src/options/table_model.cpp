@@ -45,7 +45,8 @@ void TableModel::showError(const QString& message) const {
 bool TableModel::readRows() {
     // Only the row ids are read now; the values follow a page at a time as the grid shows the rows, so that
     // a pool of a million entries opens quickly and lightly.
-    if (store::openSql(st::gridRowIds(table_), query_) != store::kSuccess) {
+    if (const store::SqlResult read = store::openSql(st::gridRowIds(table_), query_); !read) {
+        platform::Messages::showAll(read.notices());
         return false;
     }
     QList<Row> rows;

@@ -154,21 +154,22 @@ void TextPage::emptyTextPool() {
     if (!Messages::askYesDefaultNo(platform::BoxStyle::Skinned, emptyTextPoolQuestion())) {
         return;
     }
-    QString result;
+    bool emptied = false;
     try {
         // Emptied and journaled together, or neither.
         store::Savepoint savepoint(connection_);
-        result = store::execSql(store::statements::deleteAllTexts(), emptyQuery_);
-        if (result == store::kSuccess) {
+        const store::SqlResult deleted = store::execSql(store::statements::deleteAllTexts(), emptyQuery_);
+        Messages::showAll(deleted.notices());
+        if (deleted) {
             store::Journal(connection_).appendTextPoolChange(QStringLiteral("empty"), emptyQuery_.rowsAffected(), 0);
             savepoint.commit();
+            emptied = true;
         }
     } catch (const store::DbError& error) {
         showError(error.message());
-        result = error.message();
     }
     textPoolModel_->reopen();
-    if (result == store::kSuccess) {
+    if (emptied) {
         Messages::showSkinned(platform::MessageKind::Information, QStringLiteral("清空完毕!"));
     }
 }

@@ -7,6 +7,7 @@
 
 #include "draw/winner_absence.h"
 #include "platform/dialogs.h"
+#include "platform/messages.h"
 #include "reports/grid_print_window.h"
 #include "reports/winners_grid.h"
 #include "store/event_database.h"
@@ -112,14 +113,15 @@ void WinnersWindow::print() {
 }
 
 void WinnersWindow::readLists() {
-    // A failed statement has been shown by the runner; its grid stays empty.
-    (void)store::openSql(lists_.winners, winnersQuery_);
+    // A failed statement is shown and its grid stays empty.
+    platform::Messages::showAll(store::openSql(lists_.winners, winnersQuery_).notices());
     anyAbsent_ = false;
     const int absentAt = winnersQuery_.isOpen() ? winnersQuery_.fieldIndex(kAbsentAtColumn.field) : -1;
     for (const QVariantList& row : absentAt >= 0 ? winnersQuery_.rows() : QList<QVariantList>{}) {
         anyAbsent_ = anyAbsent_ || !row.at(absentAt).isNull();
     }
-    (void)store::openSql(anyAbsent_ ? lists_.countsWithAbsences : lists_.counts, countsQuery_);
+    platform::Messages::showAll(
+        store::openSql(anyAbsent_ ? lists_.countsWithAbsences : lists_.counts, countsQuery_).notices());
     // The time goes right after the level, where the list shows it without scrolling.
     QList<ColumnSpec> winnersColumns = lists_.winnersColumns;
     QList<ColumnSpec> countsColumns = lists_.countsColumns;

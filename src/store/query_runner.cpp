@@ -1,62 +1,68 @@
 #include "store/query_runner.h"
 
-#include "platform/messages.h"
+#include <optional>
+
 #include "store/db_error.h"
 #include "store/query.h"
 
 namespace store {
 
 namespace {
+
+using platform::Notice;
+
 const QString kCrLf = QStringLiteral("\r\n");
 const QString kErrorLine = QStringLiteral("错误");
-}  // namespace
 
-QString openSql(const Statement& statement, Query& query) {
+// Runs the statement, opening the query for its rows or executing it; on failure the query is closed and the
+// database's message returned.
+std::optional<QString> run(const Statement& statement, Query& query, bool rows) {
     try {
         query.setStatement(statement);
-        query.open();
-        return kSuccess;
+        if (rows) {
+            query.open();
+        } else {
+            query.exec();
+        }
+        return std::nullopt;
     } catch (const DbError& error) {
         query.close();
-        const QString result = error.message() + kCrLf + kErrorLine;
-        platform::Messages::showPlain(result);
-        platform::Messages::showPlain(statement.displayText());
-        return result;
+        return error.message();
     }
 }
 
-QString execSql(const Statement& statement, Query& query) {
-    try {
-        query.setStatement(statement);
-        query.exec();
-        return kSuccess;
-    } catch (const DbError& error) {
-        query.close();
-        const QString result = error.message() + kCrLf + kErrorLine + kCrLf + statement.displayText();
-        platform::Messages::showPlain(result);
-        return result;
-    }
+SqlResult openFailure(const QString& message, const Statement& statement) {
+    const QString text = message + kCrLf + kErrorLine;
+    return SqlResult::failed(text, {Notice::plain(text), Notice::plain(statement.displayText())});
+}
+
+SqlResult execFailure(const QString& message, const Statement& statement) {
+    const QString text = message + kCrLf + kErrorLine + kCrLf + statement.displayText();
+    return SqlResult::failed(text, {Notice::plain(text)});
+}
+
+}  // namespace
+
+SqlResult openSql(const Statement& statement, Query& query) {
+    const std::optional<QString> failure = run(statement, query, true);
+    return failure ? openFailure(*failure, statement) : SqlResult::done();
+}
+
+SqlResult execSql(const Statement& statement, Query& query) {
+    const std::optional<QString> failure = run(statement, query, false);
+    return failure ? execFailure(*failure, statement) : SqlResult::done();
 }
 
 void openSqlOrThrow(const Statement& statement, Query& query) {
-    if (openSql(statement, query) != kSuccess) {
-        throw DbError(Query::closedMessage());
+    if (const std::optional<QString> failure = run(statement, query, true)) {
+        throw DbError(Query::closedMessage(), openFailure(*failure, statement).notices());
     }
 }
 
 void execSqlOrThrow(const Statement& statement, Query& query) {
-    try {
-        query.setStatement(statement);
-        query.exec();
-    } catch (const DbError& error) {
-        query.close();
-        platform::Messages::showPlain(error.message() + kCrLf + kErrorLine + kCrLf + statement.displayText());
-        throw;
+    if (const std::optional<QString> failure = run(statement, query, false)) {
+        throw DbError(*failure, execFailure(*failure, statement).notices());
     }
-}
-
-void execSqlAndGoOn(const Statement& statement, Query& query) {
-    static_cast<void>(execSql(statement, query));
 }
 
 }  // namespace store

@@ -91,7 +91,7 @@ struct Rig {
     draw::RollPacer pacer;
     draw::PhotoDraw photos{event.data.connection, screen, pacer};
     CountingDraw texts;
-    draw::PrizeLevels levels{event.data.connection, event.values};
+    draw::PrizeLevels levels{event.data.connection, screen, event.values};
     DrawCycle cycle{event.data.connection, screen, pacer, photos, texts, levels, event.values};
 };
 
@@ -293,7 +293,13 @@ private Q_SLOTS:
         rig.play(QStringLiteral("ESTS"));
         QCOMPARE(rig.cycle.state(), State::Idle);
         QCOMPARE(rig.winners(), 0);
-        QCOMPARE(Messages::recorded().size(), 3);  // the runner's two boxes, then the raised error
+        // The failed statement's two boxes, then the stop's own message.
+        const QStringList shown = Messages::recordedTexts();
+        QCOMPARE(shown.size(), 3);
+        QVERIFY(shown.at(0).contains(QStringLiteral("no such table: zb")) &&
+                shown.at(0).endsWith(QStringLiteral("\r\n错误")));
+        QVERIFY(shown.at(1).startsWith(QStringLiteral("select ")));
+        QCOMPARE(shown.at(2), QStringLiteral("写入中奖信息失败，请重新抽奖！"));
         QCOMPARE(rig.screen.congratulations, 0);
     }
 

@@ -8,6 +8,7 @@
 #include "store/db_error.h"
 #include "support/fake_draw_screen.h"
 #include "support/photos.h"
+#include "support/raised_db_error.h"
 #include "support/temp_event.h"
 
 using platform::Messages;
@@ -340,8 +341,10 @@ private Q_SLOTS:
         e.event.exec(QStringLiteral("drop table zb"));
         draw::PhotoDraw draw(e.event.data.connection, e.screen, e.pacer);
         draw.arm();
-        QVERIFY_THROWS_EXCEPTION(store::DbError, draw.applyPhotoPreset(QStringLiteral("一等奖")));
-        QCOMPARE(Messages::recorded().size(), 2);
+        const auto error = testing::raisedDbError([&] { draw.applyPhotoPreset(QStringLiteral("一等奖")); });
+        QVERIFY(error);
+        QCOMPARE(error->notices().size(), 2);  // the database's error and the statement, for the stop to show
+        QVERIFY(Messages::recorded().isEmpty());
     }
 };
 

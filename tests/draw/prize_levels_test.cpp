@@ -3,6 +3,7 @@
 #include "draw/prize_levels.h"
 #include "platform/messages.h"
 #include "store/db_error.h"
+#include "support/fake_draw_screen.h"
 #include "support/temp_event.h"
 
 using platform::Messages;
@@ -18,7 +19,8 @@ private Q_SLOTS:
         for (const char* name : {"三等奖", "一等奖", "特等奖"}) {
             event.exec(QStringLiteral("insert into jxmc(name,amount) values(?,0)"), {QString::fromUtf8(name)});
         }
-        draw::PrizeLevels levels(event.data.connection, event.values);
+        testing::FakeDrawScreen screen;
+        draw::PrizeLevels levels(event.data.connection, screen, event.values);
         QCOMPARE(levels.fillPrizeLevels(),
                  (QStringList{QStringLiteral("三等奖"), QStringLiteral("一等奖"), QStringLiteral("特等奖")}));
     }
@@ -26,7 +28,8 @@ private Q_SLOTS:
     void fillingFromABrokenDatabaseRaises() {
         testing::TempEvent event;
         event.exec(QStringLiteral("drop table jxmc"));
-        draw::PrizeLevels levels(event.data.connection, event.values);
+        testing::FakeDrawScreen screen;
+        draw::PrizeLevels levels(event.data.connection, screen, event.values);
         QVERIFY_THROWS_EXCEPTION(store::DbError, levels.fillPrizeLevels());
     }
 
@@ -36,7 +39,8 @@ private Q_SLOTS:
             QStringLiteral("insert into photo(xm,class,filename) values('a','一等奖','/a.jpg'),"
                            "('b','一等奖','/b.jpg'),('c',null,'/c.jpg')"));
         event.exec(QStringLiteral("insert into wz(wz,prize) values('001','一等奖')"));
-        draw::PrizeLevels levels(event.data.connection, event.values);
+        testing::FakeDrawScreen screen;
+        draw::PrizeLevels levels(event.data.connection, screen, event.values);
         QCOMPARE(levels.winnerCount(QStringLiteral("一等奖")), 2);
         QCOMPARE(levels.winnerCountText(QStringLiteral("一等奖")), QStringLiteral("一等奖已中奖2人"));
         event.values.drawMode = store::DrawMode::Texts;
@@ -47,7 +51,8 @@ private Q_SLOTS:
     void failedCountGivesZeroAndEmptyText() {
         testing::TempEvent event;
         event.exec(QStringLiteral("drop table photo"));
-        draw::PrizeLevels levels(event.data.connection, event.values);
+        testing::FakeDrawScreen screen;
+        draw::PrizeLevels levels(event.data.connection, screen, event.values);
         QCOMPARE(levels.winnerCount(QStringLiteral("一等奖")), 0);
         QCOMPARE(levels.winnerCountText(QStringLiteral("一等奖")), QString());
         QCOMPARE(Messages::recorded().size(), 4);  // the runner's two boxes, twice
@@ -86,7 +91,8 @@ private Q_SLOTS:
         for (int i = 0; i < won; ++i) {
             event.exec(QStringLiteral("insert into photo(xm,class,filename) values('p','一等奖','/p.jpg')"));
         }
-        draw::PrizeLevels levels(event.data.connection, event.values);
+        testing::FakeDrawScreen screen;
+        draw::PrizeLevels levels(event.data.connection, screen, event.values);
         const std::optional<platform::Notice> refusal = levels.quotaRefusal(QStringLiteral("一等奖"), perDraw);
         QCOMPARE(!refusal, allowed);
         QCOMPARE(refusal.value_or(platform::Notice()).text, message);
@@ -100,7 +106,8 @@ private Q_SLOTS:
         testing::TempEvent event;
         event.exec(QStringLiteral("insert into jxmc(name,amount) values('一等奖',1),('一等奖',0)"));
         event.exec(QStringLiteral("insert into photo(xm,class,filename) values('p','一等奖','/p.jpg')"));
-        draw::PrizeLevels levels(event.data.connection, event.values);
+        testing::FakeDrawScreen screen;
+        draw::PrizeLevels levels(event.data.connection, screen, event.values);
         QVERIFY(levels.quotaRefusal(QStringLiteral("一等奖"), 1));
         QVERIFY(!levels.quotaRefusal(QStringLiteral("未设奖级"), 6));
         QVERIFY(!levels.quotaRefusal(QString(), 6));
@@ -109,7 +116,8 @@ private Q_SLOTS:
     void unreadableAmountIsASystemError() {
         testing::TempEvent event;
         event.exec(QStringLiteral("drop table jxmc"));
-        draw::PrizeLevels levels(event.data.connection, event.values);
+        testing::FakeDrawScreen screen;
+        draw::PrizeLevels levels(event.data.connection, screen, event.values);
         const std::optional<platform::Notice> refusal = levels.quotaRefusal(QStringLiteral("一等奖"), 1);
         QCOMPARE(Messages::recordedTexts().size(), 2);  // the database's error and the statement
         QCOMPARE(refusal.value_or(platform::Notice()).text, QStringLiteral("系统错误！"));

@@ -8,6 +8,7 @@
 #include "store/query.h"
 #include "store/statements.h"
 #include "support/fake_draw_screen.h"
+#include "support/raised_db_error.h"
 #include "support/temp_event.h"
 
 using draw::TextDraw;
@@ -277,9 +278,11 @@ private Q_SLOTS:
         d.text.arm();
         d.text.rollTexts(3);
         // The stop's transaction rolls back what came before (draw_cycle_test); here the error must escape.
-        QVERIFY_THROWS_EXCEPTION(store::DbError, d.text.recordTextWinners(kFirst));
-        QCOMPARE(Messages::recorded().size(), 1);
-        QVERIFY(Messages::recordedTexts().first().contains(QStringLiteral("B is locked")));
+        const auto error = testing::raisedDbError([&] { d.text.recordTextWinners(kFirst); });
+        QVERIFY(error);
+        QCOMPARE(error->notices().size(), 1);  // for the stop to show before its own message
+        QVERIFY(error->notices().first().text.contains(QStringLiteral("B is locked")));
+        QVERIFY(Messages::recorded().isEmpty());
     }
 
     void failedCountEndsTheRecording() {
@@ -288,8 +291,10 @@ private Q_SLOTS:
         d.text.arm();
         d.text.rollTexts(2);
         d.event.exec(QStringLiteral("alter table wz rename to wz_away"));
-        QVERIFY_THROWS_EXCEPTION(store::DbError, d.text.recordTextWinners(kFirst));
-        QCOMPARE(Messages::recorded().size(), 2);  // the runner's error and statement
+        const auto error = testing::raisedDbError([&] { d.text.recordTextWinners(kFirst); });
+        QVERIFY(error);
+        QCOMPARE(error->notices().size(), 2);  // the database's error and the statement
+        QVERIFY(Messages::recorded().isEmpty());
         QCOMPARE(d.event.scalar(QStringLiteral("select count(*) from wz_away where prize is not null")), 0);
     }
 
@@ -382,9 +387,11 @@ private Q_SLOTS:
         d.event.exec(QStringLiteral("drop table zb1"));
         d.text.arm();
         d.text.rollTexts(2);
-        QVERIFY_THROWS_EXCEPTION(store::DbError, d.text.applyTextPreset(kFirst));
-        QCOMPARE(Messages::recorded().size(), 2);
-        QVERIFY(Messages::recordedTexts().first().endsWith(QStringLiteral("\r\n错误")));
+        const auto error = testing::raisedDbError([&] { d.text.applyTextPreset(kFirst); });
+        QVERIFY(error);
+        QCOMPARE(error->notices().size(), 2);
+        QVERIFY(error->notices().first().text.endsWith(QStringLiteral("\r\n错误")));
+        QVERIFY(Messages::recorded().isEmpty());
         QVERIFY(winners(d.event, kFirst).isEmpty());
     }
 

@@ -60,7 +60,8 @@ private Q_SLOTS:
     void absenceFreesOnePlaceAndTheDrawFillsIt() {
         Winners w(3, 3);
         w.addPhoto(QStringLiteral("候选"), QVariant());
-        draw::PrizeLevels levels(w.event.data.connection, w.event.values);
+        testing::FakeDrawScreen screen;
+        draw::PrizeLevels levels(w.event.data.connection, screen, w.event.values);
         QVERIFY(levels.quotaRefusal(kFirst, 1));
         Messages::clearRecorded();
 
@@ -75,7 +76,6 @@ private Q_SLOTS:
                  QVariant(kFirst));
         QCOMPARE(w.event.scalar(QStringLiteral("select count(*) from photo where class is null")), 1);
 
-        testing::FakeDrawScreen screen;
         draw::RollPacer pacer;
         draw::PhotoDraw photos(w.event.data.connection, screen, pacer);
         photos.arm();

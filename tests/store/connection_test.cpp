@@ -83,12 +83,14 @@ private Q_SLOTS:
         file.close();
 
         Query query(&event.data.connection);
+        QList<platform::Notice> notices;
         for (int attempt = 0; attempt < 2; ++attempt) {  // every statement fails the same way
-            QVERIFY(openSql(statements::prizeLevels(), query) != kSuccess);
+            const SqlResult result = openSql(statements::prizeLevels(), query);
+            QVERIFY(!result);
+            notices += result.notices();
         }
-        QCOMPARE(platform::Messages::recorded().size(), 4);
-        QVERIFY2(platform::Messages::recorded().first().text.contains(expected),
-                 qPrintable(platform::Messages::recorded().first().text));
+        QCOMPARE(notices.size(), 4);
+        QVERIFY2(notices.first().text.contains(expected), qPrintable(notices.first().text));
         QVERIFY(!event.data.connection.isOpen());
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), content);
@@ -107,8 +109,12 @@ private Q_SLOTS:
         Connection other;
         other.setConnectionString(eventConnectionString(event.path()));
         Query query(&other);
-        QVERIFY(openSql(statements::prizeLevels(), query) != kSuccess);
-        const QString shown = platform::Messages::recordedTexts().join(QLatin1Char('\n'));
+        const SqlResult result = openSql(statements::prizeLevels(), query);
+        QVERIFY(!result);
+        QString shown;
+        for (const platform::Notice& notice : result.notices()) {
+            shown += notice.text + QLatin1Char('\n');
+        }
         QVERIFY(shown.contains(QStringLiteral("数据库密码不正确")));
         QVERIFY(!shown.contains(QStringLiteral("another-secret")));
         QVERIFY(!shown.contains(QStringLiteral("bluefinharbork")));

@@ -155,11 +155,11 @@ private Q_SLOTS:
               st::textWinnerCounts(), st::textWinnersPrint(), st::photoWinnersList(), st::photoWinnerCounts(),
               st::photoWinnersPrint(), st::photoWinnersExport(), st::countPhotoWinners(QStringLiteral("一等奖")),
               st::prizeLevelAmount(QStringLiteral("一等奖"))}) {
-            QCOMPARE(store::openSql(statement, query), store::kSuccess);
+            QVERIFY(store::openSql(statement, query));
         }
         for (const store::Statement& statement :
              {st::resetTextWinners(), st::resetPhotoWinners(), st::deleteAllTexts(), st::deleteAllPhotos()}) {
-            QCOMPARE(store::execSql(statement, query), store::kSuccess);
+            QVERIFY(store::execSql(statement, query));
         }
         // Opening it again changes nothing more.
         event.data.connection.close();

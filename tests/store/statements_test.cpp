@@ -54,23 +54,23 @@ private Q_SLOTS:
         Query query(&event.data.connection);
         const QString file = QStringLiteral("/photos/") + text + QStringLiteral(".jpg");
 
-        QCOMPARE(execSql(st::insertPresetPhoto(text, QStringLiteral("一等奖"), file), query), kSuccess);
-        QCOMPARE(openSql(st::photoByFile(file), query), kSuccess);
+        QVERIFY(execSql(st::insertPresetPhoto(text, QStringLiteral("一等奖"), file), query));
+        QVERIFY(openSql(st::photoByFile(file), query));
         QCOMPARE(query.recordCount(), 1);
         QCOMPARE(query.asText(QStringLiteral("XM")), text);
 
-        QCOMPARE(execSql(st::insertText(text), query), kSuccess);
-        QCOMPARE(execSql(st::insertText(text), query), kSuccess);
-        QCOMPARE(openSql(st::countTexts(text), query), kSuccess);
+        QVERIFY(execSql(st::insertText(text), query));
+        QVERIFY(execSql(st::insertText(text), query));
+        QVERIFY(openSql(st::countTexts(text), query));
         QCOMPARE(query.asInt(0), 2);
-        QCOMPARE(execSql(st::recordTextWinner(text, text), query), kSuccess);  // the text as a level, too
-        QCOMPARE(openSql(st::countTextWinners(text), query), kSuccess);
+        QVERIFY(execSql(st::recordTextWinner(text, text), query));  // the text as a level, too
+        QVERIFY(openSql(st::countTextWinners(text), query));
         QCOMPARE(query.asInt(0), 2);  // both rows of an equal text win
-        QCOMPARE(openSql(st::textWinnersList(), query), kSuccess);
+        QVERIFY(openSql(st::textWinnersList(), query));
         QCOMPARE(query.asText(QStringLiteral("wz")), text);
         QCOMPARE(query.asText(QStringLiteral("prize")), text);
         QVERIFY(!query.isNull(QStringLiteral("prize")));  // an empty level is not null: it has won
-        QCOMPARE(openSql(st::countUnwonTexts(), query), kSuccess);
+        QVERIFY(openSql(st::countUnwonTexts(), query));
         QCOMPARE(query.asInt(0), 0);  // wzd sees the win at once
         QCOMPARE(event.scalar(QStringLiteral("select count(*) from wz")), 2);
     }
@@ -78,24 +78,22 @@ private Q_SLOTS:
     void columnWidthsAreEnforced() {
         testing::TempEvent event;
         Query query(&event.data.connection);
-        QCOMPARE(execSql(st::insertText(QString(50, QChar(0x4E2D))), query), kSuccess);
-        QVERIFY(execSql(st::insertText(QString(51, QLatin1Char('x'))), query) != kSuccess);
-        QCOMPARE(execSql(st::insertPresetPhoto(QString(20, QLatin1Char('n')), QString(), QStringLiteral("/a")), query),
-                 kSuccess);
-        QVERIFY(execSql(st::insertPresetPhoto(QString(21, QLatin1Char('n')), QString(), QStringLiteral("/b")), query) !=
-                kSuccess);
+        QVERIFY(execSql(st::insertText(QString(50, QChar(0x4E2D))), query));
+        QVERIFY(!execSql(st::insertText(QString(51, QLatin1Char('x'))), query));
+        QVERIFY(execSql(st::insertPresetPhoto(QString(20, QLatin1Char('n')), QString(), QStringLiteral("/a")), query));
+        QVERIFY(!execSql(st::insertPresetPhoto(QString(21, QLatin1Char('n')), QString(), QStringLiteral("/b")), query));
     }
 
     void reportStatementsNameTheirColumns() {
         testing::TempEvent event;
         Query query(&event.data.connection);
         event.exec(QStringLiteral("insert into wz(wz,prize) values('A1','一等奖'),('A2','一等奖'),('A3',null)"));
-        QCOMPARE(openSql(st::textWinnerCounts(), query), kSuccess);
+        QVERIFY(openSql(st::textWinnerCounts(), query));
         QCOMPARE(query.fieldNames(), (QStringList{QStringLiteral("prize"), QStringLiteral("Expr1001")}));
         QCOMPARE(query.asInt(QStringLiteral("Expr1001")), 2);
-        QCOMPARE(openSql(st::photoWinnerCounts(), query), kSuccess);
+        QVERIFY(openSql(st::photoWinnerCounts(), query));
         QCOMPARE(query.fieldNames(), (QStringList{QStringLiteral("奖级"), QStringLiteral("中奖人数")}));
-        QCOMPARE(openSql(st::textWinnersPrint(), query), kSuccess);
+        QVERIFY(openSql(st::textWinnersPrint(), query));
         QCOMPARE(query.fieldNames(), (QStringList{QStringLiteral("中奖人"), QStringLiteral("奖项级别")}));
         QCOMPARE(query.recordCount(), 2);
     }
