@@ -3,7 +3,6 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include "imaging/jpeg_fixtures.h"
 #include "imaging/photo_reducer.h"
 #include "options/import_progress_dialog.h"
 #include "options/photo_list.h"
@@ -12,25 +11,16 @@
 #include "photo_event.h"
 #include "platform/dialogs.h"
 #include "platform/messages.h"
+#include "pool/photo_files.h"
 #include "pool/photo_import.h"
 
 using platform::Messages;
 using pool::PhotoImport;
+using testing::fileBytes;
 using testing::PhotoEvent;
+using testing::writeJpegOfSize;
 
 namespace {
-
-QByteArray fileBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// A real JPEG padded after its end marker to exactly `bytes` bytes: decoders ignore what follows the end.
-void writeJpegOfSize(const QString& path, qint64 bytes) {
-    QByteArray jpeg = fixtures::encoded(fixtures::quadrants(QSize(120, 90)));
-    jpeg += QByteArray(bytes - jpeg.size(), '\0');
-    QVERIFY(testing::writeBytes(path, jpeg));
-}
 
 QString doneText(qint64 count) {
     return QStringLiteral("导入完毕!当前共有%1张照片").arg(count);
@@ -103,10 +93,7 @@ private Q_SLOTS:
             QVERIFY(!QFile::exists(logFile));
             return;
         }
-        const QString line = QStringLiteral("文件") + in + QStringLiteral("over.jpg") +
-                             QStringLiteral(
-                                 "体积超过100k，且没有压缩成功,建议用本软件集成的工具软件压缩后再导入，否则，"
-                                 "会导致图片滚动速度降低！");
+        const QString line = PhotoImport::oversizeLine(in + QStringLiteral("over.jpg"));
         QCOMPARE(e.import()->errorLog(), QStringList{line});
         QCOMPARE(Messages::recordedTexts(), QStringList{QStringLiteral("导入照片文件时发生错误!")});
         QCOMPARE(fileBytes(logFile), line.toUtf8() + "\r\n");

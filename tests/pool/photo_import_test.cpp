@@ -8,25 +8,16 @@
 
 #include "imaging/jpeg_fixtures.h"
 #include "imaging/photo_reducer.h"
+#include "pool/photo_files.h"
 #include "pool/photo_import.h"
 #include "support/photos.h"
 #include "support/temp_event.h"
 
 using pool::PhotoImport;
+using testing::fileBytes;
+using testing::writeJpegOfSize;
 
 namespace {
-
-QByteArray fileBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// A real JPEG padded after its end marker to exactly `bytes` bytes: decoders ignore what follows the end.
-void writeJpegOfSize(const QString& path, qint64 bytes) {
-    QByteArray jpeg = fixtures::encoded(fixtures::quadrants(QSize(120, 90)));
-    jpeg += QByteArray(bytes - jpeg.size(), '\0');
-    QVERIFY(testing::writeBytes(path, jpeg));
-}
 
 // Everything under a folder with its content hash, to show that an import wrote nothing there.
 QMap<QString, QByteArray> snapshot(const QString& folder) {
