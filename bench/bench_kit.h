@@ -1,7 +1,7 @@
 #pragma once
 
-// What the roll benchmarks share: a silent sound player, portrait-like photos, percentiles, peak memory, and
-// a child process on an offscreen screen of a given size.
+// What the roll benchmarks share: a silent sound player, portrait-like photos, percentiles, peak memory, a
+// child process on an offscreen screen of a given size, and the parts of a window found by their names.
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -9,12 +9,15 @@
 #include <QImage>
 #include <QLinearGradient>
 #include <QList>
+#include <QObject>
 #include <QPainter>
 #include <QRadialGradient>
 #include <QRandomGenerator>
 #include <QString>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -38,6 +41,18 @@ public:
 private:
     QString file_;
 };
+
+// A part of a window the benchmark drives or watches (the draw window's "drawSession", "stage", "tile1" …),
+// found by its object name as the tests find it. A benchmark cannot run without it.
+template <typename T>
+T& part(const QObject& root, const QString& name) {
+    T* found = root.findChild<T*>(name);
+    if (!found) {
+        std::fprintf(stderr, "no part named %s\n", name.toUtf8().constData());
+        std::abort();
+    }
+    return *found;
+}
 
 // A portrait-like picture: gradient backdrop, shoulders, face, hair, and sensor-like grain, which gives
 // JPEG files of the size real imported photos have.

@@ -41,10 +41,11 @@
 #include <vector>
 
 #include "bench_kit.h"
-#include "draw/draw_cycle.h"
+#include "draw/draw_session.h"
 #include "platform/media_player.h"
 #include "platform/messages.h"
 #include "screen/draw_window.h"
+#include "screen/stage.h"
 #include "screen/stage_picture.h"
 #include "store/connection.h"
 #include "store/event_database.h"
@@ -116,7 +117,8 @@ double cpuSeconds() {
            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-// Notes what each finished paint of the window left on screen: the tiles' pictures.
+// Notes what each finished paint of the window left on screen: the pictures in the stage's places (the classic
+// tiles or the modern cards).
 class PaintWatchingApplication : public QApplication {
 public:
     using QApplication::QApplication;
@@ -128,12 +130,13 @@ public:
             paintMs.append(static_cast<double>(paint.nsecsElapsed()) / 1e6);
             ++paints;
             for (int i = 0; i < kTiles; ++i) {
-                painted.at(static_cast<std::size_t>(i)) = watched->tile(i + 1)->picture().cacheKey();
+                painted.at(static_cast<std::size_t>(i)) = stage->layout().photo(i).cacheKey();
             }
         }
         return result;
     }
     screen::DrawWindow* watched = nullptr;
+    const screen::Stage* stage = nullptr;
     qint64 paints = 0;
     QList<double> paintMs;
     std::vector<qint64> painted = std::vector<qint64>(kTiles, 0);
@@ -202,22 +205,28 @@ int runMode(const QString& label, int seconds, int argc, char* argv[]) {
     window.show();
     QCoreApplication::processEvents();
 
-    window.findChild<QSlider*>(QStringLiteral("speedSlider"))->setValue(kRollIntervalMs);
-    window.cycle().handleKey(QChar(13));
-    window.cycle().handleKey(QChar(32));
+    draw::DrawSession& session = bench::part<draw::DrawSession>(window, QStringLiteral("drawSession"));
+    const auto& stage = bench::part<screen::Stage>(window, QStringLiteral("stage"));
+    bench::part<QSlider>(window, QStringLiteral("speedSlider")).setValue(kRollIntervalMs);
+    session.cycle.handleKey(draw::DrawKey::Next);
+    session.cycle.handleKey(draw::DrawKey::StartStop);
     const double cpuBefore = cpuSeconds();
     QElapsedTimer wall;
     wall.start();
     app.watched = &window;
+    app.stage = &stage;
     const Frames frames = runFrameClock(app, seconds);
     const double wallSeconds = static_cast<double>(wall.nsecsElapsed()) / 1e9;
     const double cpu = cpuSeconds() - cpuBefore;
-    window.cycle().rollTimer.stop();
+    session.cycle.halt();
 
+    // A place: the classic tile with its frame, or the modern card's photo box.
+    const auto* tile = window.findChild<const screen::StagePicture*>(QStringLiteral("tile1"));
+    const QSize place = tile ? tile->size() : stage.layout().photoSize(0);
+    const QSize device = session.photos.cache().tileSize();
     const QByteArray name = label.toUtf8();
-    std::printf("photo-roll %s tile px: %dx%d device px: %dx%d\n", name.constData(), window.tile(1)->width(),
-                window.tile(1)->height(), window.photoCache().tileSize().width(),
-                window.photoCache().tileSize().height());
+    std::printf("photo-roll %s tile px: %dx%d device px: %dx%d\n", name.constData(), place.width(), place.height(),
+                device.width(), device.height());
     std::printf("photo-roll %s frames/s: %.1f\n", name.constData(), frames.frames / wallSeconds);
     std::printf("photo-roll %s stale tiles %%: %.2f\n", name.constData(),
                 frames.tileFrames ? 100.0 * static_cast<double>(frames.staleTiles) / frames.tileFrames : 0.0);

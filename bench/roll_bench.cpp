@@ -6,7 +6,8 @@
 //
 // Frames: the offscreen screen runs at 60 Hz and the window paints whenever its frame clock puts a new set
 // on the tiles. Every paint is checked as the audience would: a frame is a paint that shows a set not shown
-// before, and a painted tile is stale when its photo is not that of the candidate the caption names for it.
+// before, and a painted tile is stale when its photo is not that of the candidate the set last handed to the
+// window names for it.
 //
 //   roll_bench [N] [seconds]      (defaults: 10000 candidates, 10 seconds each)
 
@@ -28,10 +29,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <numeric>
 
 #include "bench_kit.h"
-#include "draw/draw_cycle.h"
+#include "draw/draw_session.h"
 #include "draw/photo_cache.h"
 #include "draw/photo_roll.h"
 #include "platform/media_player.h"
@@ -59,20 +61,22 @@ constexpr int kDistinctPhotos = 240;  // distinct pictures; the candidates' file
 constexpr int kTiles = 6;
 constexpr int kIntervalMs = 10;
 
-// What the audience saw: each paint of the window, checked tile by tile against the caption.
+// What the audience saw: each paint of the window, checked tile by tile against the names of the set last
+// handed to the window.
 struct Frames {
     QString photos;  // the event's photo folder; a candidate's file is <photos><name>.jpg
     QList<const screen::StagePicture*> tiles;
+    std::function<QStringList()> onScreen;
     QElapsedTimer clock;
-    QString lastSet;
+    QStringList lastSet;
     qint64 lastNewSetNs = -1;
     QList<double> gapsMs;
     qint64 newSets = 0;
     qint64 tilesPainted = 0;
     qint64 staleTiles = 0;
 
-    void painted(const QString& caption) {
-        const QStringList names = caption.split(QChar(13), Qt::SkipEmptyParts);
+    void painted() {
+        const QStringList names = onScreen();
         if (names.isEmpty()) {
             return;
         }
@@ -81,8 +85,8 @@ struct Frames {
             const QString expected = photos + names.at(i) + QStringLiteral(".jpg");
             staleTiles += tiles.at(i)->picture().text(draw::PhotoCache::kSourceKey) != expected ? 1 : 0;
         }
-        if (caption != lastSet) {
-            lastSet = caption;
+        if (names != lastSet) {
+            lastSet = names;
             ++newSets;
             const qint64 now = clock.nsecsElapsed();
             if (lastNewSetNs >= 0) {
@@ -108,7 +112,7 @@ public:
         paintNs += clock.nsecsElapsed();
         ++paints;
         if (frames && window && receiver == window) {
-            frames->painted(window->caption());
+            frames->painted();
         }
         return result;
     }
@@ -170,29 +174,29 @@ struct Run {
     double stepsPerSecond() const { return seconds > 0 ? static_cast<double>(stepsMs.size()) / seconds : 0; }
 };
 
-// The program's roll: arm, start, let the roll timer run, stop the timer at the end.
+// The program's roll: arm, start, let the pacer run, stop at the end.
 Run runOurs(screen::DrawWindow& window, int seconds, int intervalMs = kIntervalMs) {
     Run run;
-    draw::DrawCycle& cycle = window.cycle();
+    draw::DrawCycle& cycle = bench::part<draw::DrawSession>(window, QStringLiteral("drawSession")).cycle;
     QObject::connect(&cycle, &draw::DrawCycle::rollStepDone, &window,
                      [&run](qint64 ns) { run.stepsMs.append(static_cast<double>(ns) / 1e6); });
-    window.findChild<QSlider*>(QStringLiteral("speedSlider"))->setValue(intervalMs);
-    cycle.handleKey(QChar(13));
-    cycle.handleKey(QChar(32));
+    bench::part<QSlider>(window, QStringLiteral("speedSlider")).setValue(intervalMs);
+    cycle.handleKey(draw::DrawKey::Next);
+    cycle.handleKey(draw::DrawKey::StartStop);
     QElapsedTimer clock;
     clock.start();
     QEventLoop loop;
     QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
     loop.exec();
     run.seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
-    cycle.handleKey(QChar(32));  // the stop: the next run arms afresh
+    cycle.handleKey(draw::DrawKey::StartStop);  // the stop: the next run arms afresh
     QObject::disconnect(&cycle, &draw::DrawCycle::rollStepDone, &window, nullptr);
     return run;
 }
 
 // The straightforward roll on the same window: the random-order query per step, then every photo decoded
-// in full from its file and put into its tile, which scales it when painting.
-Run runNaive(screen::DrawWindow& window, store::Connection& connection, int seconds) {
+// in full from its file and handed to the window as the step's set; the tiles scale them when painting.
+Run runNaive(screen::DrawWindow& window, store::Connection& connection, int seconds, QStringList* shown) {
     Run run;
     store::Query query(&connection);
     QTimer timer;
@@ -203,21 +207,20 @@ Run runNaive(screen::DrawWindow& window, store::Connection& connection, int seco
         QElapsedTimer step;
         step.start();
         if (store::openSql(store::statements::pickRandomPhotos(kTiles), query)) {
-            QString caption;
-            int tile = 1;
+            draw::PhotoSet set;
+            QList<QImage> images;
             for (const QVariantList& row : query.rows()) {
                 const QString file = row.at(1).toString();
                 if (QFileInfo(file).isFile()) {
-                    caption += (caption.isEmpty() ? QString() : QStringLiteral("\r")) + row.at(2).toString();
-                    QImage image(file);
-                    image.setText(draw::PhotoCache::kSourceKey, file);
-                    if (!image.isNull()) {
-                        window.tile(tile)->setPicture(image);
-                    }
+                    set.ids.append(row.at(0).toLongLong());
+                    set.names.append(row.at(2).toString());
+                    set.files.append(file);
+                    images.append(QImage(file));
+                    images.last().setText(draw::PhotoCache::kSourceKey, file);
                 }
-                ++tile;
             }
-            window.setCaption(caption);
+            *shown = set.names;
+            window.showPhotoSet(set, images);
             query.close();
         }
         run.stepsMs.append(static_cast<double>(step.nsecsElapsed()) / 1e6);
@@ -300,15 +303,22 @@ int main(int argc, char* argv[]) {
     window->show();
     QCoreApplication::processEvents();
 
-    compareDecoders(event.distinct.mid(0, 60), window->tile(1)->photoArea());
+    const auto tile = [window](int number) {
+        return &bench::part<screen::StagePicture>(*window, QStringLiteral("tile%1").arg(number));
+    };
+    compareDecoders(event.distinct.mid(0, 60), tile(1)->photoArea());
 
+    draw::DrawSession& session = bench::part<draw::DrawSession>(*window, QStringLiteral("drawSession"));
     app.window = window;
     Frames ourFrames;
     ourFrames.photos = event.values.appPath + QStringLiteral("photos/");
     for (int i = 1; i <= kTiles; ++i) {
-        ourFrames.tiles.append(window->tile(i));
+        ourFrames.tiles.append(tile(i));
     }
     Frames naiveFrames = ourFrames;
+    ourFrames.onScreen = [&session] { return session.photos.photoRoll().shown().names; };
+    QStringList naiveShown;
+    naiveFrames.onScreen = [&naiveShown] { return naiveShown; };
     const double startMb = peakMemoryMb();
 
     app.paintNs = 0;
@@ -321,13 +331,13 @@ int main(int argc, char* argv[]) {
     app.frames = nullptr;
     std::printf("photo-roll paints: %lld mean ms: %.3f\n", static_cast<long long>(app.paints),
                 app.paints ? static_cast<double>(app.paintNs) / 1e6 / static_cast<double>(app.paints) : 0.0);
-    const draw::PhotoCache& cache = window->photoCache();
+    const draw::PhotoCache& cache = session.photos.cache();
     std::printf("photo-cache hits: %lld misses: %lld limit MB: %.1f\n", static_cast<long long>(cache.hits()),
                 static_cast<long long>(cache.misses()), static_cast<double>(cache.byteLimit()) / (1 << 20));
 
     app.frames = &naiveFrames;
     naiveFrames.clock.start();
-    const Run naive = runNaive(*window, event.data.connection, seconds);
+    const Run naive = runNaive(*window, event.data.connection, seconds, &naiveShown);
     app.frames = nullptr;
 
     const Run paced = runOurs(*window, std::max(3, seconds / 2), 50);

@@ -1,5 +1,5 @@
-// Screenshots of the stage as the audience sees it, on the screens venues have: 1024x768, 1280x720, 1920x1080
-// and 3840x2160 without a scale setting and at a 2x scale factor. For each, both stages show the start
+// Screenshots of the stage as the audience sees it, on the screens venues have: 1024x768, 1280x720, 1366x768,
+// 1920x1080 and 3840x2160 without a scale setting and at a 2x scale factor. For each, both stages show the start
 // screen, a stop of six photos and a stop of ten text lines, drawn by the real draw window on a demo event.
 // Each screen runs in a process of its own (the scale is fixed when the application starts), set up as the
 // program sets itself up: font aliases, the scale for controls on large screens, the interface font.
@@ -26,8 +26,7 @@
 
 #include "bench_kit.h"
 #include "demo/demo_event.h"
-#include "draw/draw_cycle.h"
-#include "draw/photo_draw.h"
+#include "draw/draw_session.h"
 #include "platform/media_player.h"
 #include "platform/messages.h"
 #include "screen/draw_window.h"
@@ -67,13 +66,14 @@ void shoot(const QString& base, const QString& out, const QString& name, bool mo
     window.showFullScreen();
     waitMs(600);
     if (count > 0) {
-        window.findChild<QComboBox*>(QStringLiteral("levelBox"))->setCurrentIndex(level);
-        window.findChild<QSpinBox*>(QStringLiteral("perDrawBox"))->setValue(count);
-        window.photoDraw().seedPicks(kFixedPicks);
-        window.cycle().handleKey(QChar(13));
-        window.cycle().handleKey(QChar(32));
+        draw::DrawSession& session = bench::part<draw::DrawSession>(window, QStringLiteral("drawSession"));
+        bench::part<QComboBox>(window, QStringLiteral("levelBox")).setCurrentIndex(level);
+        bench::part<QSpinBox>(window, QStringLiteral("perDrawBox")).setValue(count);
+        session.photos.seedPicks(kFixedPicks);
+        session.cycle.handleKey(draw::DrawKey::Next);
+        session.cycle.handleKey(draw::DrawKey::StartStop);
         waitMs(800);
-        window.cycle().handleKey(QChar(32));
+        session.cycle.handleKey(draw::DrawKey::StartStop);
         waitMs(3500);  // the congratulation comes in and settles
     }
     window.grab().save(out + QLatin1Char('/') + name + QStringLiteral(".png"));
@@ -138,6 +138,7 @@ int main(int argc, char* argv[]) {
     const std::string folder = out.toStdString();
     spawnScreen(folder, 1024, 768, 0);
     spawnScreen(folder, 1280, 720, 0);
+    spawnScreen(folder, 1366, 768, 0);
     spawnScreen(folder, 1920, 1080, 0);
     spawnScreen(folder, 3840, 2160, 0);
     spawnScreen(folder, 3840, 2160, 2);

@@ -10,8 +10,8 @@
 #include "platform/dialogs.h"
 #include "screen/stage_scale.h"
 #include "store/event_settings.h"
-#include "store/whole_number.h"
 #include "store/stored_colour.h"
+#include "store/whole_number.h"
 
 namespace screen {
 
