@@ -86,7 +86,7 @@ QString titleContent(int round) {
 // The child: draws until it is killed.
 
 struct Child {
-    explicit Child(const QString& folder, quint32 seed) : random(seed), settings(folder) {
+    explicit Child(const QString& folder, quint32 seed) : random(seed), settings(folder, desk) {
         values.appPath = store::withTrailingSeparator(folder);
         values.showWinner = false;
         database.connection.setConnectionString(store::eventConnectionString(values.appPath));
@@ -209,6 +209,7 @@ struct Child {
     QRandomGenerator random;
     store::ProgramValues values;
     store::EventDatabase database;
+    platform::MessageDesk desk;
     store::EventSettings settings;
     bench::QuietScreen screen;
     draw::DrawSession session{database.connection, screen, values};

@@ -199,7 +199,8 @@ int runMode(const QString& label, int seconds, int argc, char* argv[]) {
     store::ProgramValues values;
     store::EventDatabase data;
     makeEvent(folder.path(), label.endsWith(QStringLiteral("modern")), values, data);
-    store::EventSettings settings(values.appPath);
+    platform::MessageDesk desk;
+    store::EventSettings settings(values.appPath, desk);
     screen::DrawWindow window(values, data, settings);
     window.setGeometry(window.screen()->geometry());
     window.show();

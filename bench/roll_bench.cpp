@@ -298,7 +298,8 @@ int main(int argc, char* argv[]) {
     std::printf("photo files: %d distinct, mean KB: %.0f\n", kDistinctPhotos,
                 static_cast<double>(event.bytes) / kDistinctPhotos / 1024.0);
 
-    store::EventSettings settings(event.values.appPath);
+    platform::MessageDesk desk;
+    store::EventSettings settings(event.values.appPath, desk);
     auto* window = new screen::DrawWindow(event.values, event.data, settings);
     window->show();
     QCoreApplication::processEvents();

@@ -58,7 +58,8 @@ void shoot(const QString& base, const QString& out, const QString& name, bool mo
                           std::filesystem::copy_options::recursive);
     store::ProgramValues values;
     values.appPath = store::withTrailingSeparator(copy.path());
-    store::EventSettings settings(values.appPath);
+    platform::MessageDesk desk;
+    store::EventSettings settings(values.appPath, desk);
     settings.write(store::setting::stageLayout, modern ? QStringLiteral("1") : QStringLiteral("0"));
     settings.write(store::setting::drawMode, QString::number(mode));
     store::EventDatabase data;

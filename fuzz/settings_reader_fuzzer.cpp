@@ -19,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         file.write(reinterpret_cast<const char*>(data), qint64(size));
     }
-    store::EventSettings settings(dir.path());
+    platform::MessageDesk desk;
+    store::EventSettings settings(dir.path(), desk);
     const QString title = settings.value(store::setting::title(0, store::setting::TitleField::Content));
     static_cast<void>(settings.number(store::setting::photoNumber));
     static_cast<void>(settings.isOn(store::setting::showWinner));

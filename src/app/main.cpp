@@ -107,7 +107,8 @@ int main(int argc, char* argv[]) {
     store::ProgramValues values;
     values.appPath = eventFolder(QCoreApplication::arguments());
     store::EventDatabase database;
-    store::EventSettings settings(values.appPath);
+    platform::MessageDesk desk;
+    store::EventSettings settings(values.appPath, desk);
     const QString folderProblem = store::eventFolderProblem(values.appPath);
     if (!folderProblem.isEmpty()) {
         platform::Messages::show(platform::BoxStyle::Plain, platform::MessageKind::Warning, folderProblem);

@@ -3,7 +3,6 @@
 #include <QDir>
 #include <array>
 
-#include "platform/messages.h"
 #include "store/settings.h"
 #include "store/whole_number.h"
 
@@ -54,7 +53,8 @@ SettingKey titleAsWrittenByOptions(int index, TitleField field) {
 
 }  // namespace setting
 
-EventSettings::EventSettings(const QString& appPath) : ini_(withTrailingSeparator(appPath) + kSettingsFileName) {}
+EventSettings::EventSettings(const QString& appPath, platform::OperatorDesk& desk)
+    : ini_(withTrailingSeparator(appPath) + kSettingsFileName), desk_(desk) {}
 
 bool EventSettings::exists() const {
     return ini_.exists();
@@ -80,7 +80,7 @@ std::optional<int> EventSettings::requireNumber(const SettingKey& key) const {
     const QString text = value(key);
     const std::optional<int> result = wholeNumber(text);
     if (!result) {
-        platform::Messages::showPlain(notAWholeNumber(text));
+        desk_.tell(platform::Notice::plain(notAWholeNumber(text)));
     }
     return result;
 }
@@ -108,7 +108,8 @@ bool EventSettings::save() {
 
 bool EventSettings::reportIfFailed(bool written) const {
     if (!written) {
-        platform::Messages::showPlain(QStringLiteral("无法写入设置文件：") + QDir::toNativeSeparators(ini_.path()));
+        desk_.tell(
+            platform::Notice::plain(QStringLiteral("无法写入设置文件：") + QDir::toNativeSeparators(ini_.path())));
     }
     return written;
 }

@@ -4,6 +4,7 @@
 #include <QString>
 #include <optional>
 
+#include "platform/messages.h"
 #include "store/ini_file.h"
 
 namespace store {
@@ -60,10 +61,11 @@ SettingKey titleAsWrittenByOptions(int index, TitleField field);
 
 // The event's settings file, prize.ini in the event folder. Reading goes to the file each time, so what
 // another window wrote is seen at once. Writes either go at once (write) or are gathered and written in one
-// replacement of the file (stage, then save). A write that fails is reported to the operator.
+// replacement of the file (stage, then save). A write that fails, and a number that is none, are told to
+// the operator through the desk it is handed.
 class EventSettings {
 public:
-    explicit EventSettings(const QString& appPath);
+    EventSettings(const QString& appPath, platform::OperatorDesk& desk);
 
     const QString& path() const { return ini_.path(); }
     bool exists() const;
@@ -90,6 +92,7 @@ private:
     bool reportIfFailed(bool written) const;
 
     IniFile ini_;
+    platform::OperatorDesk& desk_;
     QList<IniEntry> staged_;
 };
 

@@ -72,7 +72,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, content);
         testing::TempEvent event;
         event.writeIni(content);
-        store::EventSettings settings(event.path());
+        store::EventSettings settings(event.path(), event.desk);
         static_cast<void>(settings.value(store::setting::title(0, store::setting::TitleField::Content)));
         static_cast<void>(settings.number(store::setting::photoNumber));
         QCOMPARE(readAll(event.iniPath()), content);

@@ -51,13 +51,20 @@ private Q_SLOTS:
         QFile blocker(dir.filePath(QStringLiteral("event")));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
-        EventSettings settings(blocker.fileName());  // an event "folder" that is a regular file
+        // The settings decide what to say; the desk they were handed says it.
+        struct RecordingDesk : platform::OperatorDesk {
+            void tell(const platform::Notice& notice) override { told.append(notice.text); }
+            bool confirm(const platform::Notice&) override { return false; }
+            QStringList told;
+        } desk;
+        EventSettings settings(blocker.fileName(), desk);  // an event "folder" that is a regular file
         QVERIFY(!settings.write(key::skin, QStringLiteral("1")));
         settings.stage(key::skin, QStringLiteral("2"));
         QVERIFY(!settings.save());
         const QString message =
             QStringLiteral("无法写入设置文件：") + blocker.fileName() + QStringLiteral("/prize.ini");
-        QCOMPARE(Messages::recordedTexts(), (QStringList{message, message}));
+        QCOMPARE(desk.told, (QStringList{message, message}));
+        QVERIFY(Messages::recorded().isEmpty());
     }
 };
 

@@ -12,7 +12,7 @@
 
 namespace testing {
 
-TempEvent::TempEvent() : settings(dir.path()) {
+TempEvent::TempEvent() : settings(dir.path(), desk) {
     values.appPath = store::withTrailingSeparator(dir.path());
     data.connection.setConnectionString(store::eventConnectionString(values.appPath));
 }

@@ -31,8 +31,8 @@ public:
     QTemporaryDir dir;
     store::ProgramValues values;
     store::EventDatabase data;
-    store::EventSettings settings;
     platform::MessageDesk desk;  // the program's message boxes, answered through their test hooks
+    store::EventSettings settings;
 };
 
 // Puts the message boxes and dialogs into their non-interactive test mode and forgets earlier messages.
