@@ -279,6 +279,41 @@ QString offscreenScreen(const QTemporaryDir& dir) {
     return path;
 }
 
+// What a roll step costs, ours against the naive way.
+void printSteps(int candidates, const Run& ours, const Run& naive) {
+    const double ourMedian = percentile(ours.stepsMs, 0.5);
+    const double naiveMedian = percentile(naive.stepsMs, 0.5);
+    std::printf("naive-roll steps/s: %.1f\n", naive.stepsPerSecond());
+    std::printf("photo-roll N=%d steps/s: %.1f nominal: %d\n", candidates, ours.stepsPerSecond(), 1000 / kIntervalMs);
+    std::printf(
+        "photo-step mean ms: %.3f p90 ms: %.3f\n",
+        std::accumulate(ours.stepsMs.begin(), ours.stepsMs.end(), 0.0) / std::max<qsizetype>(1, ours.stepsMs.size()),
+        percentile(ours.stepsMs, 0.9));
+    std::printf("photo-step median ms: %.3f p99 ms: %.3f\n", ourMedian, percentile(ours.stepsMs, 0.99));
+    std::printf("naive-step median ms: %.3f\n", naiveMedian);
+    std::printf("photo-roll ratio naive/ours: %.1f\n", ourMedian > 0 ? naiveMedian / ourMedian : 0.0);
+}
+
+// What the audience saw of each roll: new sets a second, stale tiles, gaps between frames.
+void printFrames(const Frames& ourFrames, const Run& ours, const Frames& naiveFrames, const Run& naive) {
+    const auto framesPerSecond = [](const Frames& f, const Run& r) {
+        return r.seconds > 0 ? static_cast<double>(f.newSets) / r.seconds : 0.0;
+    };
+    const auto stalePercent = [](const Frames& f) {
+        return f.tilesPainted ? 100.0 * static_cast<double>(f.staleTiles) / static_cast<double>(f.tilesPainted) : 0.0;
+    };
+    std::printf("photo-roll frames/s: %.1f\n", framesPerSecond(ourFrames, ours));
+    std::printf("photo-roll stale tiles %%: %.2f\n", stalePercent(ourFrames));
+    std::printf("photo-roll frame gap p99 ms: %.1f\n", percentile(ourFrames.gapsMs, 0.99));
+    std::printf("naive-roll frames/s: %.1f\n", framesPerSecond(naiveFrames, naive));
+    std::printf("naive-roll stale tiles %%: %.2f\n", stalePercent(naiveFrames));
+    std::printf("naive-roll frame gap p99 ms: %.1f\n", percentile(naiveFrames.gapsMs, 0.99));
+    std::printf("photo-roll ratio frames ours/naive: %.1f\n",
+                framesPerSecond(naiveFrames, naive) > 0
+                    ? framesPerSecond(ourFrames, ours) / framesPerSecond(naiveFrames, naive)
+                    : 0.0);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -345,36 +380,10 @@ int main(int argc, char* argv[]) {
     const double pacedNominal = 1000.0 / 50;
     const double paceError = std::abs(paced.stepsPerSecond() - pacedNominal) / pacedNominal * 100;
 
-    const double ourMedian = percentile(ours.stepsMs, 0.5);
-    const double naiveMedian = percentile(naive.stepsMs, 0.5);
-    std::printf("naive-roll steps/s: %.1f\n", naive.stepsPerSecond());
-    std::printf("photo-roll N=%d steps/s: %.1f nominal: %d\n", candidates, ours.stepsPerSecond(), 1000 / kIntervalMs);
-    std::printf(
-        "photo-step mean ms: %.3f p90 ms: %.3f\n",
-        std::accumulate(ours.stepsMs.begin(), ours.stepsMs.end(), 0.0) / std::max<qsizetype>(1, ours.stepsMs.size()),
-        percentile(ours.stepsMs, 0.9));
-    std::printf("photo-step median ms: %.3f p99 ms: %.3f\n", ourMedian, percentile(ours.stepsMs, 0.99));
-    std::printf("naive-step median ms: %.3f\n", naiveMedian);
-    std::printf("photo-roll ratio naive/ours: %.1f\n", ourMedian > 0 ? naiveMedian / ourMedian : 0.0);
-
-    const auto framesPerSecond = [](const Frames& f, const Run& r) {
-        return r.seconds > 0 ? static_cast<double>(f.newSets) / r.seconds : 0.0;
-    };
-    const auto stalePercent = [](const Frames& f) {
-        return f.tilesPainted ? 100.0 * static_cast<double>(f.staleTiles) / static_cast<double>(f.tilesPainted) : 0.0;
-    };
-    std::printf("photo-roll frames/s: %.1f\n", framesPerSecond(ourFrames, ours));
-    std::printf("photo-roll stale tiles %%: %.2f\n", stalePercent(ourFrames));
-    std::printf("photo-roll frame gap p99 ms: %.1f\n", percentile(ourFrames.gapsMs, 0.99));
+    printSteps(candidates, ours, naive);
+    printFrames(ourFrames, ours, naiveFrames, naive);
     std::printf("photo-roll peak MB: %.0f (at start %.0f)\n", ourPeakMb, startMb);
     std::printf("photo-roll pace error %% at 50 ms: %.2f (steps/s %.2f)\n", paceError, paced.stepsPerSecond());
-    std::printf("naive-roll frames/s: %.1f\n", framesPerSecond(naiveFrames, naive));
-    std::printf("naive-roll stale tiles %%: %.2f\n", stalePercent(naiveFrames));
-    std::printf("naive-roll frame gap p99 ms: %.1f\n", percentile(naiveFrames.gapsMs, 0.99));
-    std::printf("photo-roll ratio frames ours/naive: %.1f\n",
-                framesPerSecond(naiveFrames, naive) > 0
-                    ? framesPerSecond(ourFrames, ours) / framesPerSecond(naiveFrames, naive)
-                    : 0.0);
     delete window;
     return 0;
 }
