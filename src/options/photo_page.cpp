@@ -10,6 +10,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "draw/draw_request.h"
 #include "options/import_progress_dialog.h"
 #include "options/option_controls.h"
 #include "options/photo_list.h"
@@ -55,7 +56,7 @@ PhotoPage::PhotoPage(const QString& appPath, store::Connection& connection, QWid
     countRow->addWidget(new QLabel(QStringLiteral("同时显示照片数"), this));
     photoNumberSpin_ = new QSpinBox(this);
     photoNumberSpin_->setObjectName(QStringLiteral("photoNumberSpin"));
-    photoNumberSpin_->setRange(1, 6);
+    photoNumberSpin_->setRange(1, draw::kMostPhotos);
     photoNumberSpin_->setMinimumWidth(64);
     countRow->addWidget(photoNumberSpin_);
     countRow->addStretch(1);
