@@ -171,7 +171,9 @@ bool DrawCycle::startRoll() {
     rolling_ = request_;
     screen_.hideTitles();
     state_ = State::Rolling;
-    pacer_.start(std::max(1, rolling_.rollIntervalMs));
+    // A set a frame: the stage says how fast the display it stands on shows them.
+    pacer_.setRefreshRate(screen_.refreshRate());
+    pacer_.start(rolling_.rollIntervalMs);
     screen_.setStatus(QStringLiteral("请按空格键定格中奖者"));
     screen_.setCountEditable(false);
     screen_.setLevelEditable(false);

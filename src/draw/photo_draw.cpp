@@ -36,7 +36,7 @@ PhotoDraw::PhotoDraw(store::Connection& connection, DrawScreen& screen, RollPace
 
 void PhotoDraw::arm() {
     roll_.clear();
-    shownCount_ = 0;
+    onScreen_ = PhotoSet();
     loadPool(true);
 }
 
@@ -122,24 +122,10 @@ void PhotoDraw::rollPhotos(int count) {
 }
 
 void PhotoDraw::setEntries(const PhotoSet& set) {
-    const qsizetype count = std::min<qsizetype>(set.size(), kMostPhotos);
-    for (qsizetype i = 0; i < count; ++i) {
-        ids_[i] = set.ids.at(i);
-        names_[i] = set.names.at(i);
-        files_[i] = set.files.at(i);
-    }
-    shownCount_ = static_cast<int>(count);
-}
-
-PhotoSet PhotoDraw::entries() const {
-    PhotoSet set;
-    set.serial = serial_;
-    for (int i = 0; i < shownCount_; ++i) {
-        set.ids.append(ids_.at(i));
-        set.names.append(names_.at(i));
-        set.files.append(files_.at(i));
-    }
-    return set;
+    onScreen_ = set;
+    onScreen_.ids = set.ids.mid(0, kMostPhotos);
+    onScreen_.names = set.names.mid(0, kMostPhotos);
+    onScreen_.files = set.files.mid(0, kMostPhotos);
 }
 
 void PhotoDraw::endRoll() {
@@ -197,35 +183,38 @@ void PhotoDraw::applyPhotoPreset(const QString& level) {
     store::execSqlOrThrow(store::statements::markPresetPhotoDone(file), presetQuery_);
 
     presetUsed_ = true;
-    ids_[0] = id;
-    names_[0] = name;
-    files_[0] = file;
-    if (shownCount_ == 0) {
-        shownCount_ = 1;
+    if (onScreen_.isEmpty()) {
+        onScreen_.ids.append(id);
+        onScreen_.names.append(name);
+        onScreen_.files.append(file);
+    } else {
+        onScreen_.ids[0] = id;
+        onScreen_.names[0] = name;
+        onScreen_.files[0] = file;
     }
     replaceRepeatsOf(person);
-    roll_.showNow(entries());
+    roll_.showNow(onScreen_);
 }
 
 // The preset person may also have been rolled into another tile. That place gets a fresh unwon candidate,
 // so the stop has as many winners as places and nobody is shown twice.
 void PhotoDraw::replaceRepeatsOf(const QSet<qint64>& person) {
-    QSet<qint64> onScreen = person;
-    for (int i = 0; i < shownCount_; ++i) {
-        onScreen.insert(ids_.at(i));
+    QSet<qint64> taken = person;
+    for (qint64 id : std::as_const(onScreen_.ids)) {
+        taken.insert(id);
     }
-    for (int i = 1; i < shownCount_; ++i) {
-        if (!person.contains(ids_.at(i))) {
+    for (qsizetype i = 1; i < onScreen_.size(); ++i) {
+        if (!person.contains(onScreen_.ids.at(i))) {
             continue;
         }
         Row fresh;
-        if (!freshCandidate(onScreen, &fresh)) {
+        if (!freshCandidate(taken, &fresh)) {
             return;  // nobody else is left
         }
-        onScreen.insert(fresh.id);
-        ids_[i] = fresh.id;
-        names_[i] = fresh.name;
-        files_[i] = fresh.file;
+        taken.insert(fresh.id);
+        onScreen_.ids[i] = fresh.id;
+        onScreen_.names[i] = fresh.name;
+        onScreen_.files[i] = fresh.file;
     }
 }
 
@@ -259,22 +248,18 @@ bool PhotoDraw::freshCandidate(const QSet<qint64>& exclude, Row* row) {
 
 void PhotoDraw::recordPhotoWinners(const QString& level) {
     recorded_.clear();
-    if (shownCount_ == 0) {
+    if (onScreen_.isEmpty()) {
         return;
     }
-    QList<qint64> ids;
-    for (int i = 0; i < shownCount_; ++i) {
-        ids.append(ids_.at(i));
-    }
     rowsQuery_.close();
-    rowsQuery_.setStatement(store::statements::recordPhotoWinners(level, ids));
+    rowsQuery_.setStatement(store::statements::recordPhotoWinners(level, onScreen_.ids));
     rowsQuery_.exec();
-    recorded_ = QStringList(names_.begin(), names_.begin() + shownCount_);
+    recorded_ = onScreen_.names;
     loadPool(false);
 }
 
 void PhotoDraw::forgetStop() {
-    shownCount_ = 0;
+    onScreen_ = PhotoSet();
     roll_.clear();
     screen_.emptyStage();
     sampler_.invalidate();  // the pool was read inside the rolled-back writes

@@ -3,7 +3,6 @@
 #include <QList>
 #include <QSet>
 #include <QString>
-#include <array>
 
 #include "draw/candidate_sampler.h"
 #include "draw/draw_request.h"
@@ -42,9 +41,9 @@ public:
     void applyPhotoPreset(const QString& level);
     void recordPhotoWinners(const QString& level);
 
-    int shownCount() const { return shownCount_; }
-    qint64 id(int entry) const { return ids_.at(entry); }  // entry 0..5 is place 1..6
-    QString name(int entry) const { return names_.at(entry); }
+    int shownCount() const { return static_cast<int>(onScreen_.size()); }
+    qint64 id(int entry) const { return onScreen_.ids.at(entry); }  // entry 0..5 is place 1..6
+    QString name(int entry) const { return onScreen_.names.at(entry); }
 
     // The stage tells the cache the size its photos take.
     PhotoCache& cache() { return cache_; }
@@ -61,7 +60,6 @@ private:
     bool pickRows(int count, QList<Row>* rows);
     bool readRows(const QList<qint64>& ids, QList<Row>* rows, bool* stale);
     void setEntries(const PhotoSet& set);
-    PhotoSet entries() const;
     void replaceRepeatsOf(const QSet<qint64>& person);
     bool freshCandidate(const QSet<qint64>& exclude, Row* row);
 
@@ -73,10 +71,7 @@ private:
     store::Query rowsQuery_;
     store::Query presetQuery_;
 
-    std::array<qint64, kMostPhotos> ids_{};
-    std::array<QString, kMostPhotos> names_;
-    std::array<QString, kMostPhotos> files_;
-    int shownCount_ = 0;
+    PhotoSet onScreen_;  // the places the stop records, in place order
     QStringList recorded_;
     bool presetUsed_ = false;
     quint64 serial_ = 0;  // of the last set handed to the screen

@@ -30,10 +30,6 @@ void RollPacer::setRefreshRate(qreal hertz) {
     frameNs_ = static_cast<qint64>(1e9 / std::clamp<qreal>(hertz, 24, 240));
 }
 
-qreal RollPacer::refreshRate() const {
-    return 1e9 / static_cast<qreal>(frameNs_);
-}
-
 void RollPacer::start(int intervalMs) {
     intervalMs_ = std::max(1, intervalMs);
     rollStart_ = time_.nsecsElapsed();

@@ -17,7 +17,6 @@ public:
 
     // The display's refresh rate, as the stage reports it; kept within 24..240 Hz.
     void setRefreshRate(qreal hertz);
-    qreal refreshRate() const;
 
     void start(int intervalMs);  // the first step is due one interval from now
     void stop();                 // no more steps or frames

@@ -234,8 +234,6 @@ void DrawWindow::showEvent(QShowEvent* event) {
         return;
     }
     shownOnce_ = true;
-    // A set a frame: painting faster than the display shows nothing more.
-    session_->pacer.setRefreshRate(refreshRate());
     arrangePhotos();
     fillPrizeLevels();
     applyCountBox();
