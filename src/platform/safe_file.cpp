@@ -1,0 +1,163 @@
+#include "platform/safe_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <QDir>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace platform {
+
+namespace {
+
+// The file a symbolic link points at is replaced, so the link itself stays.
+QString resolvedTarget(const QString& path) {
+    const QFileInfo info(path);
+    if (info.isSymLink()) {
+        const QString target = info.symLinkTarget();
+        if (!target.isEmpty()) {
+            return target;
+        }
+    }
+    return info.absoluteFilePath();
+}
+
+// The rename is only durable once the folder's entry is on disk too.
+void syncFolder(const QString& folder) {
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+}  // namespace
+
+QString writeFailureText(const QString& path, int error) {
+    const QString where = QDir::toNativeSeparators(path);
+    switch (error) {
+        case ENOSPC:
+        case EFBIG:
+        case EDQUOT:
+            return QStringLiteral("磁盘空间不足，无法写入文件：%1\n原文件未被改动。").arg(where);
+        case EACCES:
+        case EPERM:
+        case EROFS:
+            return QStringLiteral("没有写入权限，无法写入文件：%1\n原文件未被改动。").arg(where);
+        case ENOENT:
+        case ENOTDIR:
+            return QStringLiteral("文件夹不存在，无法写入文件：%1").arg(where);
+        default:
+            return QStringLiteral("无法写入文件：%1\n原文件未被改动。（%2）")
+                .arg(where, QString::fromLocal8Bit(std::strerror(error)));
+    }
+}
+
+SafeFile::SafeFile(const QString& path) : path_(resolvedTarget(path)) {}
+
+SafeFile::~SafeFile() {
+    if (!committed_) {
+        cancel();
+    }
+}
+
+bool SafeFile::open() {
+    cancel();
+    committed_ = false;
+    const QFileInfo target(path_);
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const QString name = QStringLiteral(".%1.%2.tmp")
+                                 .arg(target.fileName())
+                                 .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+        auto file = std::make_unique<QFile>(target.dir().filePath(name));
+        errno = 0;
+        if (file->open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
+            if (target.exists()) {
+                file->setPermissions(target.permissions());
+            }
+            temp_ = std::move(file);
+            reason_.clear();
+            return true;
+        }
+        if (errno != EEXIST) {
+            break;
+        }
+    }
+    reason_ = writeFailureText(path_, errno != 0 ? errno : EIO);
+    return false;
+}
+
+QIODevice* SafeFile::device() {
+    return temp_.get();
+}
+
+QString SafeFile::tempPath() const {
+    return temp_ ? temp_->fileName() : QString();
+}
+
+WriteOutcome SafeFile::fail(const QString& reason) {
+    cancel();
+    return {false, reason};
+}
+
+WriteOutcome SafeFile::commit() {
+    if (!temp_ || !temp_->isOpen()) {
+        return {false, reason_.isEmpty() ? writeFailureText(path_, EBADF) : reason_};
+    }
+    // Unbuffered writes reach the kernel as they are made, so the position is every byte asked for.
+    const qint64 expected = temp_->pos();
+    const bool written = temp_->flush() && temp_->error() == QFileDevice::NoError;
+    const int fd = temp_->handle();
+    errno = 0;
+    if (!written || ::fsync(fd) != 0) {
+        return fail(writeFailureText(path_, errno != 0 ? errno : ENOSPC));
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || st.st_size != expected) {
+        return fail(writeFailureText(path_, errno != 0 ? errno : ENOSPC));
+    }
+    temp_->close();
+    if (::rename(QFile::encodeName(temp_->fileName()).constData(), QFile::encodeName(path_).constData()) != 0) {
+        return fail(writeFailureText(path_, errno));
+    }
+    committed_ = true;
+    temp_.reset();
+    syncFolder(QFileInfo(path_).absolutePath());
+    return {true, QString()};
+}
+
+void SafeFile::cancel() {
+    if (!temp_) {
+        return;
+    }
+    temp_->close();
+    temp_->remove();
+    temp_.reset();
+}
+
+WriteOutcome writeFileSafely(const QString& path, const QByteArray& data) {
+    SafeFile file(path);
+    if (!file.open()) {
+        return {false, file.reason()};
+    }
+    // Written in pieces so a short write is seen where it happens rather than after the whole buffer.
+    constexpr qint64 kPiece = 1 << 20;
+    for (qint64 done = 0; done < data.size();) {
+        const qint64 piece = std::min<qint64>(kPiece, data.size() - done);
+        errno = 0;
+        const qint64 n = file.device()->write(data.constData() + done, piece);
+        if (n <= 0) {
+            const int error = errno != 0 ? errno : ENOSPC;
+            file.cancel();
+            return {false, writeFailureText(file.path(), error)};
+        }
+        done += n;
+    }
+    return file.commit();
+}
+
+}  // namespace platform

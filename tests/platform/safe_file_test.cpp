@@ -1,0 +1,159 @@
+#include <sys/resource.h>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <csignal>
+
+#include "platform/safe_file.h"
+
+using namespace platform;
+
+namespace {
+
+QByteArray readAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void put(const QString& path, const QByteArray& data) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(data), data.size());
+}
+
+// A full disk without root: past this size every write of the process fails with EFBIG.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        rlimit lowered = saved_;
+        lowered.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &lowered);
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &saved_); }
+
+private:
+    rlimit saved_{};
+};
+
+QStringList leftovers(const QTemporaryDir& dir) {
+    return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+}
+
+}  // namespace
+
+class SafeFileTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { std::signal(SIGXFSZ, SIG_IGN); }
+
+    void writesNewAndReplacesOldKeepingPermissions() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("prize.ini"));
+        QVERIFY(writeFileSafely(path, "first").ok);
+        QCOMPARE(readAll(path), QByteArray("first"));
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        const QFileDevice::Permissions ownerOnly = QFile::permissions(path);
+        const WriteOutcome outcome = writeFileSafely(path, "second, longer");
+        QVERIFY(outcome.ok);
+        QVERIFY(outcome.reason.isEmpty());
+        QCOMPARE(readAll(path), QByteArray("second, longer"));
+        QCOMPARE(QFile::permissions(path), ownerOnly);
+        QCOMPARE(leftovers(dir), QStringList{QStringLiteral("prize.ini")});
+        QVERIFY(writeFileSafely(path, QByteArray()).ok);  // an empty file is a legitimate content
+        QCOMPARE(QFileInfo(path).size(), 0);
+    }
+
+    void fullDiskLeavesTheOldFileByteForByte_data() {
+        QTest::addColumn<int>("limit");
+        QTest::newRow("nothing fits") << 0;
+        QTest::newRow("one byte") << 1;
+        QTest::newRow("less than the old file") << 100;
+        QTest::newRow("one byte short of the new file") << 3 * 1024 * 1024 - 1;
+    }
+    void fullDiskLeavesTheOldFileByteForByte() {
+        QFETCH(int, limit);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("report.xlsx"));
+        const QByteArray old(4096, 'o');
+        put(path, old);
+        const QByteArray replacement(3 * 1024 * 1024, 'n');
+        WriteOutcome outcome;
+        {
+            FileSizeLimit full(static_cast<rlim_t>(limit));
+            outcome = writeFileSafely(path, replacement);
+        }
+        QVERIFY(!outcome.ok);
+        QVERIFY2(outcome.reason.contains(QStringLiteral("磁盘空间不足")), qPrintable(outcome.reason));
+        QVERIFY(outcome.reason.contains(QStringLiteral("report.xlsx")));
+        QCOMPARE(readAll(path), old);
+        QCOMPARE(leftovers(dir), QStringList{QStringLiteral("report.xlsx")});
+    }
+
+    void deviceWritesFailingWithoutTheirCallerCheckingAreStillCaught() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("journal.csv"));
+        put(path, "old journal");
+        SafeFile file(path);
+        QVERIFY(file.open());
+        QVERIFY(QFileInfo(file.tempPath()).absolutePath() == QFileInfo(path).absolutePath());
+        WriteOutcome outcome;
+        {
+            FileSizeLimit full(10);
+            for (int i = 0; i < 10; ++i) {
+                file.device()->write("0123456789");  // unchecked on purpose
+            }
+            outcome = file.commit();
+        }
+        QVERIFY(!outcome.ok);
+        QVERIFY(!outcome.reason.isEmpty());
+        QCOMPARE(readAll(path), QByteArray("old journal"));
+        QCOMPARE(leftovers(dir), QStringList{QStringLiteral("journal.csv")});
+    }
+
+    void cancelAndDestructionLeaveNoTemporaryFile() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("a.txt"));
+        put(path, "kept");
+        {
+            SafeFile file(path);
+            QVERIFY(file.open());
+            file.device()->write("never committed");
+            QVERIFY(QFile::exists(file.tempPath()));
+        }
+        SafeFile cancelled(path);
+        QVERIFY(cancelled.open());
+        cancelled.device()->write("cancelled");
+        cancelled.cancel();
+        QVERIFY(!cancelled.commit().ok);
+        QCOMPARE(readAll(path), QByteArray("kept"));
+        QCOMPARE(leftovers(dir), QStringList{QStringLiteral("a.txt")});
+    }
+
+    void aMissingFolderIsAReasonNotACrash() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("gone/prize.ini"));
+        const WriteOutcome outcome = writeFileSafely(path, "x");
+        QVERIFY(!outcome.ok);
+        QVERIFY2(outcome.reason.contains(QStringLiteral("文件夹不存在")), qPrintable(outcome.reason));
+        SafeFile file(path);
+        QVERIFY(!file.open());
+        QVERIFY(!file.reason().isEmpty());
+    }
+
+    void aSymbolicLinkKeepsPointingAtTheNewContent() {
+        QTemporaryDir dir;
+        const QString real = dir.filePath(QStringLiteral("real.ini"));
+        const QString link = dir.filePath(QStringLiteral("link.ini"));
+        put(real, "old");
+        QVERIFY(QFile::link(real, link));
+        QVERIFY(writeFileSafely(link, "new").ok);
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(readAll(real), QByteArray("new"));
+    }
+};
+
+QTEST_GUILESS_MAIN(SafeFileTest)
+#include "safe_file_test.moc"
