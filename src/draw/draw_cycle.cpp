@@ -130,7 +130,7 @@ void DrawCycle::arm() {
     if (*left == 0) {
         screen_.tell(textMode() ? Notice::skinned(MessageKind::Warning,
                                                   QStringLiteral("没有发现未获奖的人员名单,无法继续抽奖了!"))
-                                : Notice::plain(QStringLiteral("没有发现未获奖的抽奖照片，无法继续抽奖了!")));
+                                : Notice::plain(QStringLiteral("没有发现未获奖的抽奖照片，无法继续抽奖了！")));
         return;
     }
     prepareStage();

@@ -81,10 +81,10 @@ std::optional<platform::Notice> PrizeLevels::quotaRefusal(const QString& level, 
     if (won + perDraw <= amount) {
         return std::nullopt;
     }
-    return Notice::plain(level + QStringLiteral("的已中奖人数为:") + QString::number(won) +
-                         QStringLiteral(",设定的最大中奖人数为:") + QString::number(amount) +
+    return Notice::plain(level + QStringLiteral("的已中奖人数为：") + QString::number(won) +
+                         QStringLiteral("，设定的最大中奖人数为：") + QString::number(amount) +
                          QStringLiteral("，当前准备抽奖人数为：") + QString::number(perDraw) +
-                         QStringLiteral(",超过了最大中奖人数，请修改当前抽奖人数为：") + QString::number(amount - won) +
+                         QStringLiteral("，超过了最大中奖人数，请修改当前抽奖人数为：") + QString::number(amount - won) +
                          QStringLiteral("！"));
 }
 

@@ -226,7 +226,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("mode");
         QTest::addColumn<QString>("message");
         QTest::addColumn<int>("style");
-        QTest::newRow("photos") << 0 << QStringLiteral("没有发现未获奖的抽奖照片，无法继续抽奖了!")
+        QTest::newRow("photos") << 0 << QStringLiteral("没有发现未获奖的抽奖照片，无法继续抽奖了！")
                                 << int(platform::BoxStyle::Plain);
         QTest::newRow("texts") << 1 << QStringLiteral("没有发现未获奖的人员名单,无法继续抽奖了!")
                                << int(platform::BoxStyle::Skinned);

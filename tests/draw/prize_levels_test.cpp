@@ -75,7 +75,7 @@ private Q_SLOTS:
         QTest::newRow("n too many names what is left")
             << QVariant(5) << 3 << 3 << false
             << QStringLiteral(
-                   "一等奖的已中奖人数为:3,设定的最大中奖人数为:5，当前准备抽奖人数为：3,超过了最大中奖人数，"
+                   "一等奖的已中奖人数为：3，设定的最大中奖人数为：5，当前准备抽奖人数为：3，超过了最大中奖人数，"
                    "请修改当前抽奖人数为：2！");
         QTest::newRow("exactly fills") << QVariant(5) << 3 << 2 << true << QString();
     }
