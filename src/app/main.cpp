@@ -14,6 +14,7 @@
 #include "screen/draw_window.h"
 #include "store/event_database.h"
 #include "store/event_folder_check.h"
+#include "store/event_lock.h"
 #include "store/event_settings.h"
 #include "store/program_values.h"
 #include "store/settings.h"
@@ -106,6 +107,12 @@ int main(int argc, char* argv[]) {
 
     store::ProgramValues values;
     values.appPath = eventFolder(QCoreApplication::arguments());
+    // One program per event: a second copy says who has the folder and opens nothing.
+    store::EventLock eventLock(values.appPath);
+    if (!eventLock.tryLock() && eventLock.heldElsewhere()) {
+        platform::Messages::show(platform::BoxStyle::Plain, platform::MessageKind::Warning, eventLock.holderText());
+        return 1;
+    }
     store::EventDatabase database;
     platform::MessageDesk desk;
     store::EventSettings settings(values.appPath, desk);

@@ -12,6 +12,7 @@
 #include "store/catalogs.h"
 #include "store/connection.h"
 #include "store/db_error.h"
+#include "store/event_lock.h"
 #include "store/ini_file.h"
 #include "store/query.h"
 #include "store/settings.h"
@@ -225,6 +226,11 @@ QString makeDemoEvent(const QString& folder, const DemoEventOptions& options) {
         return zh("无法建立文件夹：") + QDir::toNativeSeparators(folder);
     }
     const QString appPath = store::withTrailingSeparator(QFileInfo(folder).absoluteFilePath());
+    // Never rewrite an event a running program has open.
+    store::EventLock lock(appPath);
+    if (!lock.tryLock() && lock.heldElsewhere()) {
+        return lock.holderText();
+    }
     if (QString error = prepareFolder(appPath, options); !error.isEmpty()) {
         return error;
     }
