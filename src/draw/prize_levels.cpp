@@ -1,5 +1,6 @@
 #include "draw/prize_levels.h"
 
+#include <QDir>
 #include <algorithm>
 
 #include "draw/draw_screen.h"
@@ -28,6 +29,21 @@ QStringList PrizeLevels::fillPrizeLevels() {
     }
     levelsQuery_.close();
     return names;
+}
+
+QString PrizeLevels::picturePath(const QString& level) {
+    try {
+        countQuery_.close();
+        countQuery_.setStatement(store::statements::levelPicture(level));
+        countQuery_.open();
+        const QString stored = countQuery_.eof() || countQuery_.isNull(0) ? QString() : countQuery_.value(0).toString();
+        countQuery_.close();
+        // Stored relative to the event folder, so the folder can move with its pictures.
+        return stored.isEmpty() ? QString() : QDir::cleanPath(QDir(values_.appPath).filePath(stored));
+    } catch (const store::DbError&) {
+        countQuery_.close();
+        return {};
+    }
 }
 
 bool PrizeLevels::countWinners(const QString& level, int* count) {

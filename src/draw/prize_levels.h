@@ -22,8 +22,12 @@ class PrizeLevels {
 public:
     PrizeLevels(store::Connection& connection, DrawScreen& screen, const store::ProgramValues& values);
 
-    // The level names in stored order; raises store::DbError when they cannot be read.
+    // The level names in prize order (the grand prize first, as set in the level editor; levels without a
+    // rank in stored order); raises store::DbError when they cannot be read.
     QStringList fillPrizeLevels();
+    // The full path of the level's picture chosen in the level editor; empty when it has none or it cannot be
+    // read (nothing is shown: the picture only decorates).
+    QString picturePath(const QString& level);
 
     // Winners of the level in the current draw mode; 0 (the database's error told) when counting fails.
     int winnerCount(const QString& level);

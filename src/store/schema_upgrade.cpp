@@ -22,9 +22,17 @@ const char* const kAdditions[] = {
     " when old.class is not new.class begin delete from photo_absence where photo_id=old.id; end",
     "create trigger if not exists text_absence_ends after update of prize on wz"
     " when old.prize is not new.prize begin delete from text_absence where wz_id=old.id; end",
+    // The levels' order (0 the grand prize) and picture, keyed by the level's name as every winner's row is;
+    // a renamed level takes both along, a level no longer in jxmc loses them.
+    "create table if not exists level_rank(name text primary key, rank integer, picture text)",
+    "create trigger if not exists level_rank_renamed after update of name on jxmc when old.name is not new.name"
+    " begin update or replace level_rank set name=new.name where name=old.name; end",
+    "create trigger if not exists level_rank_gone after delete on jxmc"
+    " when not exists (select 1 from jxmc where name=old.name) begin delete from level_rank where name=old.name; end",
 };
 
-const char* const kNames = "'journal','photo_absence','text_absence','photo_absence_ends','text_absence_ends'";
+const char* const kNames = "'journal','photo_absence','text_absence','photo_absence_ends','text_absence_ends',"
+                           "'level_rank','level_rank_renamed','level_rank_gone'";
 
 int presentAdditions(Connection& connection) {
     Query query(&connection);

@@ -129,7 +129,35 @@ Statement photoRowsByFile(const QString& file) {
 }
 
 Statement prizeLevels() {
-    return sql("select name from jxmc order by rowid");
+    return sql("select j.name from jxmc j left join level_rank r on r.name=j.name"
+               " order by r.rank is null, r.rank, j.rowid");
+}
+
+Statement prizeLevelsWithPictures() {
+    return sql("select j.name, r.picture from jxmc j left join level_rank r on r.name=j.name"
+               " order by r.rank is null, r.rank, j.rowid");
+}
+
+Statement levelPicture(const QString& level) {
+    return sql("select picture from level_rank where name=?", {level});
+}
+
+Statement setLevelRank(const QString& level, int rank) {
+    return sql("insert into level_rank(name, rank) values(?, ?) on conflict(name) do update set rank=excluded.rank",
+               {level, rank});
+}
+
+Statement setLevelPicture(const QString& level, const QString& picture) {
+    return sql("insert into level_rank(name, picture) values(?, nullif(?, ''))"
+               " on conflict(name) do update set picture=excluded.picture",
+               {level, picture});
+}
+
+QString prizeOrderOf(const QString& levelColumn) {
+    // Ranks are small; rowids of unranked levels come after every rank, unknown levels after those.
+    return QStringLiteral("coalesce((select rank from level_rank where name=%1),"
+                          " 1000000000 + (select min(rowid) from jxmc where name=%1), 4000000000)")
+        .arg(levelColumn);
 }
 
 Statement prizeLevelAmount(const QString& level) {

@@ -36,8 +36,16 @@ Statement unwonTextIds();
 Statement photosByIds(const QList<qint64>& ids);
 Statement photoRowsByFile(const QString& file);
 
-// Prize levels and quotas.
+// Prize levels and quotas. Levels come in prize order: the ranks set in the level editor (0 the grand prize),
+// then levels without a rank in stored order.
 Statement prizeLevels();
+Statement prizeLevelsWithPictures();  // name, picture (relative to the event folder, or null)
+Statement levelPicture(const QString& level);
+Statement setLevelRank(const QString& level, int rank);
+Statement setLevelPicture(const QString& level, const QString& picture);  // an empty picture removes it
+// An SQL expression giving the prize order of the level in levelColumn (a column name of the caller's own
+// statement, never input), for "order by": ranked levels first, then the others of jxmc, then unknown ones.
+QString prizeOrderOf(const QString& levelColumn);
 Statement prizeLevelAmount(const QString& level);
 Statement countPhotoWinners(const QString& level);
 Statement countTextWinners(const QString& level);

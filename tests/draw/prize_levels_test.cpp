@@ -3,6 +3,7 @@
 #include "draw/prize_levels.h"
 #include "platform/messages.h"
 #include "store/db_error.h"
+#include "store/statements.h"
 #include "support/fake_draw_screen.h"
 #include "support/temp_event.h"
 
@@ -23,6 +24,41 @@ private Q_SLOTS:
         draw::PrizeLevels levels(event.data.connection, screen, event.values);
         QCOMPARE(levels.fillPrizeLevels(),
                  (QStringList{QStringLiteral("三等奖"), QStringLiteral("一等奖"), QStringLiteral("特等奖")}));
+    }
+
+    // Ranks set in the level editor order the levels; levels without one follow in stored order. A rename
+    // keeps the rank and picture, a deleted level drops them, and the order expression the lists sort by agrees.
+    void ranksOrderTheLevels() {
+        testing::TempEvent event;
+        for (const char* name : {"三等奖", "一等奖", "特等奖", "二等奖", "纪念奖"}) {
+            event.exec(QStringLiteral("insert into jxmc(name,amount) values(?,0)"), {QString::fromUtf8(name)});
+        }
+        event.exec(
+            QStringLiteral("insert into level_rank(name,rank,picture) values('特等奖',0,'levels/car.jpg'),"
+                           "('一等奖',1,null),('二等奖',2,null)"));
+        testing::FakeDrawScreen screen;
+        draw::PrizeLevels levels(event.data.connection, screen, event.values);
+        const QStringList expected{QStringLiteral("特等奖"), QStringLiteral("一等奖"), QStringLiteral("二等奖"),
+                                   QStringLiteral("三等奖"), QStringLiteral("纪念奖")};
+        QCOMPARE(levels.fillPrizeLevels(), expected);
+        QCOMPARE(levels.picturePath(QStringLiteral("特等奖")), event.path() + QStringLiteral("levels/car.jpg"));
+        QCOMPARE(levels.picturePath(QStringLiteral("一等奖")), QString());
+        QCOMPARE(levels.picturePath(QStringLiteral("无此奖")), QString());
+
+        QStringList sorted;
+        for (const QVariantList& row : event.rows(QStringLiteral("select l from (select '未知' l union all select "
+                                                                 "name from jxmc) order by ") +
+                                                  store::statements::prizeOrderOf(QStringLiteral("l")))) {
+            sorted.append(row.at(0).toString());
+        }
+        QCOMPARE(sorted, expected + QStringList{QStringLiteral("未知")});
+
+        event.exec(QStringLiteral("update jxmc set name='头奖' where name='特等奖'"));
+        event.exec(QStringLiteral("delete from jxmc where name='一等奖'"));
+        QCOMPARE(levels.fillPrizeLevels(), (QStringList{QStringLiteral("头奖"), QStringLiteral("二等奖"),
+                                                        QStringLiteral("三等奖"), QStringLiteral("纪念奖")}));
+        QCOMPARE(levels.picturePath(QStringLiteral("头奖")), event.path() + QStringLiteral("levels/car.jpg"));
+        QCOMPARE(event.scalar(QStringLiteral("select count(*) from level_rank where name='一等奖'")), 0);
     }
 
     void fillingFromABrokenDatabaseRaises() {
