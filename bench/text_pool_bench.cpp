@@ -135,7 +135,7 @@ int main(int argc, char* argv[]) {
         event.connection.open();
         QElapsedTimer timer;
         timer.start();
-        const pool::GenerateResult result = pool::generateTexts(event.connection, QStringLiteral("A"), 1, 10001);
+        const pool::GenerateResult result = pool::generateTexts(event.connection, QStringLiteral("A"), 1, 10001, 0);
         print("generate 10001 ms", static_cast<double>(timer.nsecsElapsed()) / 1e6);
         if (result.inserted != 10001 || event.count() != 10001) {
             qFatal("generation lost rows");

@@ -66,6 +66,7 @@ void TextPage::buildGenerator() {
         edit->setValidator(numbers);
         edit->setText(QStringLiteral("0"));
         edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        edit->setToolTip(QStringLiteral("号码带前导零（如 0001）时，生成的号码补零到相同位数：A0001…A0300"));
     }
     generateButton_ = pushButton(group, QStringLiteral("generateButton"), QStringLiteral("生成"));
     emptyTextPoolButton_ = pushButton(group, QStringLiteral("emptyTextPoolButton"), QStringLiteral("清空抽奖表"));
@@ -125,6 +126,7 @@ void TextPage::generateTexts() {
     const QString prefix = prefixEdit_->text();
     const qint64 first = firstNumberEdit_->text().toLongLong();
     const qint64 last = lastNumberEdit_->text().toLongLong();
+    const int digits = pool::typedDigits(firstNumberEdit_->text(), lastNumberEdit_->text());
     if (pool::generateSpanTooLarge(first, last)) {
         Messages::showSkinned(platform::MessageKind::Warning,
                               QStringLiteral("起止号间的跨度太大，将耗费太多时间，请减小每次生成的跨度！"));
@@ -135,7 +137,7 @@ void TextPage::generateTexts() {
     }
     try {
         runLongWork(this, QStringLiteral("正在生成抽奖文字…"), [&](const ProgressFunction& report) {
-            pool::generateTexts(connection_, prefix, first, last, report);
+            pool::generateTexts(connection_, prefix, first, last, digits, report);
         });
     } catch (const store::DbError& error) {
         showError(error.message());
@@ -205,7 +207,10 @@ void TextPage::importTextFile() {
         showError(result.readError);
         return;
     }
-    Messages::showSkinned(platform::MessageKind::Information, QStringLiteral("导入完毕!"));
+    // What was left out is said with the count and the first lines, so that the operator can mend the file.
+    const bool allTaken = result.skippedCount == 0 && result.refused == 0;
+    Messages::showSkinned(allTaken ? platform::MessageKind::Information : platform::MessageKind::Warning,
+                          pool::importSummary(result));
 }
 
 }  // namespace options

@@ -6,57 +6,79 @@ namespace {
 
 constexpr qsizetype kReadChunk = qsizetype{1} << 20;
 
-// Strict UTF-8 check (no overlong forms, no surrogates, nothing above U+10FFFF), fed in pieces.
-class Utf8Check {
+// Strict UTF-8 scan (no overlong forms, no surrogates, nothing above U+10FFFF), fed in pieces. It counts
+// the well-formed multi-byte characters and the broken sequences instead of stopping at the first one, so
+// that a few stray bytes in a long UTF-8 file can be told from a file in another encoding.
+class Utf8Scan {
 public:
-    bool feed(const QByteArray& bytes) {
+    void feed(const QByteArray& bytes) {
         for (char c : bytes) {
             const auto b = static_cast<unsigned char>(c);
-            if (need_ == 0) {
-                if (b < 0x80) {
+            if (need_ > 0) {
+                if (b >= lo_ && b <= hi_) {
+                    lo_ = 0x80;
+                    hi_ = 0xBF;
+                    if (--need_ == 0) {
+                        ++valid;
+                    }
                     continue;
                 }
-                lo_ = 0x80;
-                hi_ = 0xBF;
-                if (b >= 0xC2 && b <= 0xDF) {
-                    need_ = 1;
-                } else if (b == 0xE0) {
-                    need_ = 2;
-                    lo_ = 0xA0;
-                } else if ((b >= 0xE1 && b <= 0xEC) || b == 0xEE || b == 0xEF) {
-                    need_ = 2;
-                } else if (b == 0xED) {
-                    need_ = 2;
-                    hi_ = 0x9F;
-                } else if (b == 0xF0) {
-                    need_ = 3;
-                    lo_ = 0x90;
-                } else if (b >= 0xF1 && b <= 0xF3) {
-                    need_ = 3;
-                } else if (b == 0xF4) {
-                    need_ = 3;
-                    hi_ = 0x8F;
-                } else {
-                    return false;
-                }
-            } else {
-                if (b < lo_ || b > hi_) {
-                    return false;
-                }
-                --need_;
-                lo_ = 0x80;
-                hi_ = 0xBF;
+                ++broken;  // the sequence ends early; this byte starts afresh
+                need_ = 0;
             }
+            start(b);
         }
-        return true;
     }
-    bool complete() const { return need_ == 0; }
+    void finish() {
+        if (need_ > 0) {
+            ++broken;
+            need_ = 0;
+        }
+    }
+
+    qint64 valid = 0;   // well-formed characters of two to four bytes
+    qint64 broken = 0;  // bytes or cut sequences that are no UTF-8
 
 private:
+    void start(unsigned char b) {
+        lo_ = 0x80;
+        hi_ = 0xBF;
+        if (b < 0x80) {
+            return;
+        }
+        if (b >= 0xC2 && b <= 0xDF) {
+            need_ = 1;
+        } else if (b == 0xE0) {
+            need_ = 2;
+            lo_ = 0xA0;
+        } else if ((b >= 0xE1 && b <= 0xEC) || b == 0xEE || b == 0xEF) {
+            need_ = 2;
+        } else if (b == 0xED) {
+            need_ = 2;
+            hi_ = 0x9F;
+        } else if (b == 0xF0) {
+            need_ = 3;
+            lo_ = 0x90;
+        } else if (b >= 0xF1 && b <= 0xF3) {
+            need_ = 3;
+        } else if (b == 0xF4) {
+            need_ = 3;
+            hi_ = 0x8F;
+        } else {
+            ++broken;
+        }
+    }
+
     int need_ = 0;
     unsigned char lo_ = 0x80;
     unsigned char hi_ = 0xBF;
 };
+
+// Text in the Chinese code page looks like UTF-8 now and then (about one character in six forms a valid
+// sequence by chance), but never mostly; UTF-8 with a few damaged bytes is almost all valid sequences.
+bool readsAsUtf8(const Utf8Scan& scan) {
+    return scan.broken == 0 || scan.broken * 20 <= scan.valid;
+}
 
 }  // namespace
 
@@ -76,21 +98,27 @@ bool TextLineReader::open() {
 
 bool TextLineReader::detectEncoding() {
     const QByteArray head = file_.peek(3);
-    if (head.startsWith("\xEF\xBB\xBF")) {
-        file_.read(3);
-        decoder_ = QStringDecoder(QStringDecoder::Utf8);
-        return true;
-    }
+    qint64 skip = 0;
     if (head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF")) {
-        const bool little = head.startsWith("\xFF\xFE");
-        file_.read(2);
-        decoder_ = QStringDecoder(little ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
-        return true;
+        const auto utf16 = head.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE;
+        if (const std::optional<bool> fits = readsAsUtf16(utf16); !fits) {
+            return false;
+        } else if (*fits) {
+            decoder_ = QStringDecoder(utf16);
+            encoding_ = QStringLiteral("UTF-16");
+            return file_.seek(2);
+        }
+        markIgnored_ = true;  // not UTF-16 after all: the mark is two stray bytes, the rest decides
+        skip = 2;
+    } else if (head.startsWith("\xEF\xBB\xBF")) {
+        skip = 3;
     }
-    // Without a mark the whole file decides: valid UTF-8 throughout, or else the Chinese code page.
-    Utf8Check check;
-    bool utf8 = true;
-    while (utf8) {
+    // The whole file decides: UTF-8 unless it is mostly not, then the Chinese code page.
+    Utf8Scan scan;
+    if (!file_.seek(skip)) {
+        return false;
+    }
+    for (;;) {
         const QByteArray chunk = file_.read(kReadChunk);
         if (chunk.isEmpty()) {
             if (file_.error() != QFileDevice::NoError) {
@@ -98,17 +126,47 @@ bool TextLineReader::detectEncoding() {
             }
             break;
         }
-        utf8 = check.feed(chunk);
+        scan.feed(chunk);
     }
-    utf8 = utf8 && check.complete();
-    if (!file_.seek(0)) {
-        return false;
-    }
+    scan.finish();
+    const bool utf8 = readsAsUtf8(scan);
+    markIgnored_ = markIgnored_ || (skip == 3 && !utf8);
     decoder_ = utf8 ? QStringDecoder(QStringDecoder::Utf8) : QStringDecoder("GB18030");
+    encoding_ = utf8 ? QStringLiteral("UTF-8") : QStringLiteral("GB18030");
     if (!decoder_.isValid()) {
         decoder_ = QStringDecoder(QStringDecoder::Utf8);
+        encoding_ = QStringLiteral("UTF-8");
     }
-    return true;
+    return file_.seek(skip);
+}
+
+std::optional<bool> TextLineReader::readsAsUtf16(QStringConverter::Encoding encoding) {
+    if (!file_.seek(2)) {
+        return std::nullopt;
+    }
+    if ((file_.size() - 2) % 2 != 0) {
+        return false;
+    }
+    QStringDecoder decoder(encoding);
+    bool zeroByte = false;
+    bool lineEndByte = false;
+    for (;;) {
+        const QByteArray chunk = file_.read(kReadChunk);
+        if (chunk.isEmpty()) {
+            if (file_.error() != QFileDevice::NoError) {
+                return std::nullopt;
+            }
+            break;
+        }
+        zeroByte = zeroByte || chunk.contains('\0');
+        lineEndByte = lineEndByte || chunk.contains('\n') || chunk.contains('\r');
+        decoder.decode(chunk);
+        if (decoder.hasError()) {
+            return false;
+        }
+    }
+    // UTF-16 lines end in a zero byte beside the line end's; eight-bit text has line ends and no zeros.
+    return zeroByte || !lineEndByte;
 }
 
 bool TextLineReader::readMore() {

@@ -96,15 +96,99 @@ private:
     QStringList batch_;
 };
 
+void skipLine(ImportResult& result, qint64 number, const QString& reason, const QString& line) {
+    ++result.skippedCount;
+    if (result.skipped.size() < ImportResult::kSkippedKept) {
+        constexpr qsizetype kShown = 30;
+        QString shown = line.left(kShown);
+        for (QChar& c : shown) {
+            if (c.category() == QChar::Other_Control) {
+                c = QChar(0x2423);  // a visible stand-in
+            }
+        }
+        result.skipped.append({number, reason, line.size() > kShown ? shown + QStringLiteral("…") : shown});
+    }
+}
+
 }  // namespace
+
+QString lineProblem(const QString& line) {
+    qsizetype characters = 0;
+    for (qsizetype i = 0; i < line.size(); ++i, ++characters) {
+        const char16_t c = line.at(i).unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < line.size() && line.at(i + 1).isLowSurrogate()) {
+            ++i;  // one character in two halves, as the database counts it
+            continue;
+        }
+        if (c == QChar::ReplacementCharacter) {
+            return QStringLiteral("含有无法识别的字节（文件编码有误）");
+        }
+        // Tabs are blanks like spaces; anything else below the space, DEL and the C1 range show as boxes.
+        if ((c < 0x20 && c != u'\t') || (c >= 0x7F && c <= 0x9F)) {
+            return QStringLiteral("含有控制字符");
+        }
+    }
+    if (characters > kTextWidth) {
+        return QStringLiteral("超过%1个字符").arg(kTextWidth);
+    }
+    return {};
+}
+
+QString importSummary(const ImportResult& result) {
+    QString text = QStringLiteral("导入完毕!");
+    if (result.markIgnored) {
+        text += QStringLiteral("\n文件开头的编码标记与内容不符，已按 %1 编码读取。").arg(result.encoding);
+    }
+    const qint64 left = result.skippedCount + result.refused;
+    if (left == 0) {
+        return text;
+    }
+    text += QStringLiteral("\n共导入 %1 行，跳过 %2 行（按 %3 编码读取）：")
+                .arg(result.inserted)
+                .arg(left)
+                .arg(result.encoding);
+    constexpr qsizetype kListed = 5;
+    for (qsizetype i = 0; i < std::min(kListed, result.skipped.size()); ++i) {
+        const SkippedLine& line = result.skipped.at(i);
+        text += QStringLiteral("\n第 %1 行%2：%3").arg(line.number).arg(line.reason, line.text);
+    }
+    if (result.skippedCount > kListed) {
+        text += QStringLiteral("\n……");
+    }
+    if (result.refused > 0) {
+        text += QStringLiteral("\n另有 %1 行被数据库拒绝。").arg(result.refused);
+    }
+    return text;
+}
 
 bool generateSpanTooLarge(qint64 first, qint64 last) {
     // Compared without overflow for any pair of numbers.
     return last > first && static_cast<quint64>(last) - static_cast<quint64>(first) > quint64{kMaxGenerateSpan};
 }
 
+int typedDigits(const QString& firstTyped, const QString& lastTyped) {
+    bool padded = false;
+    int widest = 0;
+    for (const QString& typed : {firstTyped, lastTyped}) {
+        QStringView digits = QStringView(typed).trimmed();
+        if (digits.startsWith(u'+') || digits.startsWith(u'-')) {
+            digits = digits.mid(1);
+        }
+        padded = padded || (digits.size() > 1 && digits.front() == u'0');
+        widest = std::max(widest, static_cast<int>(digits.size()));
+    }
+    return padded ? widest : 0;
+}
+
+QString ticketText(const QString& prefix, qint64 number, int digits) {
+    // The magnitude as unsigned, so that the lowest number has one too.
+    const quint64 magnitude = number < 0 ? quint64{0} - static_cast<quint64>(number) : static_cast<quint64>(number);
+    return prefix + (number < 0 ? QStringLiteral("-") : QString()) +
+           QString::number(magnitude).rightJustified(digits, QLatin1Char('0'));
+}
+
 GenerateResult generateTexts(store::Connection& connection, const QString& prefix, qint64 first, qint64 last,
-                             const ProgressFunction& progress) {
+                             int digits, const ProgressFunction& progress) {
     GenerateResult result;
     if (generateSpanTooLarge(first, last)) {
         result.spanTooLarge = true;
@@ -114,7 +198,7 @@ GenerateResult generateTexts(store::Connection& connection, const QString& prefi
     BatchInserter inserter(connection);
     const qint64 total = last >= first ? last - first + 1 : 0;
     for (qint64 i = 0; i < total; ++i) {
-        inserter.add(prefix + QString::number(first + i));
+        inserter.add(ticketText(prefix, first + i, digits));
         if (progress && (i + 1) % kProgressEvery == 0) {
             progress(i + 1, total);
         }
@@ -142,19 +226,27 @@ ImportResult importTextFile(store::Connection& connection, const QString& path, 
         result.readError = reader.errorString();
         return result;
     }
+    result.encoding = reader.encoding();
+    result.markIgnored = reader.markIgnored();
     connection.open();
     BatchInserter inserter(connection);
     QString line;
     qint64 lines = 0;
     while (reader.next(&line)) {
-        inserter.add(line);
-        if (progress && ++lines % kProgressEvery == 0) {
+        ++lines;
+        if (const QString problem = lineProblem(line); !problem.isEmpty()) {
+            skipLine(result, lines, problem, line);
+        } else {
+            inserter.add(line);
+        }
+        if (progress && lines % kProgressEvery == 0) {
             progress(reader.position(), reader.size());
         }
     }
     inserter.flush();
     store::Journal(connection)
-        .appendTextPoolChange(QStringLiteral("import"), inserter.result.inserted, inserter.result.refused);
+        .appendTextPoolChange(QStringLiteral("import"), inserter.result.inserted,
+                              inserter.result.refused + result.skippedCount);
     if (reader.failed()) {
         result.readError = reader.errorString();
     } else if (progress) {

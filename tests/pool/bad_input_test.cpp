@@ -149,11 +149,11 @@ private Q_SLOTS:
         QVERIFY(store::eventFolderProblem(event.path()).startsWith(QStringLiteral("设置文件")));
     }
 
-    // A text list: every line is taken exactly or refused with a count; a missing file writes nothing.
+    // A text list: every line is taken exactly or left out with a count; a missing file writes nothing.
     void textImport_data() {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QStringList>("entries");
-        QTest::addColumn<qint64>("refused");
+        QTest::addColumn<qint64>("leftOut");
         QTest::newRow("names with quotes, controls and CJK")
             << QByteArray("O'Neil\r\n\"引号\"\r\n制表\t符\r\n")
             << QStringList{QStringLiteral("O'Neil"), QStringLiteral("\"引号\""), QStringLiteral("制表\t符")}
@@ -168,12 +168,12 @@ private Q_SLOTS:
     void textImport() {
         QFETCH(QByteArray, content);
         QFETCH(QStringList, entries);
-        QFETCH(qint64, refused);
+        QFETCH(qint64, leftOut);
         testing::TempEvent event;
         const QString file = event.file(QStringLiteral("list.txt"));
         writeAll(file, content);
         const pool::ImportResult result = pool::importTextFile(event.data.connection, file);
-        QCOMPARE(result.refused, refused);
+        QCOMPARE(result.refused + result.skippedCount, leftOut);
         QStringList stored;
         for (const QVariantList& row : event.rows(QStringLiteral("select wz from wz order by id"))) {
             stored.append(row.first().toString());
