@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <cstring>
 #include <new>
 
 #include "imaging/orientation.h"
@@ -62,6 +63,21 @@ QSize storedTarget(const QSize& stored, QImageIOHandler::Transformations turn, c
     return orientedSize(fittedSize(upright, request.box, request.fill, request.enlarge), turn);
 }
 
+// CMYK samples decoded into the picture's own pixels, four bytes each, turned into RGB in place. The
+// samples are taken as Adobe's applications write them, inverted (255 is no ink), as nearly every CMYK JPEG
+// is; no colour profile is applied, which is close enough for a face on a projector.
+void cmykToRgb(QImage& image) {
+    for (int y = 0; y < image.height(); ++y) {
+        uchar* line = image.scanLine(y);
+        for (int x = 0; x < image.width(); ++x) {
+            uchar* pixel = line + 4 * x;
+            const int k = pixel[3];
+            const QRgb rgb = qRgb(pixel[0] * k / 255, pixel[1] * k / 255, pixel[2] * k / 255);
+            std::memcpy(pixel, &rgb, sizeof rgb);
+        }
+    }
+}
+
 // The DCT scales by n/8 while decoding; 1/8, 1/4 and 1/2 have SIMD paths and cost a fraction of a full
 // decode, while the other fractions run in plain C and cost more than decoding in full. Take the
 // smallest of the fast ones that still gives the target (within the request's slack).
@@ -110,10 +126,15 @@ DecodedImage decodeJpeg(const QByteArray& data, const DecodeRequest& request, co
     if (request.fast) {
         flags |= TJFLAG_FASTDCT | TJFLAG_FASTUPSAMPLE;
     }
+    // Print shops and picture agencies hand out CMYK photos; libjpeg-turbo gives those as CMYK only.
+    const bool cmyk = colourspace == TJCS_CMYK || colourspace == TJCS_YCCK;
     if (tjDecompress2(handle, bytes, length, image.bits(), decoded.width(), static_cast<int>(image.bytesPerLine()),
-                      decoded.height(), kRgb32Layout, flags) != 0) {
+                      decoded.height(), cmyk ? TJPF_CMYK : kRgb32Layout, flags) != 0) {
         // Warnings too: a truncated file would come out with a grey remainder.
         return failure(ImageError::Damaged, QStringLiteral("%1 is damaged: %2").arg(shown(name), turboError(decoder)));
+    }
+    if (cmyk) {
+        cmykToRgb(image);
     }
     DecodedImage result;
     result.sourceSize = orientedSize(stored, turn);
@@ -185,7 +206,7 @@ DecodedImage decodeImageData(const QByteArray& data, const DecodeRequest& reques
     }
 }
 
-DecodedImage decodeImage(const QString& file, const DecodeRequest& request) {
+DecodedImage decodeImage(const QString& file, const DecodeRequest& request, QByteArray* contents) {
     QFile in(file);
     if (!in.exists()) {
         return failure(ImageError::Missing, QStringLiteral("%1 does not exist").arg(file));
@@ -201,6 +222,9 @@ DecodedImage decodeImage(const QString& file, const DecodeRequest& request) {
     const QByteArray data = in.readAll();
     if (data.size() != size) {
         return failure(ImageError::Unreadable, QStringLiteral("%1 cannot be read: %2").arg(file, in.errorString()));
+    }
+    if (contents) {
+        *contents = data;
     }
     return decodeImageData(data, request, file);
 }

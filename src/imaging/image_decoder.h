@@ -41,7 +41,8 @@ QSize fittedSize(const QSize& picture, const QSize& box, bool fill, bool enlarge
 // Decodes a picture file at the requested size. JPEG content goes through libjpeg-turbo's scaled decode
 // (the largest reduction that still gives the size) and an area-average resample; anything else through
 // QImageReader. Thread-safe; never throws.
-DecodedImage decodeImage(const QString& file, const DecodeRequest& request = {});
+// `contents`, when given, receives the file's bytes whenever they could be read.
+DecodedImage decodeImage(const QString& file, const DecodeRequest& request = {}, QByteArray* contents = nullptr);
 // The same for a file already in memory; `name` only goes into error texts.
 DecodedImage decodeImageData(const QByteArray& data, const DecodeRequest& request = {}, const QString& name = {});
 

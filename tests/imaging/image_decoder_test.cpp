@@ -1,3 +1,5 @@
+#include <turbojpeg.h>
+
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
@@ -10,6 +12,38 @@ using imaging::DecodeRequest;
 using imaging::ImageError;
 
 Q_DECLARE_METATYPE(ImageError)
+
+namespace {
+
+// The picture as a CMYK JPEG the way Adobe's applications write one: inverted samples (255 is no ink),
+// compressed by libjpeg-turbo as YCCK.
+QByteArray cmykJpeg(const QImage& rgb) {
+    const QImage image = rgb.convertToFormat(QImage::Format_RGB32);
+    QByteArray samples;
+    samples.reserve(qsizetype{4} * image.width() * image.height());
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            const int k = std::max({qRed(p), qGreen(p), qBlue(p)});
+            for (int channel : {qRed(p), qGreen(p), qBlue(p)}) {
+                samples += static_cast<char>(k == 0 ? 0 : channel * 255 / k);
+            }
+            samples += static_cast<char>(k);
+        }
+    }
+    tjhandle handle = tjInitCompress();
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    const int failed = tjCompress2(handle, reinterpret_cast<const unsigned char*>(samples.constData()), image.width(),
+                                   0, image.height(), TJPF_CMYK, &out, &size, TJSAMP_444, 92, 0);
+    QByteArray jpeg =
+        failed ? QByteArray() : QByteArray(reinterpret_cast<const char*>(out), static_cast<qsizetype>(size));
+    tjFree(out);
+    tjDestroy(handle);
+    return jpeg;
+}
+
+}  // namespace
 
 class ImageDecoderTest : public QObject {
     Q_OBJECT
@@ -135,6 +169,30 @@ private Q_SLOTS:
         QVERIFY(fixtures::distance(decoded.image.pixelColor(80, 25), QColor(200, 40, 40)) < 4);
     }
 
+    // A CMYK photo is a photo: converted to RGB at full and at reduced size, the same colours as Qt reads.
+    void cmykPhotosAreConverted() {
+        const QByteArray jpeg = cmykJpeg(fixtures::quadrants(QSize(320, 240)));
+        QVERIFY(!jpeg.isEmpty());
+        const QImage byQt = QImage::fromData(jpeg);
+        for (const QSize& box : {QSize(), QSize(80, 80)}) {
+            DecodeRequest request;
+            request.box = box;
+            const imaging::DecodedImage decoded = imaging::decodeImageData(jpeg, request, QStringLiteral("cmyk.jpg"));
+            QVERIFY2(decoded.ok(), qPrintable(decoded.errorText));
+            QCOMPARE(decoded.sourceSize, QSize(320, 240));
+            const QImage& image = decoded.image;
+            const int w = image.width();
+            const int h = image.height();
+            QVERIFY(fixtures::distance(image.pixelColor(w / 4, h / 4), fixtures::kTopLeft) < 12);
+            QVERIFY(fixtures::distance(image.pixelColor(3 * w / 4, h / 4), fixtures::kTopRight) < 12);
+            QVERIFY(fixtures::distance(image.pixelColor(w / 4, 3 * h / 4), fixtures::kBottomLeft) < 12);
+            QVERIFY(fixtures::distance(image.pixelColor(3 * w / 4, 3 * h / 4), fixtures::kBottomRight) < 12);
+            if (!box.isValid() && !byQt.isNull()) {
+                QVERIFY(fixtures::distance(image.pixelColor(100, 60), byQt.pixelColor(100, 60)) < 4);
+            }
+        }
+    }
+
     void badFilesAreReportedNotDecoded_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<ImageError>("error");
@@ -144,6 +202,8 @@ private Q_SLOTS:
         QTest::newRow("cut inside the Huffman tables")
             << jpeg.left(jpeg.indexOf(QByteArray("\xff\xc4", 2)) + 20) << ImageError::Damaged;
         QTest::newRow("text") << QByteArray(5000, 'x') << ImageError::NotAPicture;
+        const QByteArray cmyk = cmykJpeg(fixtures::quadrants(QSize(300, 200)));
+        QTest::newRow("truncated CMYK") << cmyk.left(cmyk.size() / 2) << ImageError::Damaged;
         QTest::newRow("20000 x 20000 claimed") << fixtures::withClaimedSize(jpeg, 20000, 20000) << ImageError::TooLarge;
         QTest::newRow("just over the pixel limit")
             << fixtures::withClaimedSize(jpeg, 10000, 10001) << ImageError::TooLarge;
