@@ -9,6 +9,7 @@
 #include "draw/mode_draw.h"
 #include "draw/prize_levels.h"
 #include "draw/roll_pacer.h"
+#include "draw/stop_refused.h"
 #include "store/connection.h"
 #include "store/db_error.h"
 #include "store/journal.h"
@@ -225,41 +226,53 @@ void DrawCycle::stop(bool fromButton) {
     screen_.repaintNow();
 }
 
-// The preset step and the recording of the winners on screen. False when a database error ended the stop:
-// nothing of it was written, the operator is told to draw again, and the screen no longer shows its
-// candidates as winners. The draw is then idle and the boxes stay as they are until a later stop.
+// The preset step and the recording of the winners on screen. False when the stop was refused or a database
+// error ended it: nothing of it was written, the operator is told why and to draw again, and the screen no
+// longer shows its candidates as winners. Either way the draw is idle and the controls come back as after a
+// stop, so that the next draw is one Enter or one click away.
 bool DrawCycle::recordStop(bool fromButton) {
+    bool recorded = true;
     try {
         writeStop(rolling_.level);
+    } catch (const StopRefused& refused) {
+        recorded = false;
+        mode().forgetStop();
+        screen_.tell(Notice::plain(refused.message()));
     } catch (const std::exception& error) {
+        recorded = false;
         mode().forgetStop();
         if (const auto* failed = dynamic_cast<const store::DbError*>(&error)) {
             screen_.tellAll(failed->notices());  // what the failed statement has to say comes first
         }
         screen_.tell(Notice::plain(kRecordingFailed));
-        return false;
     }
     screen_.stopSound();
-    screen_.startSound(resultSound_, false);
-    screen_.setStatus(QStringLiteral("按回车键开始下一次抽奖"));
+    if (recorded) {
+        screen_.startSound(resultSound_, false);
+    }
+    screen_.setStatus(recorded ? QStringLiteral("按回车键开始下一次抽奖")
+                               : QStringLiteral("没有记录中奖者，按回车键重新抽奖"));
     screen_.repaintNow();
     if (fromButton) {
         setStep(StartStep::Next);
     }
     screen_.setCountEditable(true);
     screen_.setLevelEditable(true);
-    return true;
+    return recorded;
 }
 
 // Everything a stop writes, in one transaction: the preset row and its person, the winners on screen and the
-// stop's journal entry, so that a crash or a failed statement leaves all of it or none. Throws on any failure;
-// the rollback is automatic.
+// stop's journal entry, so that a crash or a failed statement leaves all of it or none. The write lock is taken
+// first, so that another program on the event cannot take a candidate between our checks and our writes; the
+// level and its quota are checked again after the writes, whatever the screen showed. Throws on any failure or
+// refusal; the rollback is automatic.
 void DrawCycle::writeStop(const QString& level) {
-    store::Transaction transaction(connection_);
+    store::Transaction transaction(connection_, store::Transaction::Kind::Immediate);
     store::Journal journal(connection_);
     const qint64 pool = journal.poolSize(textMode());
     mode().applyPreset(level);
     mode().record(level);
+    levels_.checkStop(level);
     if (!mode().recordedWinners().isEmpty() || mode().presetUsed()) {
         const store::Connection::ChangeStamp before = connection_.changeStamp();
         journal.appendStop(textMode(), level, pool, mode().recordedWinners(), mode().presetUsed());

@@ -4,6 +4,7 @@
 #include <QHash>
 
 #include "draw/draw_screen.h"
+#include "draw/stop_refused.h"
 #include "store/db_error.h"
 #include "store/query_runner.h"
 #include "store/statements.h"
@@ -183,6 +184,7 @@ void PhotoDraw::applyPhotoPreset(const QString& level) {
     store::execSqlOrThrow(store::statements::markPresetPhotoDone(file), presetQuery_);
 
     presetUsed_ = true;
+    presetRows_ = person;
     if (onScreen_.isEmpty()) {
         onScreen_.ids.append(id);
         onScreen_.names.append(name);
@@ -251,15 +253,29 @@ void PhotoDraw::recordPhotoWinners(const QString& level) {
     if (onScreen_.isEmpty()) {
         return;
     }
-    rowsQuery_.close();
-    rowsQuery_.setStatement(store::statements::recordPhotoWinners(level, onScreen_.ids));
-    rowsQuery_.exec();
+    // The preset step has recorded its person already; every other place must still be unwon now.
+    QList<qint64> places;
+    for (qint64 id : std::as_const(onScreen_.ids)) {
+        if (!places.contains(id) && !(presetUsed_ && presetRows_.contains(id))) {
+            places.append(id);
+        }
+    }
+    if (!places.isEmpty()) {
+        rowsQuery_.close();
+        rowsQuery_.setStatement(store::statements::recordPhotoWinners(level, places));
+        rowsQuery_.exec();
+        if (rowsQuery_.rowsAffected() != places.size()) {
+            throw StopRefused::candidatesTaken();
+        }
+    }
     recorded_ = onScreen_.names;
     loadPool(false);
 }
 
 void PhotoDraw::forgetStop() {
     onScreen_ = PhotoSet();
+    recorded_.clear();
+    presetUsed_ = false;
     roll_.clear();
     screen_.emptyStage();
     sampler_.invalidate();  // the pool was read inside the rolled-back writes

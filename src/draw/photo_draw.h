@@ -74,6 +74,7 @@ private:
     PhotoSet onScreen_;  // the places the stop records, in place order
     QStringList recorded_;
     bool presetUsed_ = false;
+    QSet<qint64> presetRows_;  // the rows the preset step recorded (one person may have several)
     quint64 serial_ = 0;  // of the last set handed to the screen
 };
 

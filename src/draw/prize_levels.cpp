@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "draw/draw_screen.h"
+#include "draw/stop_refused.h"
 #include "platform/messages.h"
 #include "store/db_error.h"
 #include "store/program_values.h"
@@ -100,8 +101,37 @@ std::optional<platform::Notice> PrizeLevels::quotaRefusal(const QString& level, 
     return Notice::plain(level + QStringLiteral("的已中奖人数为：") + QString::number(won) +
                          QStringLiteral("，设定的最大中奖人数为：") + QString::number(amount) +
                          QStringLiteral("，当前准备抽奖人数为：") + QString::number(perDraw) +
-                         QStringLiteral("，超过了最大中奖人数，请修改当前抽奖人数为：") + QString::number(amount - won) +
-                         QStringLiteral("！"));
+                         QStringLiteral("，超过了最大中奖人数，请修改当前抽奖人数为：") +
+                         QString::number(amount - won) + QStringLiteral("！"));
+}
+
+void PrizeLevels::checkStop(const QString& level) {
+    store::openSqlOrThrow(store::statements::levelKnown(level), levelsQuery_);
+    const bool known = levelsQuery_.value(0).toBool();
+    const bool anyLevel = levelsQuery_.value(1).toBool();
+    levelsQuery_.close();
+    if (!known && (anyLevel || !level.isEmpty())) {
+        throw StopRefused(
+            QStringLiteral("奖级“%1”已经不存在（可能刚被修改），本次抽奖没有记录。请重新选择奖级后再抽奖！")
+                .arg(level));
+    }
+    store::openSqlOrThrow(store::statements::prizeLevelAmount(level), levelsQuery_);
+    const qint64 amount = levelsQuery_.eof() || levelsQuery_.isNull(0) ? 0 : levelsQuery_.value(0).toLongLong();
+    levelsQuery_.close();
+    if (amount <= 0) {
+        return;
+    }
+    store::openSqlOrThrow(values_.drawMode == store::DrawMode::Texts ? store::statements::countTextWinners(level)
+                                                                     : store::statements::countPhotoWinners(level),
+                          countQuery_);
+    const qint64 won = countQuery_.value(0).toLongLong();
+    countQuery_.close();
+    if (won > amount) {
+        throw StopRefused(level +
+                          QStringLiteral("的中奖人数将超过设定的最大中奖人数%"
+                                         "1人（可能别处刚抽过这个奖级），本次抽奖没有记录。请确认人数后重新抽奖！")
+                              .arg(amount));
+    }
 }
 
 std::optional<int> PrizeLevels::placesLeft(const QString& level) {

@@ -39,6 +39,10 @@ public:
     // How many more winners the level may take, for the stage's banner; none when it has no limit or the
     // numbers cannot be read (the banner then names the level only, and nothing is shown to the operator).
     std::optional<int> placesLeft(const QString& level);
+    // Inside a stop's transaction, after its writes, whatever the screen showed: the level is still one of the
+    // event's (or the event has none) and its winners are within its quota. Raises StopRefused when not, and
+    // store::DbError when the numbers cannot be read.
+    void checkStop(const QString& level);
 
 private:
     bool countWinners(const QString& level, int* count);

@@ -6,6 +6,7 @@
 
 #include "draw/draw_request.h"
 #include "draw/draw_screen.h"
+#include "draw/stop_refused.h"
 #include "store/db_error.h"
 #include "store/program_values.h"
 #include "store/query_runner.h"
@@ -61,6 +62,7 @@ QStringList TextDraw::lines(const QStringList& texts) {
 void TextDraw::arm() {
     shown_.clear();
     shownIds_.clear();
+    presetId_ = 0;
     try {
         // A million ids take a third of a second to load: after our own recording the pool is kept.
         if (!sampler_.current() || !droppedStillWon()) {
@@ -114,7 +116,7 @@ void TextDraw::record(const QString& level) {
     }
     try {
         // Each text on screen updated its own row and nothing else happened: the pool only lost the winners.
-        sampler_.dropWon(shownIds_, *before);
+        sampler_.dropWon(recordedIds_, *before);
     } catch (const store::DbError&) {
         sampler_.invalidate();
     }
@@ -198,30 +200,36 @@ void TextDraw::applyTextPreset(const QString& level) {
         store::execSqlOrThrow(st::markPresetTextDone(text), presetQuery_);
         return;
     }
-    store::openSqlOrThrow(st::countTexts(text), presetQuery_);
-    if (presetQuery_.asInt(0) > 0) {
-        store::execSqlOrThrow(st::recordTextWinner(level, text), presetQuery_);
+    // The preset names one person: one unwon row with its text wins, or a new row when there is none.
+    store::openSqlOrThrow(st::firstUnwonText(text), presetQuery_);
+    qint64 id = presetQuery_.eof() ? 0 : presetQuery_.value(0).toLongLong();
+    presetQuery_.close();
+    if (id != 0) {
+        store::execSqlOrThrow(st::recordTextWinnerById(level, id), presetQuery_);
     } else {
         store::execSqlOrThrow(st::insertTextWinner(text, level), presetQuery_);
+        id = presetQuery_.lastInsertId();
     }
     store::execSqlOrThrow(st::markPresetTextDone(text), presetQuery_);
     presetText_ = text;
-    shownIds_.clear();  // the lines no longer match the picked rows: the next arming loads the pool afresh
+    presetId_ = id;
     // The audience sees every winner: a stop before the first roll step shows the preset text alone.
     if (shown_.isEmpty()) {
         shown_.append(text);
+        shownIds_.append(id);
     } else {
         shown_.first() = text;
-        replaceRepeatsOf(text);
+        shownIds_.first() = id;
+        replaceRepeatsOf(id);
     }
     screen_.showLines(lines(shown_));
 }
 
-// The preset text may also be on another line of the last step. That line gets a fresh unwon text, so the
-// stop has as many winners as lines and no text is shown twice.
-void TextDraw::replaceRepeatsOf(const QString& text) {
+// The preset person may also be on another line of the last step. That line gets a fresh unwon row, so the
+// stop has as many winners as lines and nobody is shown twice.
+void TextDraw::replaceRepeatsOf(qint64 presetId) {
     for (qsizetype i = 1; i < shown_.size(); ++i) {
-        if (shown_.at(i) != text) {
+        if (shownIds_.at(i) != presetId) {
             continue;
         }
         if (!sampler_.loaded()) {
@@ -231,38 +239,52 @@ void TextDraw::replaceRepeatsOf(const QString& text) {
         textsQuery_.close();
         textsQuery_.setStatement(st::textsByIds(ids));
         textsQuery_.open();
-        QString fresh;
+        std::optional<std::pair<qint64, QString>> fresh;
         for (const QVariantList& row : textsQuery_.rows()) {
+            const qint64 id = row.at(0).toLongLong();
             const QString candidate = row.at(1).toString();
-            if (row.at(2).isNull() && !candidate.trimmed().isEmpty() && !shown_.contains(candidate)) {
-                fresh = candidate;
+            if (row.at(2).isNull() && !candidate.trimmed().isEmpty() && !shownIds_.contains(id)) {
+                fresh.emplace(id, candidate);
                 break;
             }
         }
         textsQuery_.close();
-        if (fresh.isEmpty()) {
+        if (!fresh) {
             return;  // nobody else is left
         }
-        shown_[i] = fresh;
+        shownIds_[i] = fresh->first;
+        shown_[i] = fresh->second;
     }
 }
 
+// Each line's own row, by id: equal texts are separate candidates. A row that is no longer unwon (another
+// program took it, or it was deleted) refuses the whole stop rather than announce someone the table lacks.
 void TextDraw::recordTextWinners(const QString& level) {
     recorded_.clear();
-    for (const QString& line : std::as_const(shown_)) {
-        store::openSqlOrThrow(st::countTexts(line), textsQuery_);
-        const int count = textsQuery_.asInt(0);
-        if (count == 0 && !line.trimmed().isEmpty()) {
-            store::execSqlOrThrow(st::insertTextWinner(line, level), textsQuery_);
-        } else {
-            store::execSqlOrThrow(st::recordTextWinner(level, line), textsQuery_);
+    recordedIds_.clear();
+    for (qsizetype i = 0; i < shown_.size(); ++i) {
+        const qint64 id = shownIds_.at(i);
+        if (id == presetId_) {
+            if (i == 0) {
+                recorded_.append(shown_.at(i));  // the preset step has recorded it, once
+            }
+            continue;
         }
-        recorded_.append(line);
+        store::execSqlOrThrow(st::recordTextWinnerById(level, id), textsQuery_);
+        if (textsQuery_.rowsAffected() != 1) {
+            throw StopRefused::candidatesTaken();
+        }
+        recorded_.append(shown_.at(i));
+        recordedIds_.append(id);
     }
 }
 
 void TextDraw::forgetStop() {
     shown_.clear();
+    shownIds_.clear();
+    recorded_.clear();
+    presetText_.clear();
+    presetId_ = 0;
     screen_.showLines({});
     sampler_.invalidate();
 }

@@ -58,7 +58,7 @@ private:
     Picked pickTexts(int count);
     void showTexts(Picked picked);
     bool droppedStillWon();
-    void replaceRepeatsOf(const QString& text);
+    void replaceRepeatsOf(qint64 presetId);
 
     store::Connection& connection_;
     DrawScreen& screen_;
@@ -67,9 +67,11 @@ private:
     store::Query presetQuery_;
     CandidateSampler sampler_;
     QStringList shown_;
-    QList<qint64> shownIds_;  // the rows of shown_, as picked
+    QList<qint64> shownIds_;  // the rows of shown_, line by line
     QStringList recorded_;
-    QString presetText_;  // the preset text the last stop recorded, if any
+    QList<qint64> recordedIds_;  // the rows the last recording changed (not the preset's)
+    QString presetText_;         // the preset text the last stop recorded, if any
+    qint64 presetId_ = 0;        // and its row
 };
 
 }  // namespace draw

@@ -132,7 +132,6 @@ void Connection::open() {
         close();  // half-set-up connections are not left open
         throw;
     }
-    sqlite3_busy_timeout(db_, 5000);
     ++openings_;
 }
 
@@ -185,6 +184,8 @@ void Connection::createNew(const QString& path) {
 }
 
 void Connection::applyKeyAndCheck(const QString& path) {
+    // Another program on the same file (a second copy, a report tool) holds its locks only briefly.
+    sqlite3_busy_timeout(db_, 5000);
     const QByteArray key = connectionStringValue(connectionString_, QStringLiteral("Password")).toUtf8();
     if (sqlite3_key(db_, key.constData(), static_cast<int>(key.size())) != SQLITE_OK) {
         close();
@@ -268,8 +269,8 @@ Connection::ChangeStamp Connection::changeStamp() {
     return ChangeStamp{openings_, sqlite3_total_changes(db_), otherCommits};
 }
 
-Transaction::Transaction(Connection& connection) : connection_(connection) {
-    connection_.execute(QStringLiteral("begin"));
+Transaction::Transaction(Connection& connection, Kind kind) : connection_(connection) {
+    connection_.execute(kind == Kind::Immediate ? QStringLiteral("begin immediate") : QStringLiteral("begin"));
 }
 
 Transaction::~Transaction() {

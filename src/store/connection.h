@@ -65,7 +65,10 @@ private:
 // Groups bulk writes into one commit. Rolls back unless commit() was called.
 class Transaction {
 public:
-    explicit Transaction(Connection& connection);
+    // Immediate takes the write lock at once, so that what the transaction reads stays true until it commits
+    // even with another program on the same file (it waits for that one's commit instead of failing later).
+    enum class Kind { Deferred, Immediate };
+    explicit Transaction(Connection& connection, Kind kind = Kind::Deferred);
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;

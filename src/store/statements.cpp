@@ -44,15 +44,13 @@ Statement pickRandomPhotos(int count) {
 }
 
 Statement recordPhotoWinners(const QString& level, const QList<qint64>& ids) {
-    QString text = QStringLiteral("update photo set class=? where id=?");
+    // Only unwon rows: the caller compares the rows changed with the places, so that a candidate another
+    // program took meanwhile ends the stop instead of moving that winner to this level.
     QVariantList values{level};
-    for (qsizetype i = 0; i < ids.size(); ++i) {
-        if (i > 0) {
-            text += QStringLiteral(" or id=?");
-        }
-        values.append(ids.at(i));
-    }
-    return Statement(text, values);
+    values.append(boundIds(ids));
+    return Statement(QStringLiteral("update photo set class=? where class is null and id in (") + marks(ids.size()) +
+                         QLatin1Char(')'),
+                     values);
 }
 
 Statement pendingPresetPhotos(const QString& level) {
@@ -93,9 +91,14 @@ Statement countTexts(const QString& text) {
     return sql("select count(*) from wz where wz=?", {text});
 }
 
-Statement recordTextWinner(const QString& level, const QString& text) {
-    // Only unwon rows: a recorded winner is never changed by a later stop.
-    return sql("update wz set prize=? where wz=? and prize is null", {level, text});
+Statement firstUnwonText(const QString& text) {
+    return sql("select id from wz where wz=? and prize is null order by id limit 1", {text});
+}
+
+Statement recordTextWinnerById(const QString& level, qint64 id) {
+    // Only an unwon row: the caller checks that one row changed, so that a candidate another program took
+    // meanwhile ends the stop, and equal texts stay separate candidates.
+    return sql("update wz set prize=? where id=? and prize is null", {level, id});
 }
 
 Statement insertTextWinner(const QString& text, const QString& level) {
@@ -158,6 +161,10 @@ QString prizeOrderOf(const QString& levelColumn) {
     return QStringLiteral("coalesce((select rank from level_rank where name=%1),"
                           " 1000000000 + (select min(rowid) from jxmc where name=%1), 4000000000)")
         .arg(levelColumn);
+}
+
+Statement levelKnown(const QString& level) {
+    return sql("select exists(select 1 from jxmc where name=?),exists(select 1 from jxmc)", {level});
 }
 
 Statement prizeLevelAmount(const QString& level) {

@@ -24,7 +24,9 @@ Statement pickRandomTexts(int count);
 Statement pendingPresetText(const QString& level);
 Statement countTexts(const QString& text);
 Statement countWonTexts(const QString& text);
-Statement recordTextWinner(const QString& level, const QString& text);
+// A preset's text: the first unwon row holding it, which alone wins.
+Statement firstUnwonText(const QString& text);
+Statement recordTextWinnerById(const QString& level, qint64 id);
 Statement insertTextWinner(const QString& text, const QString& level);
 Statement markPresetTextDone(const QString& text);
 
@@ -47,6 +49,8 @@ Statement setLevelPicture(const QString& level, const QString& picture);  // an 
 // statement, never input), for "order by": ranked levels first, then the others of jxmc, then unknown ones.
 QString prizeOrderOf(const QString& levelColumn);
 Statement prizeLevelAmount(const QString& level);
+// Whether the level is one of jxmc's, and whether jxmc has any level at all.
+Statement levelKnown(const QString& level);
 Statement countPhotoWinners(const QString& level);
 Statement countTextWinners(const QString& level);
 

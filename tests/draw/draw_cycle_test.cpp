@@ -281,10 +281,13 @@ private Q_SLOTS:
         QCOMPARE(Messages::recordedTexts(), QStringList{QStringLiteral("写入中奖信息失败，请重新抽奖！")});
         QVERIFY(rig.texts.records.isEmpty());
         QVERIFY(rig.screen.sounds.filter(QStringLiteral("result")).isEmpty());
-        QVERIFY(!rig.screen.countEditable);
-        QVERIFY(!rig.screen.levelEditable);
-        rig.play(QStringLiteral("E"));
+        // The controls come back as after a stop: the operator may change the level and draw again at once.
         QVERIFY(rig.screen.countEditable);
+        QVERIFY(rig.screen.levelEditable);
+        QCOMPARE(rig.screen.status, QStringLiteral("没有记录中奖者，按回车键重新抽奖"));
+        rig.texts.failPreset = false;
+        rig.play(QStringLiteral("ESTS"));
+        QCOMPARE(rig.texts.records.size(), 1);
     }
 
     void photoPresetTablesMissingEndTheStop() {

@@ -3,6 +3,8 @@
 
 #include "draw/draw_session.h"
 #include "platform/messages.h"
+#include "store/connection.h"
+#include "store/settings.h"
 #include "support/fake_draw_screen.h"
 #include "support/photos.h"
 #include "support/temp_event.h"
@@ -144,6 +146,80 @@ private Q_SLOTS:
         QVERIFY(Messages::recorded().isEmpty());
         const char* done = drawMode == 0 ? "select done from zb" : "select done from zb1";
         QCOMPARE(rig.event.scalar(QString::fromLatin1(done)), 1);
+    }
+
+    // Another program on the same event (its own connection) changes what the stop depends on while this one
+    // rolls: the stop records nothing, says why, congratulates nobody, and the controls come back for the next
+    // draw. Whatever the screen shows, the stop checks the rows, the level and the quota itself.
+    void aStopWhoseGroundMovedMeanwhileIsRefusedWhole_data() {
+        QTest::addColumn<int>("drawMode");
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<QString>("told");
+        const QString taken = QStringLiteral("有人刚刚在别处中奖或被删除");
+        QTest::newRow("photos: every candidate won elsewhere")
+            << 0 << QStringLiteral("update photo set class='二等奖'") << taken;
+        QTest::newRow("texts: every candidate won elsewhere")
+            << 1 << QStringLiteral("update wz set prize='二等奖'") << taken;
+        QTest::newRow("photos: candidates deleted") << 0 << QStringLiteral("delete from photo") << taken;
+        QTest::newRow("texts: candidates deleted") << 1 << QStringLiteral("delete from wz") << taken;
+        const QString full = QStringLiteral("将超过设定的最大中奖人数");
+        QTest::newRow("photos: quota lowered") << 0 << QStringLiteral("update jxmc set amount=1") << full;
+        QTest::newRow("texts: quota lowered") << 1 << QStringLiteral("update jxmc set amount=1") << full;
+        const QString gone = QStringLiteral("已经不存在");
+        QTest::newRow("photos: level renamed") << 0 << QStringLiteral("update jxmc set name='特等奖'") << gone;
+        QTest::newRow("texts: level renamed") << 1 << QStringLiteral("update jxmc set name='特等奖'") << gone;
+    }
+
+    void aStopWhoseGroundMovedMeanwhileIsRefusedWhole() {
+        QFETCH(int, drawMode);
+        QFETCH(QString, meanwhile);
+        QFETCH(QString, told);
+        Rig rig(drawMode);
+        rig.cycle.handleKey(draw::DrawKey::Next);
+        rig.cycle.startButtonClicked();
+        rig.session.pacer.stepNow();
+        QVERIFY(!rig.screen.countEditable);
+        QVERIFY(!rig.screen.levelEditable);
+        {
+            store::Connection other;
+            other.setConnectionString(store::eventConnectionString(rig.event.path()));
+            other.execute(meanwhile);
+        }
+        const QString before = rig.snapshot();
+        rig.cycle.startButtonClicked();
+
+        QCOMPARE(rig.snapshot(), before);  // the preset step's writes went back too
+        QCOMPARE(Messages::recordedTexts().size(), 1);
+        QVERIFY2(Messages::recordedTexts().last().contains(told), qPrintable(Messages::recordedTexts().last()));
+        QCOMPARE(rig.screen.congratulations, 0);
+        QCOMPARE(rig.cycle.recordedWinners(), QStringList());
+        QCOMPARE(rig.cycle.state(), DrawCycle::State::Idle);
+        QVERIFY(!rig.event.data.connection.inTransaction());
+        // As after a stop: both boxes editable, and the start button arms the next draw at once.
+        QVERIFY(rig.screen.countEditable);
+        QVERIFY(rig.screen.levelEditable);
+        QCOMPARE(rig.cycle.startStep(), draw::StartStep::Next);
+    }
+
+    // Two stops racing for the last candidate: the one that comes second records nothing.
+    void theLastCandidateTakenByAnotherStopIsNotAnnouncedTwice() {
+        Rig rig(1);
+        rig.event.exec(QStringLiteral("delete from wz where wz<>'T0'"));
+        rig.event.exec(QStringLiteral("delete from zb1"));
+        rig.cycle.setRequest({kLevel, 1, draw::kFastestRollMs});
+        rig.cycle.handleKey(draw::DrawKey::Next);
+        rig.cycle.handleKey(draw::DrawKey::StartStop);
+        rig.session.pacer.stepNow();
+        QCOMPARE(rig.screen.lines, QStringList{QStringLiteral("T0")});
+        {
+            store::Connection other;
+            other.setConnectionString(store::eventConnectionString(rig.event.path()));
+            other.execute(QStringLiteral("update wz set prize='一等奖' where wz='T0'"));
+        }
+        rig.cycle.handleKey(draw::DrawKey::StartStop);
+        QCOMPARE(rig.event.scalar(QStringLiteral("select count(*) from wz where prize is not null")), 1);
+        QCOMPARE(rig.event.scalar(QStringLiteral("select count(*) from journal where kind='stop'")), 0);
+        QCOMPARE(rig.cycle.recordedWinners(), QStringList());
     }
 };
 

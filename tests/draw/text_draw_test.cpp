@@ -1,6 +1,7 @@
 #include <QSet>
 #include <QTest>
 
+#include "draw/stop_refused.h"
 #include "draw/text_draw.h"
 #include "platform/messages.h"
 #include "store/connection.h"
@@ -227,9 +228,9 @@ private Q_SLOTS:
         QCOMPARE(d.event.scalar(QStringLiteral("select count(*) from wz")), 3);
     }
 
-    // Showing one equal text is enough for every unwon row with that text to win; a row that has won keeps
-    // its level, as a recorded winner is never changed by a later stop.
-    void oneShownTextWinsEveryUnwonEqualRow() {
+    // Equal texts are separate candidates: a stop that drew one "张三" records that row only, and the others
+    // stay in the draw (a whole pool of equal lines must not win at once).
+    void oneShownTextWinsOnlyItsOwnRow() {
         Draw d;
         addTexts(d.event, {QStringLiteral("张三"), QStringLiteral("张三"), QStringLiteral("张三")});
         d.event.exec(QStringLiteral("update wz set prize='x' where id=2"));
@@ -237,8 +238,31 @@ private Q_SLOTS:
         d.text.rollTexts(1);
         QCOMPARE(d.label(), QStringLiteral("张三"));
         d.text.recordTextWinners(kFirst);
-        QCOMPARE(winners(d.event, kFirst), (QStringList{u"张三"_s, u"张三"_s}));
+        QCOMPARE(winners(d.event, kFirst), QStringList{u"张三"_s});
         QCOMPARE(winners(d.event, QStringLiteral("x")), QStringList{u"张三"_s});
+        QCOMPARE(d.event.scalar(QStringLiteral("select count(*) from wz where prize is null")), 1);
+        QCOMPARE(d.text.recordedWinners(), QStringList{u"张三"_s});
+    }
+
+    // A shown row that won elsewhere or was deleted before the stop refuses the whole recording: nobody the
+    // table lacks is announced, and no equal text is recorded in its place.
+    void aRowTakenBeforeTheStopRefusesTheRecording_data() {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::newRow("won elsewhere") << QStringLiteral("update wz set prize='别处' where wz=?");
+        QTest::newRow("deleted") << QStringLiteral("delete from wz where wz=?");
+    }
+
+    void aRowTakenBeforeTheStopRefusesTheRecording() {
+        QFETCH(QString, meanwhile);
+        Draw d;
+        addTexts(d.event, {QStringLiteral("A"), QStringLiteral("B")});
+        d.text.arm();
+        d.text.rollTexts(1);
+        const QString shown = d.label();
+        d.event.exec(QStringLiteral("insert into wz(wz) values(?)"), {shown});  // an equal text stays unwon
+        d.event.exec(meanwhile + QStringLiteral(" and id<3"), {shown});
+        QVERIFY_THROWS_EXCEPTION(draw::StopRefused, d.text.recordTextWinners(kFirst));
+        QVERIFY(winners(d.event, kFirst).isEmpty());
     }
 
     // A candidate typed with a line break stays one candidate: one line on screen, its own row recorded.
@@ -254,7 +278,7 @@ private Q_SLOTS:
         QCOMPARE(d.event.scalar(QStringLiteral("select count(*) from wz")), 3);
     }
 
-    // Empty texts: none before the first line; a later one is a line that inserts nothing.
+    // Empty texts: none before the first line; the recording changes the shown rows and inserts nothing.
     void emptyTextsAreNeverInserted() {
         Draw d;
         addTexts(d.event, {QString(), QStringLiteral("X"), QStringLiteral("   ")});
@@ -263,10 +287,9 @@ private Q_SLOTS:
         QCOMPARE(d.text.shownTexts().join(kCr), d.label());
         QVERIFY(d.text.shownTexts().contains(QStringLiteral("X")));
         QVERIFY(d.text.shownTexts().isEmpty() || !d.text.shownTexts().first().isEmpty());
-        d.event.exec(QStringLiteral("delete from wz"));
         d.text.recordTextWinners(kFirst);
-        QCOMPARE(winners(d.event, kFirst), QStringList{u"X"_s});
-        QCOMPARE(d.event.scalar(QStringLiteral("select count(*) from wz")), 1);
+        QVERIFY(winners(d.event, kFirst).contains(u"X"_s));
+        QCOMPARE(d.event.scalar(QStringLiteral("select count(*) from wz")), 3);
     }
 
     void failedRecordingStatementEndsTheStop() {
@@ -285,7 +308,7 @@ private Q_SLOTS:
         QVERIFY(Messages::recorded().isEmpty());
     }
 
-    void failedCountEndsTheRecording() {
+    void aMissingTableEndsTheRecording() {
         Draw d;
         addTexts(d.event, {QStringLiteral("A"), QStringLiteral("B")});
         d.text.arm();
@@ -293,7 +316,7 @@ private Q_SLOTS:
         d.event.exec(QStringLiteral("alter table wz rename to wz_away"));
         const auto error = testing::raisedDbError([&] { d.text.recordTextWinners(kFirst); });
         QVERIFY(error);
-        QCOMPARE(error->notices().size(), 2);  // the database's error and the statement
+        QVERIFY(!error->notices().isEmpty());  // the database's error with the statement
         QVERIFY(Messages::recorded().isEmpty());
         QCOMPARE(d.event.scalar(QStringLiteral("select count(*) from wz_away where prize is not null")), 0);
     }
@@ -417,7 +440,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("afterwards");
         const QStringList six{u"甲"_s, u"乙"_s, u"丙"_s, u"丁"_s, u"戊"_s, u"己"_s};
         QTest::newRow("own recording") << six << QString();
-        QTest::newRow("equal texts won along") << QStringList{u"张三"_s, u"张三"_s, u"李四"_s, u"王五"_s} << QString();
+        QTest::newRow("an equal text stays in") << QStringList{u"张三"_s, u"张三"_s, u"李四"_s, u"王五"_s} << QString();
         QTest::newRow("another program wrote") << six << u"elsewhere"_s;
         QTest::newRow("recording undone") << six << u"rollback"_s;
     }
@@ -456,7 +479,7 @@ private Q_SLOTS:
         d.text.rollTexts(10);
         QCOMPARE(sorted(d.text.shownTexts()), sorted(unwon));
         if (afterwards != u"rollback"_s) {
-            QVERIFY(!d.text.shownTexts().contains(shown.first()));
+            QCOMPARE(d.text.shownTexts().count(shown.first()), texts.count(shown.first()) - 1);
         }
     }
 };

@@ -22,9 +22,9 @@ private Q_SLOTS:
         QTest::newRow("count as decimal")
             << st::pickRandomPhotos(6)
             << QStringLiteral("select id,filename,xm from photo where class is null order by random() limit 6");
-        QTest::newRow("ids joined by or")
+        QTest::newRow("ids as a list, unwon rows only")
             << st::recordPhotoWinners(QStringLiteral("一等奖"), {3, 17, 9})
-            << QStringLiteral("update photo set class='一等奖' where id=3 or id=17 or id=9");
+            << QStringLiteral("update photo set class='一等奖' where class is null and id in (3,17,9)");
         QTest::newRow("empty level") << st::prizeLevelAmount(QString())
                                      << QStringLiteral("select amount from jxmc where name=''");
         QTest::newRow("question mark in a value stays")
@@ -63,9 +63,16 @@ private Q_SLOTS:
         QVERIFY(execSql(st::insertText(text), query));
         QVERIFY(openSql(st::countTexts(text), query));
         QCOMPARE(query.asInt(0), 2);
-        QVERIFY(execSql(st::recordTextWinner(text, text), query));  // the text as a level, too
+        QVERIFY(openSql(st::firstUnwonText(text), query));
+        const qint64 first = query.value(0).toLongLong();
+        QVERIFY(execSql(st::recordTextWinnerById(text, first), query));  // the text as a level, too
+        QCOMPARE(query.rowsAffected(), 1);
+        QVERIFY(execSql(st::recordTextWinnerById(text, first), query));
+        QCOMPARE(query.rowsAffected(), 0);  // a recorded winner is never changed again
         QVERIFY(openSql(st::countTextWinners(text), query));
-        QCOMPARE(query.asInt(0), 2);  // both rows of an equal text win
+        QCOMPARE(query.asInt(0), 1);  // equal texts are separate candidates
+        QVERIFY(openSql(st::firstUnwonText(text), query));
+        QVERIFY(execSql(st::recordTextWinnerById(text, query.value(0).toLongLong()), query));
         QVERIFY(openSql(st::textWinnersList(), query));
         QCOMPARE(query.asText(QStringLiteral("wz")), text);
         QCOMPARE(query.asText(QStringLiteral("prize")), text);
