@@ -18,6 +18,7 @@
 #include "platform/dialogs.h"
 #include "store/catalogs.h"
 #include "store/desktop_folder.h"
+#include "store/event_paths.h"
 #include "store/event_settings.h"
 #include "widgets/sound.h"
 
@@ -139,6 +140,7 @@ void GeneralPage::buildTitles(QVBoxLayout* page) {
     for (std::size_t i = 0; i < titleEdits_.size(); ++i) {
         titleVisibleChecks_[i] = checkBox(this, names[i] + QStringLiteral("Check"), captions[i]);
         titleEdits_[i] = lineEdit(this, names[i] + QStringLiteral("Edit"));
+        titleEdits_[i]->setPlaceholderText(QStringLiteral("留空则保持舞台上的文字"));
         titleEdits_[i]->setToolTip(
             QStringLiteral("提示：在抽奖主窗口按住鼠标左键拖动可以调整位置；点鼠标右键可以弹出字体等设置菜单；"));
         if (i > 0) {
@@ -215,8 +217,12 @@ void GeneralPage::addPlayButtons(RadioGroup* group, const QString& name, const s
 }
 
 void GeneralPage::loadTitles(const store::EventSettings& settings) {
+    // A missing text shows as a blank box, not as the placeholder words: those would be written back by OK.
+    const QString missing = QStringLiteral("\x01");
     for (std::size_t i = 0; i < titleEdits_.size(); ++i) {
-        titleEdits_[i]->setText(settings.value(setting::title(static_cast<int>(i), TitleField::Content)));
+        const QString text = settings.value(setting::title(static_cast<int>(i), TitleField::Content), missing);
+        titleStored_[i] = text != missing;
+        titleEdits_[i]->setText(titleStored_[i] ? text : QString());
     }
     for (std::size_t i = 0; i < titleVisibleChecks_.size(); ++i) {
         const store::SettingKey visible = setting::title(static_cast<int>(i), TitleField::Visible);
@@ -239,13 +245,13 @@ bool GeneralPage::loadChoices(const store::EventSettings& settings) {
 
     // Only the exact index of the custom entry fills its path box.
     if (settings.value(setting::backgroundIndex) == QString::number(store::kCustomBackground)) {
-        customBackgroundEdit_->setText(settings.value(setting::background));
+        customBackgroundEdit_->setText(store::settingFile(settings, setting::background));
     }
     if (settings.value(setting::resultSoundIndex) == QString::number(store::kCustomResultSound)) {
-        customResultSoundEdit_->setText(settings.value(setting::resultSound));
+        customResultSoundEdit_->setText(store::settingFile(settings, setting::resultSound));
     }
     if (settings.value(setting::rollSoundIndex) == QString::number(store::kCustomRollSound)) {
-        customRollSoundEdit_->setText(settings.value(setting::rollSound));
+        customRollSoundEdit_->setText(store::settingFile(settings, setting::rollSound));
     }
 
     skinChoice_->setCurrentIndex(settings.number(setting::skin).value_or(0));
@@ -265,6 +271,10 @@ int GeneralPage::skinIndex() const {
 
 QString GeneralPage::titleText(int title) const {
     return titleEdits_.at(static_cast<std::size_t>(title))->text();
+}
+
+bool GeneralPage::titleTextChosen(int title) const {
+    return titleStored_.at(static_cast<std::size_t>(title)) || !titleText(title).isEmpty();
 }
 
 bool GeneralPage::titleVisible(int title) const {

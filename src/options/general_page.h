@@ -41,6 +41,8 @@ public:
     store::DrawMode drawMode() const;
     int skinIndex() const;
     QString titleText(int title) const;  // 0 the main title, 1 and 2 the sub-titles
+    // Whether OK writes the title's text: the file has one, or the box is no longer blank.
+    bool titleTextChosen(int title) const;
     bool titleVisible(int title) const;
     int backgroundIndex() const;
     int rollSoundIndex() const;
@@ -86,6 +88,7 @@ private:
     QComboBox* fullScreenDisplayBox_ = nullptr;
     std::array<QCheckBox*, 3> titleVisibleChecks_{};
     std::array<QLineEdit*, 3> titleEdits_{};
+    std::array<bool, 3> titleStored_{};
     RadioGroup* backgroundChoice_ = nullptr;
     QLineEdit* customBackgroundEdit_ = nullptr;
     BackgroundStrip* backgroundStrip_ = nullptr;

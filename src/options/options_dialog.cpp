@@ -6,6 +6,7 @@
 #include <QShortcut>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "options/font_page.h"
 #include "options/general_page.h"
@@ -17,6 +18,7 @@
 #include "options/text_page.h"
 #include "platform/dialogs.h"
 #include "store/event_database.h"
+#include "store/event_paths.h"
 #include "store/event_settings.h"
 #include "store/program_values.h"
 #include "widgets/skins.h"
@@ -151,32 +153,36 @@ void OptionsDialog::saveOptions() {
     if (!levelsPage_->savePendingRow() || !textPage_->savePendingRow()) {
         return;
     }
-    stageSettings();
-    if (!settings_.save()) {
+    if (!writeSettings()) {
         return;
     }
     applySettings();
     accept();
 }
 
-// Every key is written, changed or not, in this order and in the dialog's own spelling of the keys.
-void OptionsDialog::stageSettings() {
+// Every key is written, changed or not, in this order and in the dialog's own spelling of the keys. A title
+// the file has no text for and whose box was left blank keeps the stage's own text: it is not written.
+QList<std::pair<store::SettingKey, QString>> OptionsDialog::chosenSettings() const {
     namespace setting = store::setting;
     using setting::TitleField;
+    QList<std::pair<store::SettingKey, QString>> chosen;
     for (int title = 0; title < 3; ++title) {
-        settings_.stage(setting::titleAsWrittenByOptions(title, TitleField::Content), generalPage_->titleText(title));
+        if (generalPage_->titleTextChosen(title)) {
+            chosen.append(
+                {setting::titleAsWrittenByOptions(title, TitleField::Content), generalPage_->titleText(title)});
+        }
     }
     for (int title = 0; title < 3; ++title) {
-        settings_.stage(setting::titleAsWrittenByOptions(title, TitleField::Visible),
-                        trueFalse(generalPage_->titleVisible(title)));
+        chosen.append({setting::titleAsWrittenByOptions(title, TitleField::Visible),
+                       trueFalse(generalPage_->titleVisible(title))});
     }
     const std::pair<store::SettingKey, QString> values[] = {
-        {setting::background, generalPage_->backgroundFile()},
-        {setting::photoPath, photoPage_->photoFolder()},
+        {setting::background, store::storedPath(values_.appPath, generalPage_->backgroundFile())},
+        {setting::photoPath, store::storedPath(values_.appPath, photoPage_->photoFolder())},
         {setting::skin, QString::number(generalPage_->skinIndex())},
         {setting::drawModeAsWritten, QString::number(store::storedDrawMode(generalPage_->drawMode()))},
-        {setting::rollSound, generalPage_->rollSoundFile()},
-        {setting::resultSound, generalPage_->resultSoundFile()},
+        {setting::rollSound, store::storedPath(values_.appPath, generalPage_->rollSoundFile())},
+        {setting::resultSound, store::storedPath(values_.appPath, generalPage_->resultSoundFile())},
         {setting::rollSoundIndex, QString::number(generalPage_->rollSoundIndex())},
         {setting::resultSoundIndex, QString::number(generalPage_->resultSoundIndex())},
         {setting::backgroundIndex, QString::number(generalPage_->backgroundIndex())},
@@ -193,9 +199,29 @@ void OptionsDialog::stageSettings() {
         {setting::stageLayout, generalPage_->modernStage() ? QStringLiteral("1") : QStringLiteral("0")},
         {setting::fullScreenDisplay, generalPage_->fullScreenDisplay()},
     };
-    for (const auto& [key, value] : values) {
+    for (const auto& pair : values) {
+        chosen.append(pair);
+    }
+    return chosen;
+}
+
+// An OK that changes nothing leaves the file byte for byte as it was; otherwise every key goes in one write.
+bool OptionsDialog::writeSettings() {
+    const QList<std::pair<store::SettingKey, QString>> chosen = chosenSettings();
+    if (settings_.exists()) {
+        // A value the file lacks never equals this text, so a missing key counts as a change.
+        const QString missing = QStringLiteral("\x01");
+        const bool unchanged = std::all_of(chosen.cbegin(), chosen.cend(), [this, &missing](const auto& pair) {
+            return settings_.value(pair.first, missing) == pair.second;
+        });
+        if (unchanged) {
+            return true;
+        }
+    }
+    for (const auto& [key, value] : chosen) {
         settings_.stage(key, value);
     }
+    return settings_.save();
 }
 
 void OptionsDialog::applySettings() {

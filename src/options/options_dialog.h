@@ -1,6 +1,10 @@
 #pragma once
 
 #include <QDialog>
+#include <QList>
+#include <utility>
+
+#include "store/event_settings.h"
 
 class QPushButton;
 class QTabWidget;
@@ -69,7 +73,8 @@ protected:
 private:
     void buildButtonBar();
     void readSettings();
-    void stageSettings();
+    QList<std::pair<store::SettingKey, QString>> chosenSettings() const;
+    bool writeSettings();
     void applySettings();
     void pageChanged(int index);
 

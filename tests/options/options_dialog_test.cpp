@@ -89,7 +89,8 @@ private Q_SLOTS:
             QVERIFY2(read(event, "prize", key) != QStringLiteral("<absent>"), key);
         }
         for (const char* section : {"MainTitle", "ViceTitle1", "ViceTitle2"}) {
-            QCOMPARE(read(event, section, "Content"), QString());
+            // A blank title box writes no text: the stage keeps its own.
+            QCOMPARE(read(event, section, "Content"), QStringLiteral("<absent>"));
             QCOMPARE(read(event, section, "Visible"), QStringLiteral("False"));
         }
         QCOMPARE(read(event, "prize", "background"), event.path() + QStringLiteral("background/spring.png"));
@@ -99,8 +100,8 @@ private Q_SLOTS:
         QCOMPARE(read(event, "prize", "PhotoNumber"), QStringLiteral("1"));
         // The sections and keys are written as the dialog spells them, in the order it writes them.
         const QByteArray bytes = fileBytes(event.iniPath());
-        QCOMPARE(bytes, QByteArray("[Maintitle]\ncontent=\nVisible=False\n[Vicetitle1]\ncontent=\nVisible=False\n"
-                                   "[Vicetitle2]\ncontent=\nVisible=False\n[prize]\nbackground=") +
+        QCOMPARE(bytes, QByteArray("[Maintitle]\nVisible=False\n[Vicetitle1]\nVisible=False\n"
+                                   "[Vicetitle2]\nVisible=False\n[prize]\nbackground=") +
                             event.path().toUtf8() +
                             "background/spring.png\nPhotoPath=\nSkin=0\nMode=0\nBackGroundSound1=" +
                             event.path().toUtf8() + "sound/鼓声1.wav\nBackGroundSound2=" + event.path().toUtf8() +
@@ -189,7 +190,7 @@ private Q_SLOTS:
             << QByteArray("[MainTitle]\nVisible=true\n") << QStringLiteral("title1") << QStringLiteral("0");
         QTest::newRow("Visible True") << QByteArray("[maintitle]\nVISIBLE=True\n") << QStringLiteral("title1")
                                       << QStringLiteral("1");
-        QTest::newRow("title defaults") << QByteArray() << QStringLiteral("text2") << QStringLiteral("副标题1");
+        QTest::newRow("a missing title is a blank box") << QByteArray() << QStringLiteral("text2") << QString();
         QTest::newRow("photo folder default") << QByteArray() << QStringLiteral("photoPath") << QStringLiteral("None");
         QTest::newRow("bg beyond the list selects the custom entry")
             << QByteArray("[prize]\nbg=40\nbackground=/x.jpg\n") << QStringLiteral("bg") << QStringLiteral("22");
@@ -313,6 +314,44 @@ private Q_SLOTS:
         QCOMPARE(read(event, "prize", "bgs2"), QStringLiteral("24"));
     }
 
+    // OK without a change leaves the file byte for byte, whatever it holds; a change elsewhere never writes
+    // placeholder words into titles the file has no text for.
+    void okWithoutChangeKeepsTheFile_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("delivered, no titles") << kDelivered;
+        QTest::newRow("titles in other spellings, CRLF")
+            << QByteArray("[MainTitle]\r\nContent=年会\r\nVisible=True\r\n[prize]\r\nbg=3\r\nbgs1=12\r\nbgs2=24\r\n");
+        QTest::newRow("as the dialog writes it") << QByteArray();
+    }
+
+    void okWithoutChangeKeepsTheFile() {
+        QFETCH(QByteArray, content);
+        DialogEvent event;
+        if (content.isEmpty()) {
+            event.writeIni(kDelivered);
+            const auto first = event.dialog();
+            edit(first.get(), "mainTitleEdit")->setText(QStringLiteral("迎新春联欢会"));
+            button(first.get(), "okButton")->click();
+            content = fileBytes(event.iniPath());
+            QVERIFY(content.contains("content=迎新春联欢会"));
+        } else {
+            event.writeIni(content);
+        }
+        const auto dialog = event.dialog();
+        button(dialog.get(), "okButton")->click();
+        QCOMPARE(dialog->result(), int(QDialog::Accepted));
+        QCOMPARE(fileBytes(event.iniPath()), content);
+
+        const auto changed = event.dialog();
+        choice(changed.get(), "skinChoice")->setCurrentIndex(1);
+        button(changed.get(), "okButton")->click();
+        const QByteArray written = fileBytes(event.iniPath());
+        QVERIFY(written != content);
+        for (const char* placeholder : {"主标题", "副标题1", "副标题2"}) {
+            QVERIFY2(!written.contains(placeholder), written.constData());
+        }
+    }
+
     void cancelWritesNothing() {
         DialogEvent event;
         event.writeIni(kDelivered);
@@ -337,8 +376,9 @@ private Q_SLOTS:
         child<QSpinBox>(dialog.get(), "photoNumberSpin")->setValue(4);
         dialog->setResult(-1);
         button(dialog.get(), "okButton")->click();
-        QCOMPARE(Messages::recordedTexts(),
-                 QStringList{QStringLiteral("无法写入设置文件：") + QDir::toNativeSeparators(event.iniPath())});
+        QCOMPARE(Messages::recordedTexts().size(), 1);
+        QVERIFY(Messages::recordedTexts().constFirst().startsWith(QStringLiteral("无法写入设置文件：") +
+                                                                  QDir::toNativeSeparators(event.iniPath()) + u'\n'));
         QCOMPARE(dialog->result(), -1);
         QCOMPARE(event.values.photoNumber, 1);
         QCOMPARE(tiles.count(), 0);
