@@ -1,6 +1,12 @@
 #pragma once
 
+#include <QList>
+#include <QString>
 #include <QWidget>
+
+class QPushButton;
+class QTableWidget;
+class QTableWidgetItem;
 
 namespace store {
 class Connection;
@@ -8,28 +14,67 @@ class Connection;
 
 namespace options {
 
-class DbGrid;
-class DbNavigator;
-class TableModel;
-
-// The page "奖项级别设置": the prize levels with the most winners each may have, changed in the database at once.
+// The page "奖项级别设置": the prize levels in prize order, the first being the grand prize (drawn with the
+// grandest reveal). Every change (add below, delete, move, rename, quota, picture) is written to the database
+// at once with its journal entry, so nothing waits for OK and nothing is lost on a refresh. Names may be
+// neither empty nor taken twice; the refusal is shown and the old name stays.
 class LevelsPage : public QWidget {
     Q_OBJECT
 
 public:
-    explicit LevelsPage(store::Connection& connection, QWidget* parent = nullptr);
+    LevelsPage(store::Connection& connection, const QString& appPath, QWidget* parent = nullptr);
 
-    bool open();  // a database error is shown and the grid stays empty
-    // Saves a row still being typed; false (shown) when the database refuses it, which keeps it pending.
+    bool open();  // a database error is shown and the list stays empty
+    // Ends a name still being typed; false (shown) when it was refused.
     bool savePendingRow();
 
-    TableModel* levelsModel() const { return levelsModel_; }
-    DbGrid* levelsGrid() const { return levelsGrid_; }
+    // The editor's commands, on the current level.
+    bool addLevel();  // a new level below the current one, its name open for typing
+    bool deleteLevel();
+    bool moveLevel(int step);  // -1 up (towards the grand prize), +1 down
+    bool renameLevel(int row, const QString& name);
+    bool setQuota(int row, int amount);
+    bool choosePicture();  // copied into the event folder's "levels" folder
+    bool clearPicture();
+
+    QStringList levelNames() const;
+    int currentLevel() const;
+    void setCurrentLevel(int row);
+    QTableWidget* levelsTable() const { return table_; }
+
+    // The refusal of a name for the level in row (-1 a new one); empty when the name may be used.
+    QString nameRefusal(const QString& name, int row) const;
 
 private:
-    TableModel* levelsModel_;
-    DbNavigator* levelsNavigator_;
-    DbGrid* levelsGrid_;
+    struct Level {
+        qint64 rowId = 0;
+        QString name;
+        qint64 amount = 0;
+        QString picture;  // relative to the event folder; empty for none
+    };
+
+    void buildButtons(QLayout* page);
+    void showLevels(int current);
+    void fillRow(int row);
+    void nameEdited(QTableWidgetItem* item);
+    void showName(int row);
+    void updateButtons();
+    bool writeRanks();
+    QString copyPicture(const QString& source, const QString& level);
+    bool refuse(const QString& why);
+    bool reload();
+
+    store::Connection& connection_;
+    QString appPath_;
+    QList<Level> levels_;
+    QTableWidget* table_;
+    QPushButton* addButton_ = nullptr;
+    QPushButton* deleteButton_ = nullptr;
+    QPushButton* upButton_ = nullptr;
+    QPushButton* downButton_ = nullptr;
+    QPushButton* pictureButton_ = nullptr;
+    QPushButton* clearPictureButton_ = nullptr;
+    bool filling_ = false;
 };
 
 }  // namespace options

@@ -58,7 +58,7 @@ OptionsDialog::OptionsDialog(store::ProgramValues& values, store::EventDatabase&
     photoPage_ = new PhotoPage(values_.appPath, database.connection, pages_);
     textPage_ = new TextPage(database.connection, pages_);
     fontPage_ = new FontPage(values_.fontName, values_.fontSize, values_.fontColor, pages_);
-    levelsPage_ = new LevelsPage(database.connection, pages_);
+    levelsPage_ = new LevelsPage(database.connection, values_.appPath, pages_);
     pages_->addTab(generalPage_, QStringLiteral("一般选项"));
     pages_->addTab(photoPage_, QStringLiteral("照片抽奖选项"));
     pages_->addTab(textPage_, QStringLiteral("文字抽奖选项"));
@@ -198,6 +198,7 @@ QList<std::pair<store::SettingKey, QString>> OptionsDialog::chosenSettings() con
         {setting::photoNumber, QString::number(photoPage_->photoNumber())},
         {setting::stageLayout, generalPage_->modernStage() ? QStringLiteral("1") : QStringLiteral("0")},
         {setting::fullScreenDisplay, generalPage_->fullScreenDisplay()},
+        {setting::stagePrivacy, oneZero(generalPage_->stagePrivacy())},
     };
     for (const auto& pair : values) {
         chosen.append(pair);

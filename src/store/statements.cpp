@@ -141,19 +141,25 @@ Statement prizeLevelsWithPictures() {
                " order by r.rank is null, r.rank, j.rowid");
 }
 
+Statement prizeLevelRows() {
+    return sql("select j.rowid, j.name, j.amount, r.picture from jxmc j left join level_rank r on r.name=j.name"
+               " order by r.rank is null, r.rank, j.rowid");
+}
+
 Statement levelPicture(const QString& level) {
     return sql("select picture from level_rank where name=?", {level});
 }
 
 Statement setLevelRank(const QString& level, int rank) {
-    return sql("insert into level_rank(name, rank) values(?, ?) on conflict(name) do update set rank=excluded.rank",
-               {level, rank});
+    return sql("insert or replace into level_rank(name, rank, picture)"
+               " values(?, ?, (select picture from level_rank where name=?))",
+               {level, rank, level});
 }
 
 Statement setLevelPicture(const QString& level, const QString& picture) {
-    return sql("insert into level_rank(name, picture) values(?, nullif(?, ''))"
-               " on conflict(name) do update set picture=excluded.picture",
-               {level, picture});
+    return sql("insert or replace into level_rank(name, rank, picture)"
+               " values(?, (select rank from level_rank where name=?), nullif(?, ''))",
+               {level, level, picture});
 }
 
 QString prizeOrderOf(const QString& levelColumn) {

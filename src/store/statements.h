@@ -42,6 +42,7 @@ Statement photoRowsByFile(const QString& file);
 // then levels without a rank in stored order.
 Statement prizeLevels();
 Statement prizeLevelsWithPictures();  // name, picture (relative to the event folder, or null)
+Statement prizeLevelRows();  // rowid, name, amount, picture: the level editor's rows
 Statement levelPicture(const QString& level);
 Statement setLevelRank(const QString& level, int rank);
 Statement setLevelPicture(const QString& level, const QString& picture);  // an empty picture removes it

@@ -295,48 +295,16 @@ private Q_SLOTS:
         QCOMPARE(Messages::recorded().size(), 1);
     }
 
-    void levelsPage() {
-        DialogEvent event;
-        event.writeIni(kDelivered);
-        event.exec(QStringLiteral("insert into jxmc values('一等奖', 1)"));
-        const auto dialog = event.dialog();
-        TableModel* levels = dialog->levelsPage()->levelsModel();
-        QVERIFY(levels->isOpen());  // open from the start
-        QCOMPARE(levels->headerData(0, Qt::Horizontal).toString(), QStringLiteral("名称"));
-        QCOMPARE(levels->headerData(1, Qt::Horizontal).toString(), QStringLiteral("最大抽奖数量(如果为0表示不限制)"));
-        QCOMPARE(child<DbGrid>(dialog.get(), "levelsGrid")->toolTip(),
-                 QStringLiteral("在这里自定义奖项级别,可以用上面的工具栏操作，加号表示增加,减号表示删除,"
-                                "对号表示保存，叉号表示取消修改。"));
-
-        // OK saves a level still being typed.
-        QVERIFY(levels->append());
-        QVERIFY(levels->setData(levels->index(1, 0), QStringLiteral("二等奖")));
-        QVERIFY(levels->setData(levels->index(1, 1), QStringLiteral("0")));
-        dialog->saveOptions();
-        QCOMPARE(dialog->result(), int(QDialog::Accepted));
-        QCOMPARE(event.rows(QStringLiteral("select name, amount from jxmc order by rowid")).last(),
-                 (QVariantList{QStringLiteral("二等奖"), qlonglong{0}}));
-    }
-
-    // A row that either grid cannot save keeps the dialog open, and the settings file stays as it was.
-    void okKeepsTheDialogAndFileWhenAGridRowIsRefused_data() {
-        QTest::addColumn<bool>("textPool");
-        QTest::newRow("prize level") << false;
-        QTest::newRow("text pool entry") << true;
-    }
-
+    // A row the text grid cannot save keeps the dialog open, and the settings file stays as it was.
     void okKeepsTheDialogAndFileWhenAGridRowIsRefused() {
-        QFETCH(bool, textPool);
         DialogEvent event;
         event.writeIni(kDelivered);
         event.exec(QStringLiteral("insert into jxmc values('一等奖', 1)"));
         event.exec(QStringLiteral("insert into wz(wz) values('A1')"));
         const auto dialog = event.dialog();
         QSignalSpy tiles(dialog.get(), &OptionsDialog::tilesFilledChosen);
-        TableModel* model = textPool ? dialog->textPage()->textPoolModel() : dialog->levelsPage()->levelsModel();
-        if (textPool) {
-            dialog->pages()->setCurrentWidget(dialog->textPage());
-        }
+        TableModel* model = dialog->textPage()->textPoolModel();
+        dialog->pages()->setCurrentWidget(dialog->textPage());
         edit(dialog.get(), "mainTitleEdit")->setText(QStringLiteral("changed"));
         child<QSpinBox>(dialog.get(), "photoNumberSpin")->setValue(5);
         dialog->setResult(-1);
