@@ -29,10 +29,15 @@ const char* const kAdditions[] = {
     " begin update or replace level_rank set name=new.name where name=old.name; end",
     "create trigger if not exists level_rank_gone after delete on jxmc"
     " when not exists (select 1 from jxmc where name=old.name) begin delete from level_rank where name=old.name; end",
+    // The content of each imported photo's source (SHA-256), so that a second import of the same picture is
+    // known whatever its name or folder; it goes with its row.
+    "create table if not exists photo_digest(photo_id integer primary key references photo(id) on delete cascade,"
+    " digest text not null)",
 };
 
 const char* const kNames = "'journal','photo_absence','text_absence','photo_absence_ends','text_absence_ends',"
-                           "'level_rank','level_rank_renamed','level_rank_gone'";
+                           "'level_rank','level_rank_renamed','level_rank_gone'"
+                           ",'photo_digest'";
 
 int presentAdditions(Connection& connection) {
     Query query(&connection);

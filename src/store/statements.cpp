@@ -238,6 +238,14 @@ Statement insertPhoto(const QString& name, const QString& file) {
     return sql("insert into photo(xm,filename) values(?,?)", {name, file});
 }
 
+Statement photoDigests() {
+    return sql("select d.digest,p.xm from photo_digest d join photo p on p.id=d.photo_id");
+}
+
+Statement insertDigestOfLastPhoto(const QString& digest) {
+    return sql("insert into photo_digest(photo_id,digest) values(last_insert_rowid(),?)", {digest});
+}
+
 Statement countPhotos() {
     return sql("select count(*) from photo");
 }

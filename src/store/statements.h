@@ -71,6 +71,9 @@ Statement deleteAllTexts();
 Statement photoFiles();
 Statement deleteAllPhotos();
 Statement insertPhoto(const QString& name, const QString& file);
+// The source digests of the imported photos with their names; the digest of the row just inserted.
+Statement photoDigests();
+Statement insertDigestOfLastPhoto(const QString& digest);
 Statement countPhotos();
 
 // Preset editors: whether a preset is already entered for that file or text at that level.
