@@ -25,9 +25,23 @@ EventReset::EventReset(store::Connection& connection, const store::ProgramValues
       deleteQuery_(&connection),
       presetQuery_(&connection) {}
 
+// The question names the mode and how many winners go back into the draw, so the operator knows what a "是"
+// clears; when the winners cannot be counted it asks in general words.
+QString EventReset::question() {
+    const bool text = values_.drawMode == store::DrawMode::Texts;
+    try {
+        const qint64 winners = store::Journal(connection_).winnerTotal(text);
+        return QStringLiteral("初始化将完全重新开始%1抽奖：已经中奖的 %2 人将会再次参与抽奖（%3抽奖不受影响），继续吗？")
+            .arg(text ? QStringLiteral("文字") : QStringLiteral("照片"))
+            .arg(winners)
+            .arg(text ? QStringLiteral("照片") : QStringLiteral("文字"));
+    } catch (const store::DbError&) {
+        return QStringLiteral("初始化将完全重新开始抽奖，已经中奖的人员将会再次参与抽奖，继续吗？");
+    }
+}
+
 bool EventReset::resetEvent() {
-    const QString question = QStringLiteral("初始化将完全重新开始抽奖，已经中奖的人员将会再次参与抽奖，继续吗？");
-    if (!desk_.confirm({BoxStyle::Skinned, MessageKind::Warning, question, platform::Buttons::YesNoDefaultNo})) {
+    if (!desk_.confirm({BoxStyle::Skinned, MessageKind::Warning, question(), platform::Buttons::YesNoDefaultNo})) {
         return false;
     }
     QString failure;

@@ -21,6 +21,7 @@ public:
     bool resetEvent();
 
 private:
+    QString question();
     void resetTexts();   // throws store::DbError
     void resetPhotos();  // throws store::DbError
 

@@ -67,7 +67,7 @@ void FontPage::showSample() {
 void FontPage::chooseFont() {
     QFont font = sample_->font();
     QColor colour = store::colourFromStored(fontColor_);
-    if (!platform::FontDialogs::getFont(&font, &colour, QStringLiteral("Font"))) {
+    if (!platform::FontDialogs::getFont(&font, &colour, QStringLiteral("字体"))) {
         return;
     }
     fontName_ = font.family();

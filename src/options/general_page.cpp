@@ -307,8 +307,8 @@ QString GeneralPage::resultSoundFile() const {
 
 void GeneralPage::chooseBackgroundPicture() {
     const QString file = platform::FileDialogs::getOpenFileName(
-        QStringLiteral("Open picture"), store::desktopFolder(),
-        QStringLiteral("All (*.jpg *.jpeg *.png *.bmp *.emf *.wmf);;JPG (*.jpg *.jpeg);;PNG (*.png);;"
+        QStringLiteral("选择背景图片"), store::desktopFolder(),
+        QStringLiteral("所有图片 (*.jpg *.jpeg *.png *.bmp *.emf *.wmf);;JPG (*.jpg *.jpeg);;PNG (*.png);;"
                        "Bitmaps (*.bmp);;Enhanced Metafiles (*.emf);;Metafiles (*.wmf)"));
     if (!file.isEmpty()) {
         customBackgroundEdit_->setText(QDir::toNativeSeparators(file));
@@ -316,8 +316,8 @@ void GeneralPage::chooseBackgroundPicture() {
 }
 
 void GeneralPage::chooseSoundFile(QLineEdit* edit) {
-    const QString file = platform::FileDialogs::getOpenFileName(QStringLiteral("Open file"), store::desktopFolder(),
-                                                                QStringLiteral("All files (*)"));
+    const QString file = platform::FileDialogs::getOpenFileName(QStringLiteral("选择声音文件"), store::desktopFolder(),
+                                                                QStringLiteral("所有文件 (*)"));
     if (!file.isEmpty()) {
         edit->setText(QDir::toNativeSeparators(file));
     }

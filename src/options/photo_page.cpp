@@ -161,7 +161,7 @@ QString PhotoPage::congratulationMiddle() const {
 
 void PhotoPage::choosePhotoFolder() {
     const QString folder =
-        platform::FileDialogs::getExistingDirectory(QStringLiteral("Select folder"), store::desktopFolder());
+        platform::FileDialogs::getExistingDirectory(QStringLiteral("选择照片文件夹"), store::desktopFolder());
     if (!folder.isEmpty()) {
         photoFolderEdit_->setText(QDir::toNativeSeparators(folder));
     }

@@ -43,7 +43,7 @@ void PresetPhotoEditor::choosePhotoFile() {
     const QString current = photoFileEdit_->text();
     const QString folder = current.isEmpty() ? store::desktopFolder() : QFileInfo(current).absolutePath();
     const QString file = platform::FileDialogs::getOpenFileName(
-        QStringLiteral("Open picture"), folder,
+        QStringLiteral("选择照片"), folder,
         QStringLiteral("All (*.jpg *.bmp *.emf *.wmf);;JPG(*.jpg);;Bitmaps (*.bmp);;Enhanced Metafiles (*.emf);;"
                        "Metafiles (*.wmf)"));
     if (!file.isEmpty()) {

@@ -177,8 +177,8 @@ void TextPage::emptyTextPool() {
 }
 
 void TextPage::chooseTextFile() {
-    const QString file = platform::FileDialogs::getOpenFileName(QStringLiteral("Open file"), store::desktopFolder(),
-                                                                QStringLiteral("All files (*.txt)"));
+    const QString file = platform::FileDialogs::getOpenFileName(QStringLiteral("选择名单文件"), store::desktopFolder(),
+                                                                QStringLiteral("文本文件 (*.txt)"));
     if (!file.isEmpty()) {
         textFileEdit_->setText(QDir::toNativeSeparators(file));
     }

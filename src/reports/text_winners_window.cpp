@@ -127,7 +127,7 @@ void TextWinnersWindow::exportList() {
     const QString proposed = desktop.isEmpty() ? kListTitle : QDir(desktop).filePath(kListTitle);
     QWidget* shown = grids_->currentWidget();
     grids_->setCurrentWidget(exportGrid_);
-    const QString path = platform::FileDialogs::getSaveFileName(QStringLiteral("Save file"), proposed,
+    const QString path = platform::FileDialogs::getSaveFileName(QStringLiteral("保存文件"), proposed,
                                                                 QStringLiteral("Excel files (*.xls)"));
     if (!path.isEmpty()) {
         exportGridAsSpreadsheet(*exportGrid_, kListTitle, path);

@@ -123,8 +123,8 @@ QString WinnersWorkbookExport::chooseOutput() {
     if (folder.isEmpty()) {
         folder = QDir::homePath();
     }
-    return platform::FileDialogs::getSaveFileName(QStringLiteral("Save file"), QDir(folder).filePath(kProposedName),
-                                                  QStringLiteral("Excel files (*.xlsx);;All files (*)"));
+    return platform::FileDialogs::getSaveFileName(QStringLiteral("保存文件"), QDir(folder).filePath(kProposedName),
+                                                  QStringLiteral("Excel 文件 (*.xlsx);;所有文件 (*)"));
 }
 
 // The engine replaces an existing file and neither prints, merges nor protects; its stops are shown here.

@@ -23,7 +23,7 @@ QString versionText() {
 
 AboutBox::AboutBox(const store::ProgramValues& values, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("AboutBox"));
-    setWindowTitle(QStringLiteral("About"));
+    setWindowTitle(QStringLiteral("关于"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setAttribute(Qt::WA_DeleteOnClose, false);
 
@@ -36,7 +36,7 @@ AboutBox::AboutBox(const store::ProgramValues& values, QWidget* parent) : QDialo
     nameFont.setPointSize(nameFont.pointSize() + 4);
     nameFont.setBold(true);
     productLabel_->setFont(nameFont);
-    versionLabel_ = new QLabel(QStringLiteral("Version") + versionText(), this);
+    versionLabel_ = new QLabel(QStringLiteral("版本 ") + versionText(), this);
     versionLabel_->setObjectName(QStringLiteral("Version"));
     copyrightLabel_ = new QLabel(QStringLiteral("Corvane"), this);
     copyrightLabel_->setObjectName(QStringLiteral("copyright"));
@@ -48,7 +48,7 @@ AboutBox::AboutBox(const store::ProgramValues& values, QWidget* parent) : QDialo
                        "奖项名额，中奖名单的打印和导出。\n全屏模式下按回车键准备下一轮，按空格键开始和停止抽奖，"
                        "按 Esc 键退出全屏。"));
     commentsBox_->setFixedHeight(72);
-    okButton_ = new QPushButton(QStringLiteral("OK"), this);
+    okButton_ = new QPushButton(QStringLiteral("确定"), this);
     okButton_->setObjectName(QStringLiteral("okButton"));
     okButton_->setDefault(true);
     connect(okButton_, &QPushButton::clicked, this, &QDialog::accept);

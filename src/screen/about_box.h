@@ -12,7 +12,7 @@ struct ProgramValues;
 
 namespace screen {
 
-// "Version" followed by the program's four-part version, e.g. "3.5.0.0".
+// The program's four-part version, e.g. "3.5.0.0", shown as "版本 3.5.0.0".
 QString versionText();
 
 // The About box: the program's icon, name, version and maker, shown modally.

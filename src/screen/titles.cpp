@@ -245,7 +245,7 @@ void Titles::setTitleFont(int index) {
     QFont font = chosen_.at(index);
     font.setPointSize(pointSizeOf(font, label));
     QColor colour = label->textColour();
-    if (platform::FontDialogs::getFont(&font, &colour, QStringLiteral("Font"))) {
+    if (platform::FontDialogs::getFont(&font, &colour, QStringLiteral("字体"))) {
         chosen_.at(index) = font;
         label->setTextColour(colour);
         showFont(index);

@@ -11,7 +11,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kQuestion = u"初始化将完全重新开始抽奖，已经中奖的人员将会再次参与抽奖，继续吗？"_s;
+// The question names the mode and the winners it frees.
+QString question(bool textMode, int winners) {
+    return textMode
+               ? u"初始化将完全重新开始文字抽奖：已经中奖的 %1 人将会再次参与抽奖（照片抽奖不受影响），继续吗？"_s.arg(
+                     winners)
+               : u"初始化将完全重新开始照片抽奖：已经中奖的 %1 人将会再次参与抽奖（文字抽奖不受影响），继续吗？"_s.arg(
+                     winners);
+}
 const QString kDone = u"初始化完毕!"_s;
 
 // Both pools with winners and presets, some used.
@@ -80,7 +87,7 @@ private Q_SLOTS:
         Messages::setNextAnswer(Answer::No);
         QVERIFY(!EventReset(event.data.connection, event.values, event.desk).resetEvent());
         QCOMPARE(photos(event) + texts(event) + presets(event), before);
-        QCOMPARE(Messages::recordedTexts(), QStringList{kQuestion});
+        QCOMPARE(Messages::recordedTexts(), QStringList{question(drawMode != 0, 3)});
         QCOMPARE(Messages::recorded().first().style, platform::BoxStyle::Skinned);
         QCOMPARE(Messages::recorded().first().buttons, platform::Buttons::YesNoDefaultNo);
     }
@@ -98,7 +105,7 @@ private Q_SLOTS:
                  (QList<QVariantList>{{u"P'1"_s, u"一等奖"_s, 0}, {u"P2"_s, u"二等奖"_s, 0}}));
         QCOMPARE(photos(event), photosBefore);
         QCOMPARE(event.rows(u"select * from zb order by rowid"_s), photoPresetsBefore);
-        QCOMPARE(Messages::recordedTexts(), (QStringList{kQuestion, kDone}));
+        QCOMPARE(Messages::recordedTexts(), (QStringList{question(true, 3), kDone}));
         QCOMPARE(Messages::recorded().last().style, platform::BoxStyle::Skinned);
     }
 
@@ -115,7 +122,7 @@ private Q_SLOTS:
         QCOMPARE(column(event.rows(u"select done from zb order by rowid"_s), 0), (QList<QVariantList>{{0}, {0}, {0}}));
         QCOMPARE(texts(event), textsBefore);
         QCOMPARE(event.rows(u"select * from zb1 order by rowid"_s), textPresetsBefore);
-        QCOMPARE(Messages::recordedTexts(), (QStringList{kQuestion, kDone}));
+        QCOMPARE(Messages::recordedTexts(), (QStringList{question(false, 3), kDone}));
     }
 
     void resetWithoutPresetsOnlyClearsTheLevels_data() {
@@ -135,7 +142,7 @@ private Q_SLOTS:
         QCOMPARE(event.scalar(u"select count(*) from photo where class is null"_s), textMode ? 0 : 1);
         QCOMPARE(event.scalar(u"select count(*) from wz where prize is null"_s), textMode ? 1 : 0);
         QCOMPARE(event.scalar(u"select count(*) from photo"_s) + event.scalar(u"select count(*) from wz"_s), 2);
-        QCOMPARE(Messages::recordedTexts(), (QStringList{kQuestion, kDone}));
+        QCOMPARE(Messages::recordedTexts(), (QStringList{question(textMode, 1), kDone}));
     }
 
     // A statement run directly stops the reset with its error; what ran before it stays done.

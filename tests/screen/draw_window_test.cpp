@@ -478,9 +478,9 @@ private Q_SLOTS:
         QString aboutTitle;
         widgets::setModalRunner([&aboutTitle](QDialog& dialog) { aboutTitle = dialog.windowTitle(); });
         part<QAction>(window, QStringLiteral("aboutAction")).trigger();
-        QCOMPARE(aboutTitle, QStringLiteral("About"));
+        QCOMPARE(aboutTitle, QStringLiteral("关于"));
         screen::AboutBox about(e.event.values);
-        QCOMPARE(about.versionLabel()->text(), QStringLiteral("Version3.5.0.0"));
+        QCOMPARE(about.versionLabel()->text(), QStringLiteral("版本 3.5.0.0"));
         QCOMPARE(about.productLabel()->text(), QStringLiteral("Lumora照片抽奖软件"));
         QVERIFY(!about.findChild<QPlainTextEdit*>(QStringLiteral("comments"))->toPlainText().isEmpty());
     }
