@@ -58,6 +58,14 @@ void BigLabel::resizeEvent(QResizeEvent* event) {
     QLabel::resizeEvent(event);
 }
 
+void BigLabel::setColumns(int most) {
+    if (columns_ != std::max(1, most)) {
+        columns_ = std::max(1, most);
+        dirty_ = true;
+        update();
+    }
+}
+
 void BigLabel::layOut() {
     layouts_.clear();
     layoutHeight_ = 0;
@@ -67,21 +75,26 @@ void BigLabel::layOut() {
     }
     QTextOption option(Qt::AlignHCenter);
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    const qreal width = this->width();
+    const QStringList paragraphs = raw_.split(QChar(13));
+    const int columns = paragraphs.size() >= 6 ? columns_ : 1;
+    const int perColumn = static_cast<int>((paragraphs.size() + columns - 1) / columns);
     const qreal room = height();
     QFont used = font();
     for (int attempt = 0; attempt < 40; ++attempt) {
+        const qreal gap = columns > 1 ? QFontInfo(used).pixelSize() : 0;
+        const qreal columnWidth = (width() - gap * (columns - 1)) / columns;
         layouts_.clear();
-        std::vector<QTextLine> lines;
-        qreal natural = 0;
-        for (const QString& paragraph : raw_.split(QChar(13))) {
-            auto layout = std::make_unique<QTextLayout>(paragraph, used, this);
+        std::vector<std::vector<QTextLine>> lines(static_cast<size_t>(columns));
+        std::vector<qreal> natural(static_cast<size_t>(columns), 0);
+        for (int p = 0; p < paragraphs.size(); ++p) {
+            const auto column = static_cast<size_t>(p / perColumn);
+            auto layout = std::make_unique<QTextLayout>(paragraphs.at(p), used, this);
             layout->setTextOption(option);
             layout->beginLayout();
             for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
-                line.setLineWidth(width);
-                natural += line.height();
-                lines.push_back(line);
+                line.setLineWidth(columnWidth);
+                natural[column] += line.height();
+                lines[column].push_back(line);
             }
             layout->endLayout();
             layouts_.push_back(std::move(layout));
@@ -90,13 +103,19 @@ void BigLabel::layOut() {
         // lines close up to one em apart (the spacing of the classic Chinese screen fonts); only when even
         // that overflows does the font shrink.
         const qreal em = QFontInfo(used).pixelSize();
-        const qreal pitch = natural <= room ? 0 : std::max(room / static_cast<qreal>(lines.size()), em);
         layoutHeight_ = 0;
-        for (QTextLine& line : lines) {
-            const qreal step = pitch > 0 ? std::min(pitch, line.height()) : line.height();
-            line.setPosition(QPointF(0, layoutHeight_ - (line.height() - step) / 2));
-            layoutHeight_ += step;
+        for (size_t c = 0; c < lines.size(); ++c) {
+            const qreal pitch =
+                natural[c] <= room ? 0 : std::max(room / static_cast<qreal>(std::max<size_t>(1, lines[c].size())), em);
+            qreal y = 0;
+            for (QTextLine& line : lines[c]) {
+                const qreal step = pitch > 0 ? std::min(pitch, line.height()) : line.height();
+                line.setPosition(QPointF(static_cast<qreal>(c) * (columnWidth + gap), y - (line.height() - step) / 2));
+                y += step;
+            }
+            layoutHeight_ = std::max(layoutHeight_, y);
         }
+        shownPixels_ = static_cast<int>(em);
         if (layoutHeight_ <= room || used.pointSizeF() <= 8) {
             break;
         }
@@ -105,6 +124,13 @@ void BigLabel::layOut() {
         used.setPointSizeF(std::max<qreal>(8, used.pointSizeF() * std::min<qreal>(room / layoutHeight_, 0.97)));
     }
     dirty_ = false;
+}
+
+int BigLabel::shownPixelSize() {
+    if (dirty_) {
+        layOut();
+    }
+    return shownPixels_;
 }
 
 qreal BigLabel::textBlockHeight() {
@@ -164,7 +190,12 @@ void BigLabel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::TextAntialiasing);
     if (backing_) {
+        const qreal margin = std::max<qreal>(12.0, font().pointSizeF() / 3.0);
         QRectF block;
+        if (columns_ > 1) {
+            // The same plate whatever the rolling lines' widths.
+            block = QRectF(margin, top, width() - 2 * margin, layoutHeight_);
+        }
         for (const auto& layout : layouts_) {
             for (int i = 0; i < layout->lineCount(); ++i) {
                 const QTextLine line = layout->lineAt(i);
@@ -174,7 +205,6 @@ void BigLabel::paintEvent(QPaintEvent*) {
             }
         }
         if (!block.isEmpty()) {
-            const qreal margin = std::max<qreal>(12.0, font().pointSizeF() / 3.0);
             painter.setRenderHint(QPainter::Antialiasing);
             painter.setPen(QPen(QColor(255, 215, 120, 150), 2));
             painter.setBrush(QColor(70, 0, 8, 150));

@@ -26,8 +26,14 @@ public:
     // The height the text takes as it will be painted; never more than the label's while a smallest font
     // can still fit it.
     qreal textBlockHeight();
+    // The text's pixel size as painted: the font's, or smaller when the lines had to shrink to fit.
+    int shownPixelSize();
     // A translucent plate behind the text block, for the congratulation over the photos.
     void setBacking(bool backing);
+    // Up to this many columns side by side: six or more lines then fill two columns, so that ten lines keep a
+    // size that reads from the back of a hall. The backing then spans the label's width, steady while rolling.
+    void setColumns(int most);
+    int columns() const { return columns_; }
     // The largest point size up to maxPointSize at which the whole text fits the label's height.
     int fittingPointSize(int maxPointSize) const;
 
@@ -45,8 +51,10 @@ private:
     Qt::Alignment vertical_ = Qt::AlignVCenter;
     std::vector<std::unique_ptr<QTextLayout>> layouts_;
     qreal layoutHeight_ = 0;
+    int shownPixels_ = 0;
     bool dirty_ = true;
     bool backing_ = false;
+    int columns_ = 1;
 };
 
 }  // namespace screen

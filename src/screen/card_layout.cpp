@@ -34,43 +34,98 @@ int bannerPixelSize(const QSize& stage) {
     return std::max(11, static_cast<int>(std::ceil(stage.height() * 0.042)));
 }
 
-QList<CardRect> balancedCards(int count, const QSize& stage) {
-    const int n = std::clamp(count, 1, draw::kMostPhotos);
-    static const QList<QList<int>> rowsFor{{1}, {2}, {3}, {2, 2}, {3, 2}, {3, 3}};
-    const QList<int>& rows = rowsFor.at(n - 1);
-    const int columns = *std::max_element(rows.begin(), rows.end());
-    const QRect safe = stageBands(stage).safe;
-    const int gutter = std::max(8, percentOf(stage.width(), 2.5));
-    const int plate = namePixelSize(stage) * 3 / 2;
-    const int plateGap = std::max(4, percentOf(stage.height(), 0.8));
-    const int rowCount = static_cast<int>(rows.size());
+int cardFrame(const QSize& stage) {
+    return std::max(4, stage.height() / 170);
+}
 
-    // Portrait boxes (3:4) as large as the rows and the widest row allow.
-    const int rowHeight = (safe.height() - (rowCount - 1) * gutter) / rowCount;
-    int photoHeight = rowHeight - plate - plateGap;
-    int photoWidth = photoHeight * 3 / 4;
-    const int widest = (safe.width() - (columns - 1) * gutter) / columns;
-    if (photoWidth > widest) {
-        photoWidth = widest;
-        photoHeight = photoWidth * 4 / 3;
+QRectF zoomedFrame(const QRect& photo, int frame, double zoom) {
+    const QRectF box(photo);
+    const QSizeF grown = box.size() * zoom;
+    const QRectF zoomed(box.center().x() - grown.width() / 2, box.bottom() - grown.height(), grown.width(),
+                        grown.height());
+    return zoomed.adjusted(-frame, -frame, frame, frame);
+}
+
+namespace {
+
+struct CardMetrics {
+    QRect safe;
+    int gutter;
+    int plate;
+    int plateGap;
+    int frame;
+};
+
+CardMetrics metricsFor(const QSize& stage) {
+    return {stageBands(stage).safe, std::max(8, percentOf(stage.width(), 2.5)), namePixelSize(stage) * 3 / 2,
+            std::max(4, percentOf(stage.height(), 0.8)), cardFrame(stage)};
+}
+
+// The widest a row's cell may be: the safe width shared by the row's cards and gutters.
+int widestCell(int columns, const CardMetrics& m) {
+    return (m.safe.width() - (columns - 1) * m.gutter) / columns;
+}
+
+// The tallest photo these rows allow: each row holds the zoom's room above the photo, the photo, its frame,
+// the gap and the plate; each cell the zoomed photo with its frame.
+double photoHeightFor(const QList<int>& rows, const CardMetrics& m) {
+    const int rowCount = static_cast<int>(rows.size());
+    const int columns = *std::max_element(rows.begin(), rows.end());
+    const double byHeight =
+        (m.safe.height() - (rowCount - 1) * m.gutter - rowCount * (2 * m.frame + m.plateGap + m.plate)) /
+        (rowCount * kRevealZoom);
+    const double byWidth = (widestCell(columns, m) - 2 * m.frame) / kRevealZoom / kCardAspect;
+    return std::max(1.0, std::min(byHeight, byWidth));
+}
+
+QList<int> rowsFor(int count, const CardMetrics& m) {
+    static const QList<QList<int>> balanced{{1}, {2}, {3}, {2, 2}, {3, 2}, {3, 3}};
+    const QList<int>& rows = balanced.at(count - 1);
+    if (count >= 4 && photoHeightFor({count}, m) > photoHeightFor(rows, m)) {
+        return {count};  // a wide screen: one row shows larger faces than two
     }
+    return rows;
+}
+
+}  // namespace
+
+QList<int> cardRows(int count, const QSize& stage) {
+    return rowsFor(std::clamp(count, 1, draw::kMostPhotos), metricsFor(stage));
+}
+
+QList<CardRect> balancedCards(int count, const QSize& stage, bool grand) {
+    const int n = std::clamp(count, 1, draw::kMostPhotos);
+    const CardMetrics m = metricsFor(stage);
+    const QList<int> rows = rowsFor(n, m);
+    const int columns = *std::max_element(rows.begin(), rows.end());
+    const int rowCount = static_cast<int>(rows.size());
+    double tallest = photoHeightFor(rows, m);
+    if (n == 1 && !grand) {
+        tallest *= 0.82;  // the grand prize's single card is the largest one
+    }
+    // Exactly 3:4: the width a multiple of three, the height four thirds of it.
+    const int photoWidth = std::max(3, static_cast<int>(tallest * kCardAspect) / 3 * 3);
+    const int photoHeight = photoWidth / 3 * 4;
+    const int headroom = static_cast<int>(std::ceil((kRevealZoom - 1) * photoHeight)) + m.frame;
+    const int zoomedWidth = static_cast<int>(std::ceil(photoWidth * kRevealZoom)) + 2 * m.frame;
     // Each card stands in a cell wider than its photo where the row has room, so a name of several
     // characters fits its plate at full size.
-    const int cellWidth = std::min(widest, std::max(photoWidth + 2 * (gutter / 3), photoWidth * 3 / 2));
-    const int cardHeight = photoHeight + plateGap + plate;
-    const int blockHeight = rowCount * cardHeight + (rowCount - 1) * gutter;
-    int top = safe.top() + (safe.height() - blockHeight) / 2;
+    const int cellWidth =
+        std::min(widestCell(columns, m), std::max({zoomedWidth + 2 * (m.gutter / 3), photoWidth * 3 / 2, zoomedWidth}));
+    const int cardHeight = headroom + photoHeight + m.frame + m.plateGap + m.plate;
+    const int blockHeight = rowCount * cardHeight + (rowCount - 1) * m.gutter;
+    int top = m.safe.top() + (m.safe.height() - blockHeight) / 2;
 
     QList<CardRect> cards;
     for (int inRow : rows) {
-        const int rowWidth = inRow * cellWidth + (inRow - 1) * gutter;
-        int left = safe.left() + (safe.width() - rowWidth) / 2;
+        const int rowWidth = inRow * cellWidth + (inRow - 1) * m.gutter;
+        int left = m.safe.left() + (m.safe.width() - rowWidth) / 2;
         for (int i = 0; i < inRow; ++i) {
-            const QRect photo(left + (cellWidth - photoWidth) / 2, top, photoWidth, photoHeight);
-            cards.append({photo, QRect(left, photo.bottom() + 1 + plateGap, cellWidth, plate)});
-            left += cellWidth + gutter;
+            const QRect photo(left + (cellWidth - photoWidth) / 2, top + headroom, photoWidth, photoHeight);
+            cards.append({photo, QRect(left, photo.bottom() + 1 + m.frame + m.plateGap, cellWidth, m.plate)});
+            left += cellWidth + m.gutter;
         }
-        top += cardHeight + gutter;
+        top += cardHeight + m.gutter;
     }
     return cards;
 }

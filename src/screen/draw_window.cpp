@@ -21,6 +21,7 @@
 #include "screen/titles.h"
 #include "store/db_error.h"
 #include "store/event_settings.h"
+#include "store/photo_faces.h"
 #include "store/settings.h"
 #include "widgets/icons.h"
 #include "widgets/modal.h"
@@ -69,7 +70,9 @@ void DrawWindow::wireDraw() {
     draw::DrawCycle& cycle = session_->cycle;
     connect(bar_, &ControlBar::requestChanged, &cycle, &draw::DrawCycle::setRequest);
     connect(bar_, &ControlBar::requestChanged, reveal_,
-            [this](const draw::DrawRequest& request) { reveal_->chooseLevel(request.level); });
+            [this](const draw::DrawRequest& request) {
+        reveal_->chooseLevel(request.level, bar_->levelIndex() == 0);
+    });
     connect(bar_, &ControlBar::drawKeyPressed, &cycle, &draw::DrawCycle::handleKey);
     connect(bar_, &ControlBar::startClicked, &cycle, &draw::DrawCycle::startButtonClicked);
     connect(bar_, &ControlBar::levelHovered, bar_,
@@ -342,6 +345,14 @@ void DrawWindow::showPhotoSet(const draw::PhotoSet& set, const QList<QImage>& im
 void DrawWindow::emptyStage() {
     stage_->clearPhotos();
     showNames({});
+    if (values_.drawMode == store::DrawMode::Photos && stage_->layout().kind() != StageKind::Classic) {
+        // The faces found at import, read again at each arm: an import in the options may have added some.
+        try {
+            stage_->setFaces(store::readPhotoFaces(database_.connection));
+        } catch (const store::DbError&) {
+            stage_->setFaces({});  // the cards then show each photo's upper centre
+        }
+    }
 }
 
 void DrawWindow::showNames(const QStringList& names) {

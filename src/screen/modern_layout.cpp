@@ -29,8 +29,14 @@ int ModernLayout::places() const {
     return stage_->cardCount();
 }
 
+void ModernLayout::setFace(int place, const QRectF& face) {
+    if (place >= 0 && place < draw::kMostPhotos) {
+        faces_.at(place) = face;
+    }
+}
+
 void ModernLayout::showPhoto(int place, const QString& name, const QImage& photo) {
-    stage_->setCard(place, name, photo);
+    stage_->setCard(place, name, photo, place >= 0 && place < draw::kMostPhotos ? faces_.at(place) : QRectF());
 }
 
 void ModernLayout::clear() {
@@ -59,6 +65,14 @@ void ModernLayout::setBanner(const QString& text) {
 
 QString ModernLayout::banner() const {
     return stage_->banner();
+}
+
+void ModernLayout::setBannerPicture(const QImage& picture) {
+    stage_->setBannerPicture(picture);
+}
+
+void ModernLayout::setGrand(bool grand) {
+    stage_->setGrand(grand);
 }
 
 void ModernLayout::reveal(RevealGrade grade, const QString& line) {

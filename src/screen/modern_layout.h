@@ -1,5 +1,8 @@
 #pragma once
 
+#include <array>
+
+#include "draw/draw_request.h"
 #include "screen/stage_layout.h"
 
 namespace screen {
@@ -22,6 +25,7 @@ public:
     int places() const override;
     void showPhoto(int place, const QString& name, const QImage& photo) override;
     void clearPlace(int) override {}  // a card beyond the count is not drawn
+    void setFace(int place, const QRectF& face) override;
     void clear() override;
     QImage photo(int place) const override;
     QSize photoSize(int place) const override;
@@ -33,12 +37,15 @@ public:
     void setPhotoMode(bool photos) override;
     void setBanner(const QString& text) override;
     QString banner() const override;
+    void setBannerPicture(const QImage& picture) override;
+    void setGrand(bool grand) override;
     void reveal(RevealGrade grade, const QString& line) override;
     void finishReveal() override;
     void clearReveal() override;
 
 private:
     ModernStage* stage_;
+    std::array<QRectF, draw::kMostPhotos> faces_;
 };
 
 }  // namespace screen

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <iterator>
 
+#include "imaging/face_crop.h"
 #include "screen/card_layout.h"
 
 namespace screen {
@@ -119,6 +120,46 @@ void paintShadowedText(QPainter& painter, const QRectF& rect, const QString& tex
     painter.drawText(rect, Qt::AlignCenter, text);
 }
 
+// Light around a frame that fades smoothly outwards: gradients along the sides and round the corners, not
+// stepped rings (which band on a large screen). The falloff is steeper near the frame, as light is.
+void paintSoftGlow(QPainter& painter, const QRect& r, int reach, const QColor& colour) {
+    const auto stops = [&colour](QGradient& gradient) {
+        QColor mid = colour;
+        mid.setAlphaF(colour.alphaF() * 0.4);
+        QColor clear = colour;
+        clear.setAlpha(0);
+        gradient.setColorAt(0, colour);
+        gradient.setColorAt(0.35, mid);
+        gradient.setColorAt(1, clear);
+    };
+    const auto side = [&](const QRect& strip, const QPointF& from, const QPointF& to) {
+        QLinearGradient gradient(from, to);
+        stops(gradient);
+        painter.fillRect(strip, gradient);
+    };
+    const auto corner = [&](const QRect& square, const QPointF& centre) {
+        QRadialGradient gradient(centre, reach);
+        stops(gradient);
+        painter.fillRect(square, gradient);
+    };
+    // Whole pixels without antialiasing, so the strips and corners meet without a seam.
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    const int left = r.left();
+    const int top = r.top();
+    const int right = r.left() + r.width();
+    const int bottom = r.top() + r.height();
+    side(QRect(left, top - reach, r.width(), reach), QPointF(0, top), QPointF(0, top - reach));
+    side(QRect(left, bottom, r.width(), reach), QPointF(0, bottom), QPointF(0, bottom + reach));
+    side(QRect(left - reach, top, reach, r.height()), QPointF(left, 0), QPointF(left - reach, 0));
+    side(QRect(right, top, reach, r.height()), QPointF(right, 0), QPointF(right + reach, 0));
+    corner(QRect(left - reach, top - reach, reach, reach), QPointF(left, top));
+    corner(QRect(right, top - reach, reach, reach), QPointF(right, top));
+    corner(QRect(left - reach, bottom, reach, reach), QPointF(left, bottom));
+    corner(QRect(right, bottom, reach, reach), QPointF(right, bottom));
+    painter.restore();
+}
+
 }  // namespace
 
 ModernStage::ModernStage(QWidget* parent) : QWidget(parent) {
@@ -145,24 +186,34 @@ void ModernStage::setCardCount(int count) {
     }
 }
 
+void ModernStage::setGrand(bool grand) {
+    if (grand_ != grand) {
+        grand_ = grand;
+        update();
+    }
+}
+
 QList<CardRect> ModernStage::cardRects() const {
-    return balancedCards(count_, size());
+    return balancedCards(count_, size(), grand_);
 }
 
 QSize ModernStage::photoBoxSize() const {
-    return cardRects().first().photo.size();
+    const int height = cardRects().first().photo.height();
+    return {height * 16 / 9, height};
 }
 
 QRect ModernStage::safeArea() const {
     return stageBands(size()).safe;
 }
 
-void ModernStage::setCard(int index, const QString& name, const QImage& photo) {
+void ModernStage::setCard(int index, const QString& name, const QImage& photo, const QRectF& face) {
     if (index < 0 || index >= draw::kMostPhotos) {
         return;
     }
-    cards_.at(index) = {name, photo};
     const QList<CardRect> rects = cardRects();
+    const QSize card = rects.at(std::min<int>(index, static_cast<int>(rects.size()) - 1)).photo.size();
+    // Cut once here, not at every paint: a roll step then costs a copy of the part shown.
+    cards_.at(index) = {name, imaging::cardImage(photo, face, (QSizeF(card) * devicePixelRatioF()).toSize())};
     if (index < rects.size()) {
         // Only this card's place changes: the roll repaints six holes, never the whole screen.
         const int margin = std::max(12, height() / 40);
@@ -182,6 +233,11 @@ void ModernStage::setBanner(const QString& text) {
         banner_ = text;
         update(stageBands(size()).bottom);
     }
+}
+
+void ModernStage::setBannerPicture(const QImage& picture) {
+    bannerPicture_ = picture;
+    update(stageBands(size()).bottom);
 }
 
 void ModernStage::resizeEvent(QResizeEvent* event) {
@@ -286,11 +342,21 @@ void ModernStage::paintEvent(QPaintEvent* event) {
         paintParticles(painter, t);
     }
     if (photoMode_) {
+        // Every glow first, then the cards and their plates: no light ever lies over a plate or a face.
         const QList<CardRect> rects = cardRects();
+        QList<int> dirty;
         for (int i = 0; i < rects.size(); ++i) {
-            if (event->region().intersects(rects.at(i).whole().adjusted(-40, -40, 40, 40))) {
-                paintCard(painter, i, rects.at(i), t);
+            if (event->region().intersects(rects.at(i).whole().adjusted(-60, -60, 60, 60))) {
+                dirty.append(i);
             }
+        }
+        for (int i : dirty) {
+            if (!cards_.at(i).photo.isNull()) {
+                paintGlow(painter, shownBox(rects.at(i), t), t);
+            }
+        }
+        for (int i : dirty) {
+            paintCard(painter, i, rects.at(i), t);
         }
     }
     paintLine(painter, t);
@@ -348,32 +414,36 @@ void ModernStage::paintParticles(QPainter& painter, qreal t) const {
     }
 }
 
+// The photo's box at this moment of the reveal: the winners grow from their bottom edge, away from their plates.
+QRectF ModernStage::shownBox(const CardRect& rect, qreal t) const {
+    if (!revealed_ || grade_ == RevealGrade::Plain) {
+        return rect.photo;
+    }
+    return zoomedFrame(rect.photo, 0, 1 + (kRevealZoom - 1) * easeOut(t / kZoomMs));
+}
+
+void ModernStage::paintGlow(QPainter& painter, const QRectF& box, qreal t) const {
+    if (!revealed_ || grade_ == RevealGrade::Plain) {
+        return;
+    }
+    // It breathes during the celebration and then stays, calm, on the winners' cards.
+    const qreal pulse = t >= kRevealMs ? 0.8 : 0.8 + 0.2 * std::sin(t / 160.0);
+    const int frame = cardFrame(size());
+    const int reach = grade_ == RevealGrade::Grand ? frame * 7 : frame * 5;
+    const QRect framed = box.adjusted(-frame, -frame, frame, frame).toRect();
+    paintSoftGlow(painter, framed, reach, QColor(255, 204, 80, static_cast<int>(200 * pulse)));
+}
+
 void ModernStage::paintCard(QPainter& painter, int index, const CardRect& rect, qreal t) const {
     const Card& card = cards_.at(index);
-    const int frame = std::max(4, height() / 170);
-    QRectF box = rect.photo;
-    if (revealed_ && grade_ != RevealGrade::Plain) {
-        const qreal zoom = 1 + 0.05 * easeOut(t / kZoomMs);
-        const QPointF c = box.center();
-        box = QRectF(c.x() - box.width() * zoom / 2, c.y() - box.height() * zoom / 2, box.width() * zoom,
-                     box.height() * zoom);
-    }
     if (card.photo.isNull()) {
         return;  // before the roll the titles have the screen: no empty frames over them
     }
-    const QSizeF shownSize = QSizeF(card.photo.size()).scaled(box.size(), Qt::KeepAspectRatio);
-    const QRectF shown(box.center() - QPointF(shownSize.width() / 2, shownSize.height() / 2), shownSize);
+    const int frame = cardFrame(size());
+    const QRectF shown = shownBox(rect, t);
     const QRectF framed = shown.adjusted(-frame, -frame, frame, frame);
     const bool lit = revealed_;
-    if (lit && grade_ != RevealGrade::Plain) {
-        const qreal pulse = t >= kRevealMs ? 1.0 : 0.75 + 0.25 * std::sin(t / 160.0);
-        painter.setPen(Qt::NoPen);
-        for (int k = 8; k >= 1; --k) {
-            painter.setBrush(QColor(255, 200, 70, static_cast<int>((14 + 6 * (8 - k)) * pulse / 2)));
-            const qreal grow = k * frame * 0.9;
-            painter.drawRoundedRect(framed.adjusted(-grow, -grow, grow, grow), 6 + grow, 6 + grow);
-        }
-    } else {
+    if (!lit || grade_ == RevealGrade::Plain) {
         const QImage& shadow = cardShadow(framed.size(), frame, painter.device()->devicePixelRatioF());
         // Only its strips right and below (the rest of the image is clear), on whole device pixels and without
         // antialiasing, which would make Qt sample every pixel: ten times the cost.
@@ -398,8 +468,13 @@ void ModernStage::paintCard(QPainter& painter, int index, const CardRect& rect, 
     painter.setPen(Qt::NoPen);
     painter.setBrush(lit ? kGold : kCream);
     painter.drawPath(ring);
-    if (shown.size().toSize() == card.photo.size()) {
-        painter.drawImage(shown.topLeft(), card.photo);
+    const qreal ratio = painter.device()->devicePixelRatioF();
+    if ((shown.size() * ratio).toSize() == card.photo.size() && painter.transform().type() <= QTransform::TxTranslate) {
+        // Pixel for pixel, as the card was cut for the device.
+        painter.save();
+        painter.scale(1 / ratio, 1 / ratio);
+        painter.drawImage((shown.topLeft() * ratio).toPoint(), card.photo);
+        painter.restore();
     } else {
         painter.drawImage(shown, card.photo);
     }
@@ -439,14 +514,29 @@ void ModernStage::paintBanner(QPainter& painter) const {
     }
     const QRect band = stageBands(size()).bottom;
     const int pixels = bannerPixelSize(size());
-    const QFont font = fittingFont(banner_, pixels, width() * 0.86);
+    // The prize's picture stands at the plate's left, as tall as the band allows, in its own proportions.
+    QSizeF picture;
+    if (!bannerPicture_.isNull()) {
+        const qreal tall = band.height() * 0.78;
+        picture = QSizeF(bannerPicture_.size()).scaled(QSizeF(tall * 1.6, tall), Qt::KeepAspectRatio);
+    }
+    const qreal pictureRoom = picture.isEmpty() ? 0 : picture.width() + pixels * 0.6;
+    const QFont font = fittingFont(banner_, pixels, width() * 0.86 - pictureRoom);
     const qreal textWidth = QFontMetricsF(font).horizontalAdvance(banner_);
-    const qreal plateHeight = QFontMetricsF(font).height() * 1.35;
-    const QRectF plate(width() / 2.0 - textWidth / 2 - pixels, band.center().y() - plateHeight / 2,
-                       textWidth + 2 * pixels, plateHeight);
+    const qreal plateHeight =
+        std::max(QFontMetricsF(font).height() * 1.35, picture.isEmpty() ? 0.0 : picture.height() + band.height() * 0.1);
+    const qreal plateWidth = textWidth + 2 * pixels + pictureRoom;
+    const QRectF plate(width() / 2.0 - plateWidth / 2, band.center().y() - plateHeight / 2, plateWidth, plateHeight);
     paintPlate(painter, plate, false);
+    if (!picture.isEmpty()) {
+        const QRectF shown(QPointF(plate.left() + pixels * 0.7, plate.center().y() - picture.height() / 2), picture);
+        painter.setPen(QPen(kPlateBorder, 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawImage(shown, bannerPicture_);
+        painter.drawRoundedRect(shown, 3, 3);
+    }
     painter.setFont(font);
-    paintShadowedText(painter, plate, banner_, QColor(255, 226, 140), 0);
+    paintShadowedText(painter, plate.adjusted(pictureRoom, 0, 0, 0), banner_, QColor(255, 226, 140), 0);
 }
 
 void ModernStage::paintLine(QPainter& painter, qreal t) const {

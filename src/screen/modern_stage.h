@@ -30,11 +30,17 @@ public:
     void setPhotoMode(bool photos);
     void setCardCount(int count);
     int cardCount() const { return count_; }
-    void setCard(int index, const QString& name, const QImage& photo);
+    // The grand prize's single card is larger than any other.
+    void setGrand(bool grand);
+    bool grand() const { return grand_; }
+    // The photo is cut to the card around the face (in fractions of the photo; empty: the upper centre).
+    void setCard(int index, const QString& name, const QImage& photo, const QRectF& face = {});
     void clearCards();
     QString cardName(int index) const { return cards_.at(index).name; }
+    // The card's photo as shown: cut to 3:4 and made for the card's device pixels.
     const QImage& cardPhoto(int index) const { return cards_.at(index).photo; }
-    // Where the photos go at this stage size, for decoding them at their shown size.
+    // The box photos are decoded to fit: as tall as a card and wide enough for a landscape photo, so that the
+    // card's cut is taken at full sharpness whatever the photo's shape.
     QSize photoBoxSize() const;
     QList<CardRect> cardRects() const;
     // The band between the titles and the banner, for the text lines.
@@ -43,6 +49,9 @@ public:
     // The banner's text; empty hides it.
     void setBanner(const QString& text);
     const QString& banner() const { return banner_; }
+    // The prize's picture beside the banner's text; a null image shows none.
+    void setBannerPicture(const QImage& picture);
+    const QImage& bannerPicture() const { return bannerPicture_; }
 
     // The reveal at the stop; line is the congratulation (empty: none). Runs at the display's frame rate and
     // ends by itself; the winners stay lit until clear().
@@ -79,6 +88,8 @@ private:
     QRectF cardBounds() const;
     void paintRays(QPainter& painter, qreal t) const;
     void paintParticles(QPainter& painter, qreal t) const;
+    QRectF shownBox(const CardRect& rect, qreal t) const;
+    void paintGlow(QPainter& painter, const QRectF& framed, qreal t) const;
     void paintCard(QPainter& painter, int index, const CardRect& rect, qreal t) const;
     void paintName(QPainter& painter, const QString& name, const QRect& plate, bool lit) const;
     void paintBanner(QPainter& painter) const;
@@ -87,8 +98,10 @@ private:
 
     std::array<Card, draw::kMostPhotos> cards_;
     int count_ = 1;
+    bool grand_ = false;
     bool photoMode_ = true;
     QString banner_;
+    QImage bannerPicture_;
     QString line_;
     bool revealed_ = false;
     RevealGrade grade_ = RevealGrade::Plain;

@@ -1,5 +1,6 @@
 #include "screen/reveal.h"
 
+#include <QImageReader>
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -33,7 +34,40 @@ RevealGrade gradeOf(int rank, int levels) {
     return rank > 0 && rank < (levels + 1) / 2 ? RevealGrade::Bright : RevealGrade::Plain;
 }
 
+// The prize's picture for the banner, at no more than the banner needs.
+QImage bannerPicture(const QString& path) {
+    if (path.isEmpty()) {
+        return {};
+    }
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QSize size = reader.size();
+    if (size.isValid() && std::max(size.width(), size.height()) > 640) {
+        reader.setScaledSize(size.scaled(640, 640, Qt::KeepAspectRatio));
+    }
+    return reader.read();  // null when it cannot be read: the banner shows its words alone
+}
+
 }  // namespace
+
+QString bannerText(const QString& level, bool drawing, int drawn, std::optional<int> left) {
+    if (left && *left <= 0) {
+        return level + QStringLiteral(" 已抽完");
+    }
+    const QString places = left ? QStringLiteral(" · 剩余 %1 名").arg(*left) : QString();
+    if (drawing || drawn <= 0) {
+        return QStringLiteral("正在抽取：") + level + places;
+    }
+    return level + QStringLiteral(" · 已抽出 %1").arg(drawn) + places;
+}
+
+QString textWinnersLine(const QString& opening, const QStringList& winners, const QString& middle,
+                        const QString& level) {
+    if (winners.size() == 1) {
+        return opening + QLatin1Char(' ') + winners.first() + QLatin1Char(' ') + middle + QLatin1Char(' ') + level;
+    }
+    return opening + QStringLiteral("以下 %1 位").arg(winners.size()) + middle + QLatin1Char(' ') + level;
+}
 
 Reveal::Reveal(Stage& stage, Titles& titles, widgets::Sound& sound, draw::PrizeLevels& levels,
                const store::ProgramValues& values, const store::EventSettings& settings, QObject* parent)
@@ -116,7 +150,8 @@ void Reveal::finish() {
     layoutCongratulating_ = false;
 }
 
-void Reveal::chooseLevel(const QString& level) {
+void Reveal::chooseLevel(const QString& level, bool grand) {
+    stage_.layout().setGrand(grand);
     if (level == level_) {
         return;
     }
@@ -135,11 +170,17 @@ void Reveal::updateBanner() {
         stage_.setBanner(QString());
         return;
     }
-    QString text = QStringLiteral("正在抽取：") + level_;
-    if (const std::optional<int> left = levels_.placesLeft(level_)) {
-        text += QStringLiteral(" · 剩余 %1 名").arg(*left);
+    const std::optional<int> left = levels_.placesLeft(level_);
+    stage_.setBanner(bannerText(level_, drawing_, drawing_ ? 0 : levels_.winnerCount(level_), left));
+    updateBannerPicture();
+}
+
+void Reveal::updateBannerPicture() {
+    const QString path = levels_.picturePath(level_);
+    if (path != picturePath_) {
+        picturePath_ = path;
+        stage_.layout().setBannerPicture(bannerPicture(path));
     }
-    stage_.setBanner(text);
 }
 
 void Reveal::drawStateChanged(draw::DrawCycle::State state) {
@@ -147,10 +188,12 @@ void Reveal::drawStateChanged(draw::DrawCycle::State state) {
     if (!layout.reveals()) {
         return;
     }
+    using State = draw::DrawCycle::State;
+    drawing_ = state == State::Armed || state == State::Rolling || state == State::Stopping;
     if (state == draw::DrawCycle::State::Armed) {
         layout.clearReveal();
         layout.setPhotoMode(values_.drawMode == store::DrawMode::Photos);
-        stage_.lines().setBacking(false);
+        stage_.lines().setBacking(values_.drawMode == store::DrawMode::Texts);
         if (values_.drawMode == store::DrawMode::Texts) {
             // Between rounds the titles come back in text mode too.
             titles_.restoreTitleVisibility();
@@ -163,6 +206,7 @@ void Reveal::winnersRecorded(const QStringList& winners, const QString& level, i
     if (!stage_.layout().reveals()) {
         return;
     }
+    drawing_ = false;
     updateBanner();
     namespace key = store::setting;
     const QString opening = settings_.value(key::congratulationOpening);
@@ -172,7 +216,7 @@ void Reveal::winnersRecorded(const QStringList& winners, const QString& level, i
         // The winning lines light up; the line under the titles says what they won.
         stage_.lines().setTextColour(kLitLines);
         stage_.lines().setBacking(true);
-        line = opening + QLatin1Char(' ') + middle + QLatin1Char(' ') + level;
+        line = textWinnersLine(opening, winners, middle, level);
     } else if (values_.showWinner) {
         QStringList parts{opening};
         if (values_.showWinnerName) {

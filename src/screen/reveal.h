@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 #include "draw/draw_cycle.h"
 
@@ -23,6 +24,15 @@ class Sound;
 namespace screen {
 
 class CongratulationAnimation;
+
+// The banner's words for the audience: the level being drawn with the places left, what the last stop left
+// ("一等奖 · 已抽出 3 · 剩余 2 名"), or that the level is complete — never "剩余 0 名". left is none when the
+// level has no limit.
+QString bannerText(const QString& level, bool drawing, int drawn, std::optional<int> left);
+// The line over the winners in text mode, naming them: one by their line, several by their number, whose lines
+// stay lit below it ("恭喜以下 10 位获得 二等奖").
+QString textWinnersLine(const QString& opening, const QStringList& winners, const QString& middle,
+                        const QString& level);
 class Stage;
 class Titles;
 
@@ -43,8 +53,9 @@ public:
     void endCongratulation();
     bool congratulating() const;
 
-    // The level the operator chose: the banner follows it while it is up.
-    void chooseLevel(const QString& level);
+    // The level the operator chose: the banner follows it while it is up. The grand prize (the first level)
+    // gets the larger single card.
+    void chooseLevel(const QString& level, bool grand = false);
     // A draw was armed or started.
     void drawStateChanged(draw::DrawCycle::State state);
     // A stop recorded these winners of the level, which stands at rank (from 0) of levels in the list.
@@ -56,6 +67,7 @@ public:
 
 private:
     void updateBanner();
+    void updateBannerPicture();
     void showLinesCongratulation(const QStringList& winners, const QString& level);
     void finishLayoutCongratulation();
 
@@ -69,6 +81,8 @@ private:
     std::function<void()> done_;  // the draw's, for the congratulation running
     bool layoutCongratulating_ = false;
     QString level_;
+    bool drawing_ = false;  // armed or rolling: the banner says the level is being drawn
+    QString picturePath_;
 };
 
 }  // namespace screen

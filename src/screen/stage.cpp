@@ -71,6 +71,7 @@ void Stage::useLayout(StageKind kind) {
     }
     layout_->setPhotosFill(photosFill_);
     layout_->setPhotoMode(mode_ == store::DrawMode::Photos);
+    lines_->setColumns(textOnStage() ? 2 : 1);
     layout_->fitStage(rect());
     layout_->arrange(count_, screenSize());
     background_->setFloorShade(false);  // the banner went with the old layout
@@ -94,6 +95,11 @@ void Stage::setPhotosFill(bool fill) {
 void Stage::setDrawMode(store::DrawMode mode) {
     mode_ = mode;
     layout_->setPhotoMode(mode == store::DrawMode::Photos);
+    lines_->setColumns(textOnStage() ? 2 : 1);
+}
+
+bool Stage::textOnStage() const {
+    return mode_ == store::DrawMode::Texts && layout_->reveals();
 }
 
 void Stage::placeLines() {
@@ -101,7 +107,7 @@ void Stage::placeLines() {
     // has the layout's area.
     const QSize screen = screenSize();
     QRect area = layout_->linesArea(screen);
-    if (mode_ == store::DrawMode::Texts) {
+    if (mode_ == store::DrawMode::Texts && !layout_->reveals()) {
         area = area.intersected(textBand(screen));
     }
     lines_->setGeometry(area);
@@ -169,6 +175,7 @@ void Stage::showPhotoSet(const draw::PhotoSet& set, const QList<QImage>& images)
         }
         const QString& name = set.names.at(i);
         const QImage& image = images.at(i);
+        layout.setFace(i, faces_.value(set.ids.at(i)));
         layout.showPhoto(i, name, image.isNull() ? placeholderPortrait(name, layout.photoSize(i)) : image);
     }
 }
@@ -185,13 +192,19 @@ void Stage::setLineStyle(const QString& family, int pointSize, const QColor& col
     QFont font = lines_->font();
     font.setFamily(family);
     font.setPointSizeF(std::max(1, pointSize) * stageScale(screenSize()));
+    if (textOnStage()) {
+        // On the revealing stages the lines stand on their own plate in one or two columns and read from the
+        // back of the hall: never under 5 % of the screen's height.
+        const qreal least = screenSize().height() * 0.052 * 72.0 / std::max(1, lines_->logicalDpiY());
+        font.setPointSizeF(std::max(font.pointSizeF(), least));
+    }
     lines_->setFont(font);
     lines_->setTextColour(colour);
 }
 
 void Stage::centreLines() {
     lines_->setVerticalAlignment(Qt::AlignVCenter);
-    lines_->setBacking(false);
+    lines_->setBacking(textOnStage());
 }
 
 void Stage::showRollError(const QString& text) {

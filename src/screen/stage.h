@@ -1,11 +1,14 @@
 #pragma once
 
 #include <QColor>
+#include <QHash>
 #include <QImage>
 #include <QList>
+#include <QRectF>
 #include <QStringList>
 #include <QWidget>
 #include <memory>
+#include <utility>
 
 #include "draw/photo_set.h"
 #include "screen/stage_layout.h"
@@ -62,6 +65,8 @@ public:
     bool photosFill() const;
     int places() const;
 
+    // Where the face is in each photo of the pool (by the photo's id), for a layout that cuts photos to cards.
+    void setFaces(QHash<qint64, QRectF> faces) { faces_ = std::move(faces); }
     // A whole set, entry i in place i; a null image shows as a plate with the name.
     void showPhotoSet(const draw::PhotoSet& set, const QList<QImage>& images);
     void clearPhotos();
@@ -77,9 +82,13 @@ Q_SIGNALS:
     void menuRequested(const QPoint& globalPos);
 
 private:
+    // The text draw's lines on a stage that reveals: two columns, a steady plate, a size for the back of the hall.
+    bool textOnStage() const;
+
     StagePicture* background_ = nullptr;
     BigLabel* lines_ = nullptr;
     std::unique_ptr<StageLayout> layout_;
+    QHash<qint64, QRectF> faces_;
     RollErrorStrip* rollErrorStrip_ = nullptr;  // made at the first roll error
     int count_ = 1;
     bool photosFill_ = false;

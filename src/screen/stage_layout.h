@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QList>
 #include <QRect>
+#include <QRectF>
 #include <QSize>
 #include <QString>
 
@@ -36,6 +37,9 @@ public:
     // Place i (from 0) shows this photo of the person named; clearPlace leaves a place the set does not reach.
     virtual void showPhoto(int place, const QString& name, const QImage& photo) = 0;
     virtual void clearPlace(int place) = 0;
+    // Where the face is in the photo shown next at place (fractions of the photo; empty: not known). A layout
+    // that cuts photos to cards frames the face; the others show the whole photo.
+    virtual void setFace(int, const QRectF&) {}
     virtual void clear() = 0;
     virtual QImage photo(int place) const = 0;
     // The size a photo takes in its place, and whether it fills the place (cropped) or keeps its proportions.
@@ -52,6 +56,9 @@ public:
     virtual void setPhotoMode(bool) {}
     virtual void setBanner(const QString&) {}
     virtual QString banner() const { return {}; }
+    // The prize's picture beside the banner; the grand prize (the first level) drawn.
+    virtual void setBannerPicture(const QImage&) {}
+    virtual void setGrand(bool) {}
     virtual void reveal(RevealGrade, const QString&) {}
     virtual void finishReveal() {}
     virtual void clearReveal() {}

@@ -33,11 +33,14 @@ const char* const kAdditions[] = {
     // known whatever its name or folder; it goes with its row.
     "create table if not exists photo_digest(photo_id integer primary key references photo(id) on delete cascade,"
     " digest text not null)",
+    // Where the face is in a photo (fractions of the upright photo), found at import; it goes with its row.
+    "create table if not exists photo_face(photo_id integer primary key references photo(id) on delete cascade,"
+    " x real, y real, w real, h real)",
 };
 
 const char* const kNames = "'journal','photo_absence','text_absence','photo_absence_ends','text_absence_ends',"
                            "'level_rank','level_rank_renamed','level_rank_gone'"
-                           ",'photo_digest'";
+                           ",'photo_digest','photo_face'";
 
 int presentAdditions(Connection& connection) {
     Query query(&connection);

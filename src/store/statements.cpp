@@ -494,4 +494,13 @@ Statement countPhotoPool() {
     return sql("select count(*) from photo");
 }
 
+Statement photoFaces() {
+    return sql("select photo_id,x,y,w,h from photo_face");
+}
+
+Statement savePhotoFace(qint64 photoId, double x, double y, double width, double height) {
+    return sql("insert or replace into photo_face(photo_id,x,y,w,h) values(?,?,?,?,?)",
+               {photoId, x, y, width, height});
+}
+
 }  // namespace store::statements

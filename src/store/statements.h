@@ -132,4 +132,8 @@ Statement countAllTextWinners();
 Statement countTextPool();
 Statement countPhotoPool();
 
+// Where the face is in each photo (found at import), in fractions of the upright photo.
+Statement photoFaces();  // photo_id, x, y, w, h
+Statement savePhotoFace(qint64 photoId, double x, double y, double width, double height);
+
 }  // namespace store::statements

@@ -1,9 +1,11 @@
 #include <QComboBox>
+#include <QSpinBox>
 #include <QTest>
 
 #include "draw/photo_roll.h"
 #include "platform/media_player.h"
 #include "platform/messages.h"
+#include "screen/big_label.h"
 #include "screen/card_layout.h"
 #include "screen/draw_window.h"
 #include "screen/modern_stage.h"
@@ -27,54 +29,69 @@ private Q_SLOTS:
     }
     void init() { testing::resetScreenTest(); }
 
-    // Balanced, centred, inside the safe area, never overlapping, names tall enough for the back of the hall.
-    void balancedCards_data() {
-        QTest::addColumn<int>("count");
-        QTest::addColumn<QList<int>>("rows");  // cards per row, top to bottom
-        QTest::newRow("one centred") << 1 << QList<int>{1};
-        QTest::newRow("two side by side") << 2 << QList<int>{2};
-        QTest::newRow("three in a row") << 3 << QList<int>{3};
-        QTest::newRow("four as 2 x 2") << 4 << QList<int>{2, 2};
-        QTest::newRow("five as 3 + 2") << 5 << QList<int>{3, 2};
-        QTest::newRow("six as 3 x 2") << 6 << QList<int>{3, 3};
+    // Uniform 3:4 cards, centred rows inside the safe area, names tall enough for the back of the hall; the reveal's
+    // zoom never reaches a plate, another card or a band, on a 4:3 projector as on a 4K screen.
+    void cardPlacement_data() {
+        QTest::addColumn<QSize>("stage");
+        for (const QSize stage :
+             {QSize(1024, 768), QSize(1366, 768), QSize(1920, 1080), QSize(1920, 1051), QSize(3840, 2160)}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1x%2").arg(stage.width()).arg(stage.height()))) << stage;
+        }
     }
 
-    void balancedCards() {
-        QFETCH(int, count);
-        QFETCH(QList<int>, rows);
-        for (const QSize stage : {QSize(1920, 1080), QSize(1366, 768), QSize(1024, 768), QSize(1920, 1051)}) {
+    void cardPlacement() {
+        QFETCH(QSize, stage);
+        const screen::StageBands bands = screen::stageBands(stage);
+        const int frame = screen::cardFrame(stage);
+        QVERIFY(bands.safe.top() >= bands.top.bottom());
+        QVERIFY(bands.safe.bottom() < bands.bottom.top());
+        QVERIFY(screen::namePixelSize(stage) >= stage.height() * 0.05);
+        QVERIFY(screen::bannerPixelSize(stage) >= stage.height() * 0.04);
+        for (int count = 1; count <= 6; ++count) {
             const QList<screen::CardRect> cards = screen::balancedCards(count, stage);
-            const screen::StageBands bands = screen::stageBands(stage);
             QCOMPARE(cards.size(), count);
-            QVERIFY(bands.safe.top() >= bands.top.bottom());
-            QVERIFY(bands.safe.bottom() < bands.bottom.top());
-            QVERIFY(screen::namePixelSize(stage) >= stage.height() * 0.05);
-            QVERIFY(screen::bannerPixelSize(stage) >= stage.height() * 0.04);
+            const QList<int> rows = screen::cardRows(count, stage);
             int index = 0;
             for (int inRow : rows) {
-                const int top = cards.at(index).photo.top();
-                int left = cards.at(index).whole().left();
+                const int left = cards.at(index).whole().left();
                 const int right = cards.at(index + inRow - 1).whole().right();
-                // Each row is centred in the safe area.
-                QVERIFY(std::abs((left + right) / 2 - bands.safe.center().x()) <= 2);
+                QVERIFY(std::abs((left + right) / 2 - bands.safe.center().x()) <= 2);  // each row centred
                 for (int i = index; i < index + inRow; ++i) {
-                    const screen::CardRect& card = cards.at(i);
-                    QCOMPARE(card.photo.top(), top);
-                    QVERIFY2(bands.safe.contains(card.whole()), qPrintable(QStringLiteral("card %1").arg(i)));
-                    QVERIFY(card.name.top() > card.photo.bottom());  // the name under the photo, not over it
-                    QVERIFY(card.name.height() >= screen::namePixelSize(stage));
-                    QVERIFY(std::abs(card.photo.width() * 4 - card.photo.height() * 3) <= 4);  // a portrait
-                    QVERIFY(card.whole().left() >= left);
-                    left = card.whole().right();
+                    QCOMPARE(cards.at(i).photo.top(), cards.at(index).photo.top());
                 }
                 index += inRow;
             }
+            QCOMPARE(index, count);
             for (int i = 0; i < count; ++i) {
-                for (int j = i + 1; j < count; ++j) {
-                    QVERIFY(!cards.at(i).whole().intersects(cards.at(j).whole()));
+                const screen::CardRect& card = cards.at(i);
+                const QString which = QStringLiteral("%1 of %2").arg(i).arg(count);
+                QCOMPARE(card.photo.size(), cards.first().photo.size());
+                QCOMPARE(card.photo.width() * 4, card.photo.height() * 3);
+                QVERIFY(card.name.height() >= screen::namePixelSize(stage));
+                QVERIFY(card.name.top() > screen::zoomedFrame(card.photo, frame, 1).bottom());
+                const QRectF zoomed = screen::zoomedFrame(card.photo, frame);
+                QVERIFY2(QRectF(bands.safe).contains(zoomed), qPrintable(which));
+                for (int j = 0; j < count; ++j) {
+                    QVERIFY2(!zoomed.intersects(cards.at(j).name), qPrintable(which));
+                    if (j != i) {
+                        QVERIFY2(
+                            !zoomed.adjusted(-4, -4, 4, 4).intersects(screen::zoomedFrame(cards.at(j).photo, frame)),
+                            qPrintable(which));
+                        QVERIFY(!card.name.intersects(cards.at(j).name));
+                    }
                 }
             }
         }
+        // The grand prize's single card is the larger one.
+        QVERIFY(screen::balancedCards(1, stage, true).first().photo.height() >
+                screen::balancedCards(1, stage).first().photo.height());
+        // A wide screen puts five or six in one row, which shows their faces larger; 4:3 keeps six in two rows.
+        const bool wide = stage.width() * 9 >= stage.height() * 16 - stage.height();
+        QCOMPARE(screen::cardRows(6, stage), (wide ? QList<int>{6} : QList<int>{3, 3}));
+        if (wide) {
+            QCOMPARE(screen::cardRows(5, stage), QList<int>{5});
+        }
+        QCOMPARE(screen::cardRows(3, stage), QList<int>{3});
     }
 
     // The photo draw on the modern stage: cards with names, the banner with the places left, the reveal.
@@ -113,7 +130,7 @@ private Q_SLOTS:
         testing::press(window, DrawKey::StartStop);
         QVERIFY(stage.revealed());
         QVERIFY(stage.revealing());  // the first level: the grand reveal runs at the display's pace
-        QCOMPARE(stage.banner(), QStringLiteral("正在抽取：一等奖 · 剩余 0 名"));
+        QCOMPARE(stage.banner(), QStringLiteral("一等奖 已抽完"));  // never "剩余 0 名", no longer "正在抽取"
         QCOMPARE(stage.congratulationLine(),
                  QStringLiteral("恭喜 ") + onScreen.join(QStringLiteral("、")) + QStringLiteral(" 获得 一等奖"));
         QTRY_VERIFY_WITH_TIMEOUT(!stage.revealing(), ModernStage::kRevealMs + 2000);
@@ -152,18 +169,44 @@ private Q_SLOTS:
         window.show();
         ModernStage& stage = part<ModernStage>(window, QStringLiteral("modernStage"));
         const screen::TitleLabel* mainTitle = part<screen::Titles>(window).label(0);
-        QCOMPARE(testing::linesOf(window).geometry(),
-                 stage.safeArea().intersected(screen::textBand(testing::stageOf(window).screenSize())));
+        QCOMPARE(testing::linesOf(window).geometry(), stage.safeArea());
+        QCOMPARE(testing::linesOf(window).columns(), 2);
         testing::press(window, DrawKey::Next);
         testing::press(window, DrawKey::StartStop);
         QVERIFY(!mainTitle->isVisibleTo(&window));
         testing::sessionOf(window).pacer.stepNow();
         testing::press(window, DrawKey::StartStop);
-        QCOMPARE(stage.congratulationLine(), QStringLiteral("恭喜 获得 一等奖"));
+        const QString won = testing::linesOf(window).rawText();
+        QCOMPARE(stage.congratulationLine(), QStringLiteral("恭喜 ") + won + QStringLiteral(" 获得 一等奖"));
         QCOMPARE(testing::linesOf(window).textColour(), QColor(255, 218, 96));
         testing::press(window, DrawKey::Next);
         QVERIFY(mainTitle->isVisibleTo(&window));
         QVERIFY(!stage.revealed());
+    }
+
+    // Ten lines read from the back of the hall: two columns, at least 5 % of the screen's height, all of them
+    // seen; the line over them names how many won, and the banner what the stop left.
+    void tenLinesInTwoColumns() {
+        ScreenEvent e("[prize]\nmode=1\nStageLayout=1\n", 6, 20);
+        for (int i = 0; i < 12; ++i) {
+            e.event.exec(QStringLiteral("insert into wz(wz) values(?)"),
+                         {QStringLiteral("1391234%1").arg(i, 4, 10, QLatin1Char('0'))});
+        }
+        DrawWindow window(e.event.values, e.event.data, e.event.settings);
+        window.show();
+        part<QSpinBox>(window, QStringLiteral("perDrawBox")).setValue(10);
+        ModernStage& stage = part<ModernStage>(window, QStringLiteral("modernStage"));
+        testing::press(window, DrawKey::Next);
+        QCOMPARE(stage.banner(), QStringLiteral("正在抽取：一等奖 · 剩余 20 名"));
+        testing::press(window, DrawKey::StartStop);
+        testing::sessionOf(window).pacer.stepNow();
+        auto& lines = part<screen::BigLabel>(window, QStringLiteral("bigLabel"));
+        QCOMPARE(lines.rawText().split(QChar(13)).size(), 10);
+        QVERIFY(lines.shownPixelSize() >= testing::stageOf(window).screenSize().height() * 0.05);
+        QVERIFY(lines.textBlockHeight() <= lines.height());
+        testing::press(window, DrawKey::StartStop);
+        QCOMPARE(stage.congratulationLine(), QStringLiteral("恭喜以下 10 位获得 一等奖"));
+        QCOMPARE(stage.banner(), QStringLiteral("一等奖 · 已抽出 10 · 剩余 10 名"));
     }
 
     // Without the setting the classic stage stays as it was; the options switch the layout both ways.

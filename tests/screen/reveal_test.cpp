@@ -70,6 +70,48 @@ private Q_SLOTS:
                  text);
     }
 
+    // What the banner tells the audience: drawing, what the last stop left, or the level complete — never
+    // "剩余 0 名", and after a stop no longer "正在抽取".
+    void bannerStates_data() {
+        QTest::addColumn<bool>("drawing");
+        QTest::addColumn<int>("drawn");
+        QTest::addColumn<std::optional<int>>("left");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("drawing") << true << 3 << std::optional<int>(2)
+                                 << QStringLiteral("正在抽取：一等奖 · 剩余 2 名");
+        QTest::newRow("drawing, no limit") << true << 0 << std::optional<int>() << QStringLiteral("正在抽取：一等奖");
+        QTest::newRow("drawn") << false << 3 << std::optional<int>(7)
+                               << QStringLiteral("一等奖 · 已抽出 3 · 剩余 7 名");
+        QTest::newRow("drawn, no limit") << false << 3 << std::optional<int>() << QStringLiteral("一等奖 · 已抽出 3");
+        QTest::newRow("complete after the stop")
+            << false << 5 << std::optional<int>(0) << QStringLiteral("一等奖 已抽完");
+        QTest::newRow("a full level armed") << true << 5 << std::optional<int>(0) << QStringLiteral("一等奖 已抽完");
+        QTest::newRow("over its quota") << true << 6 << std::optional<int>(-1) << QStringLiteral("一等奖 已抽完");
+        QTest::newRow("nothing drawn yet")
+            << false << 0 << std::optional<int>(5) << QStringLiteral("正在抽取：一等奖 · 剩余 5 名");
+    }
+
+    void bannerStates() {
+        QFETCH(bool, drawing);
+        QFETCH(int, drawn);
+        QFETCH(std::optional<int>, left);
+        QFETCH(QString, text);
+        QCOMPARE(screen::bannerText(QStringLiteral("一等奖"), drawing, drawn, left), text);
+    }
+
+    void textWinnersLineNamesThem() {
+        const QString opening = QStringLiteral("恭喜");
+        const QString middle = QStringLiteral("获得");
+        QCOMPARE(screen::textWinnersLine(opening, {QStringLiteral("A0001")}, middle, QStringLiteral("二等奖")),
+                 QStringLiteral("恭喜 A0001 获得 二等奖"));
+        QStringList ten;
+        for (int i = 0; i < 10; ++i) {
+            ten.append(QString::number(i));
+        }
+        QCOMPARE(screen::textWinnersLine(opening, ten, middle, QStringLiteral("二等奖")),
+                 QStringLiteral("恭喜以下 10 位获得 二等奖"));
+    }
+
     void captionColourCycle() {
         QList<QColor> seen{QColor(255, 0, 0)};
         for (int i = 0; i < 7; ++i) {

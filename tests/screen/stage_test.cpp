@@ -94,7 +94,7 @@ private Q_SLOTS:
         const QImage red = filled(Qt::red);
         stage->showPhotoSet(setOf({QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙")}),
                             {red, QImage(), QImage()});
-        QCOMPARE(layout.photo(0), red);
+        QCOMPARE(layout.photo(0).pixelColor(layout.photo(0).rect().center()), QColor(Qt::red));  // cards cut it
         const QImage plate = layout.photo(1);
         QVERIFY(!plate.isNull());
         QVERIFY(!layout.photo(2).isNull());
@@ -108,6 +108,35 @@ private Q_SLOTS:
         }
         stage->clearPhotos();
         QVERIFY(layout.photo(0).isNull());
+    }
+
+    // A landscape photo becomes a 3:4 card cut around the face found at import (by the photo's id); a photo
+    // without a known face shows its upper centre.
+    void cardsAreCutAroundTheFace() {
+        QWidget window;
+        window.resize(960, 540);
+        auto* stage = new Stage(&window);
+        stage->useLayout(StageKind::Modern);
+        stage->fit(window.rect());
+        stage->arrange(2);
+        window.show();
+        QImage landscape(400, 300, QImage::Format_RGB32);
+        landscape.fill(Qt::blue);
+        for (int y = 0; y < 300; ++y) {
+            for (int x = 200; x < 400; ++x) {
+                landscape.setPixelColor(x, y, Qt::green);  // the right half, where the face is
+            }
+        }
+        stage->setFaces({{1, QRectF(0.7, 0.3, 0.2, 0.27)}});
+        stage->showPhotoSet(setOf({QStringLiteral("甲"), QStringLiteral("乙")}), {landscape, landscape});
+        const QImage withFace = stage->layout().photo(0);
+        const QImage upperCentre = stage->layout().photo(1);
+        for (const QImage& card : {withFace, upperCentre}) {
+            QCOMPARE(card.width() * 4, card.height() * 3);
+        }
+        QCOMPARE(withFace.pixelColor(0, withFace.height() / 2), QColor(Qt::green));
+        QCOMPARE(upperCentre.pixelColor(0, upperCentre.height() / 2), QColor(Qt::blue));
+        QCOMPARE(upperCentre.pixelColor(upperCentre.width() - 1, upperCentre.height() / 2), QColor(Qt::green));
     }
 
     // Photos are decoded at the device pixels of their place, filling it only where the layout fills.
@@ -127,7 +156,7 @@ private Q_SLOTS:
         const auto& cards = testing::part<screen::ModernStage>(window, QStringLiteral("modernStage"));
         QCOMPARE(cards.cardCount(), 2);
         QCOMPARE(stage->photoTarget(), cards.photoBoxSize() * stage->devicePixelRatioF());
-        QVERIFY(!stage->photosFill());  // cards keep the photos' proportions
+        QVERIFY(!stage->photosFill());  // decoded in proportion, then cut to the card around the face
 
         stage->useLayout(StageKind::Classic);
         QVERIFY(!window.findChild<screen::ModernStage*>());
