@@ -3,11 +3,11 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <new>
 
 #include "imaging/image_decoder.h"
 #include "imaging/jpeg_encoder.h"
+#include "platform/safe_file.h"
 
 namespace imaging {
 
@@ -44,10 +44,9 @@ ReduceResult reduce(const QString& source, const QString& output, const ReduceSe
     if (jpeg.isEmpty()) {
         return failed(result, ImageError::WriteFailed, QStringLiteral("%1 cannot be encoded: %2").arg(source, error));
     }
-    QSaveFile file(output);
-    if (!file.open(QIODevice::WriteOnly) || file.write(jpeg) != jpeg.size() || !file.commit()) {
-        return failed(result, ImageError::WriteFailed,
-                      QStringLiteral("%1 cannot be written: %2").arg(output, file.errorString()));
+    // A copy cut short by a full disk must fail the import of this photo, not stand in for it.
+    if (const platform::WriteOutcome written = platform::writeFileSafely(output, jpeg); !written) {
+        return failed(result, ImageError::WriteFailed, written.reason);
     }
     result.output = output;
     result.size = decoded.image.size();

@@ -3,11 +3,14 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 
 namespace platform {
@@ -69,11 +72,9 @@ bool SafeFile::open() {
     cancel();
     committed_ = false;
     const QFileInfo target(path_);
+    removeStaleTemporaries(path_);
     for (int attempt = 0; attempt < 16; ++attempt) {
-        const QString name = QStringLiteral(".%1.%2.tmp")
-                                 .arg(target.fileName())
-                                 .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-        auto file = std::make_unique<QFile>(target.dir().filePath(name));
+        auto file = std::make_unique<QFile>(temporaryPathFor(path_));
         errno = 0;
         if (file->open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
             if (target.exists()) {
@@ -121,13 +122,13 @@ WriteOutcome SafeFile::commit() {
         return fail(writeFailureText(path_, errno != 0 ? errno : ENOSPC));
     }
     temp_->close();
-    if (::rename(QFile::encodeName(temp_->fileName()).constData(), QFile::encodeName(path_).constData()) != 0) {
-        return fail(writeFailureText(path_, errno));
+    const WriteOutcome moved = moveIntoPlace(temp_->fileName(), path_);
+    if (!moved) {
+        return fail(moved.reason);
     }
     committed_ = true;
     temp_.reset();
-    syncFolder(QFileInfo(path_).absolutePath());
-    return {true, QString()};
+    return moved;
 }
 
 void SafeFile::cancel() {
@@ -137,6 +138,46 @@ void SafeFile::cancel() {
     temp_->close();
     temp_->remove();
     temp_.reset();
+}
+
+QString temporaryPathFor(const QString& target) {
+    const QFileInfo info(target);
+    return info.dir().filePath(QStringLiteral(".%1.%2-%3.tmp")
+                                   .arg(info.fileName())
+                                   .arg(QCoreApplication::applicationPid())
+                                   .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
+}
+
+void removeStaleTemporaries(const QString& target) {
+    const QFileInfo info(target);
+    static const QRegularExpression owner(QStringLiteral("\\.(\\d+)-[0-9a-f]{8}\\.tmp$"));
+    const QString mine = info.fileName() + u'.';
+    const QDir folder = info.dir();
+    const QStringList candidates =
+        folder.entryList({QStringLiteral(".*.tmp")}, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    for (const QString& name : candidates) {
+        // Work on work (a temporary of a temporary) starts with more dots.
+        qsizetype start = 0;
+        while (start < name.size() && name.at(start) == u'.') {
+            ++start;
+        }
+        const QRegularExpressionMatch match = owner.match(name);
+        if (start == 0 || !name.mid(start).startsWith(mine) || !match.hasMatch()) {
+            continue;
+        }
+        const qint64 pid = match.captured(1).toLongLong();
+        if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) {
+            QFile::remove(folder.filePath(name));
+        }
+    }
+}
+
+WriteOutcome moveIntoPlace(const QString& work, const QString& target) {
+    if (::rename(QFile::encodeName(work).constData(), QFile::encodeName(target).constData()) != 0) {
+        return {false, writeFailureText(target, errno)};
+    }
+    syncFolder(QFileInfo(target).absolutePath());
+    return {true, QString()};
 }
 
 WriteOutcome writeFileSafely(const QString& path, const QByteArray& data) {

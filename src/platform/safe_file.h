@@ -12,6 +12,8 @@ namespace platform {
 struct WriteOutcome {
     bool ok = false;
     QString reason;
+
+    explicit operator bool() const { return ok; }
 };
 
 // Replaces the file at path with data through a SafeFile: the old file stays as it was unless every byte
@@ -50,5 +52,12 @@ private:
 
 // The operator's words for a write of path that failed with errno value error.
 QString writeFailureText(const QString& path, int error);
+
+// A fresh name beside target for work that replaces it: ".<name>.<pid>-<random>.tmp".
+QString temporaryPathFor(const QString& target);
+// Removes what a killed program left of such work on target (its process is gone).
+void removeStaleTemporaries(const QString& target);
+// Moves finished work over target in one rename, made durable; target is untouched on failure.
+WriteOutcome moveIntoPlace(const QString& work, const QString& target);
 
 }  // namespace platform

@@ -4,9 +4,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <memory>
 
+#include "platform/safe_file.h"
 #include "store/connection.h"
 #include "store/db_error.h"
 #include "store/query.h"
@@ -96,14 +96,11 @@ bool PhotoImport::writeErrorLog(const QString& path, const QStringList& lines, Q
     for (const QString& line : lines) {
         text += line.toUtf8() + "\r\n";
     }
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit()) {
-        return true;
+    const platform::WriteOutcome written = platform::writeFileSafely(path, text);
+    if (!written && error) {
+        *error = written.reason;
     }
-    if (error) {
-        *error = file.errorString();
-    }
-    return false;
+    return written.ok;
 }
 
 QString PhotoImport::copyFolder(const QString& appPath) {
@@ -161,7 +158,7 @@ void PhotoImport::fileReduced(int index, const imaging::ReduceResult& result) {
     } else if (result.error == imaging::ImageError::WriteFailed) {
         // The photo is fine but its copy could not be written: it goes in at full size.
         takeFile(index, source, false);
-        copyFailed(source);
+        copyFailed(source, result.errorText);
     } else if (const QFileInfo info(source); !info.exists() && info.isSymLink()) {
         // A link that leads nowhere (or round in a loop).
         pending_.append(
@@ -173,10 +170,14 @@ void PhotoImport::fileReduced(int index, const imaging::ReduceResult& result) {
     scheduleSave();
 }
 
-void PhotoImport::copyFailed(const QString& source) {
+void PhotoImport::copyFailed(const QString& source, const QString& reason) {
     const QFileInfo info(source);
     if (info.exists() && info.size() > kOversizeBytes) {
         pending_.last().line = oversizeLine(source);
+    } else if (!reason.isEmpty()) {
+        // A full disk is the operator's to know even when the original is small enough to use.
+        pending_.last().line = QStringLiteral("文件") + source + QStringLiteral("的压缩副本无法写入，已按原图导入：") +
+                               QString(reason).replace(u'\n', u' ');
     }
 }
 

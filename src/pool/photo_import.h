@@ -72,7 +72,7 @@ private:
 
     void fileReduced(int index, const imaging::ReduceResult& result);
     void takeFile(int index, const QString& stored, bool ownCopy);
-    void copyFailed(const QString& source);
+    void copyFailed(const QString& source, const QString& reason = {});
     void importUncompressed();
     void scheduleSave();
     void saveRows();

@@ -8,13 +8,13 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
 
 #include "platform/dialogs.h"
 #include "platform/messages.h"
+#include "platform/safe_file.h"
 #include "reports/grid_printer.h"
 #include "store/db_error.h"
 #include "store/desktop_folder.h"
@@ -226,10 +226,8 @@ void JournalWindow::exportCsv() {
     if (!path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive)) {
         path += QStringLiteral(".csv");
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(csvText(shownEntries())) < 0 || !file.commit()) {
-        platform::Messages::showPlain(QStringLiteral("无法写入文件 ") + path + QStringLiteral("：") +
-                                      file.errorString());
+    if (const platform::WriteOutcome written = platform::writeFileSafely(path, csvText(shownEntries())); !written) {
+        platform::Messages::showPlain(written.reason);
         return;
     }
     platform::Shell::open(path);

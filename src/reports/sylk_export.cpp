@@ -1,10 +1,10 @@
 #include "reports/sylk_export.h"
 
-#include <QSaveFile>
 #include <QTableView>
 
 #include "platform/dialogs.h"
 #include "platform/messages.h"
+#include "platform/safe_file.h"
 #include "reports/grid_columns.h"
 
 namespace reports {
@@ -129,10 +129,8 @@ SylkSheet sheetFromGrid(const QTableView& grid, const QString& title) {
 QString exportGridAsSpreadsheet(const QTableView& grid, const QString& title, const QString& path) {
     const QString fileName = xlsFileName(path);
     const QByteArray content = sylkDocument(sheetFromGrid(grid, title));
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit()) {
-        platform::Messages::show(platform::BoxStyle::Plain, platform::MessageKind::Error,
-                                 QStringLiteral("无法写入文件 %1：%2").arg(fileName, file.errorString()));
+    if (const platform::WriteOutcome written = platform::writeFileSafely(fileName, content); !written) {
+        platform::Messages::show(platform::BoxStyle::Plain, platform::MessageKind::Error, written.reason);
         return {};
     }
     platform::Shell::open(fileName);

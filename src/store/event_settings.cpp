@@ -106,12 +106,13 @@ bool EventSettings::save() {
     return written;
 }
 
-bool EventSettings::reportIfFailed(bool written) const {
+bool EventSettings::reportIfFailed(const platform::WriteOutcome& written) const {
     if (!written) {
-        desk_.tell(
-            platform::Notice::plain(QStringLiteral("无法写入设置文件：") + QDir::toNativeSeparators(ini_.path())));
+        desk_.tell(platform::Notice::plain(QStringLiteral("无法写入设置文件：") +
+                                           QDir::toNativeSeparators(ini_.path()) + QLatin1Char('\n') +
+                                           written.reason));
     }
-    return written;
+    return written.ok;
 }
 
 }  // namespace store

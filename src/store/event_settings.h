@@ -89,7 +89,7 @@ public:
     static QString notAWholeNumber(const QString& text);
 
 private:
-    bool reportIfFailed(bool written) const;
+    bool reportIfFailed(const platform::WriteOutcome& written) const;
 
     IniFile ini_;
     platform::OperatorDesk& desk_;

@@ -1,8 +1,8 @@
 #include "store/ini_file.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <optional>
@@ -205,7 +205,7 @@ QString IniFile::read(const QString& section, const QString& key, const QString&
     return text.mid(text.indexOf(QLatin1Char('=')) + 1).trimmed();
 }
 
-bool IniFile::write(const QString& section, const QString& key, const QString& value) const {
+platform::WriteOutcome IniFile::write(const QString& section, const QString& key, const QString& value) const {
     return write(QList<IniEntry>{{section, key, value}});
 }
 
@@ -237,8 +237,13 @@ void setEntry(Document& doc, const IniEntry& entry) {
 
 }  // namespace
 
-bool IniFile::write(const QList<IniEntry>& entries) const {
-    Document doc = load(path_).value_or(Document{});
+platform::WriteOutcome IniFile::write(const QList<IniEntry>& entries) const {
+    std::optional<Document> loaded = load(path_);
+    if (!loaded && QFileInfo::exists(path_)) {
+        // Writing over a file that could not be read would replace every other setting with nothing.
+        return {false, QStringLiteral("无法读取设置文件：%1\n设置未保存。").arg(QDir::toNativeSeparators(path_))};
+    }
+    Document doc = loaded.value_or(Document{});
     for (const IniEntry& entry : entries) {
         setEntry(doc, entry);
     }
@@ -246,16 +251,7 @@ bool IniFile::write(const QList<IniEntry>& entries) const {
     for (const Line& line : std::as_const(doc.lines)) {
         text += line.text + line.ending;
     }
-    QSaveFile file(path_);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return false;
-    }
-    const QByteArray bytes = encode(text, doc.encoding);
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return platform::writeFileSafely(path_, encode(text, doc.encoding));
 }
 
 }  // namespace store

@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+#include "platform/safe_file.h"
+
 namespace store {
 
 // The settings file. Sections and keys match without regard to case; values are trimmed; a key that is
@@ -27,10 +29,11 @@ public:
     bool exists() const;
 
     QString read(const QString& section, const QString& key, const QString& defaultValue) const;
-    // Returns false (and leaves the file as it was) when the file cannot be written.
-    bool write(const QString& section, const QString& key, const QString& value) const;
+    // Fails with the operator's reason and leaves the file as it was when it cannot be read or written
+    // (a full disk never leaves it empty or short).
+    platform::WriteOutcome write(const QString& section, const QString& key, const QString& value) const;
     // Writes all entries in one replacement of the file, in their order: all of them or none.
-    bool write(const QList<IniEntry>& entries) const;
+    platform::WriteOutcome write(const QList<IniEntry>& entries) const;
 
 private:
     QString path_;

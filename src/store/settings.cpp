@@ -12,7 +12,7 @@ QString readSetting(const QString& iniPath, const QString& section, const QStrin
 }
 
 bool writeSetting(const QString& iniPath, const QString& section, const QString& key, const QString& value) {
-    return IniFile(iniPath).write(section, key, value);
+    return IniFile(iniPath).write(section, key, value).ok;
 }
 
 QString withTrailingSeparator(const QString& folder) {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <pugixml.hpp>
 
+#include "platform/safe_file.h"
 #include "workbook/error.h"
 #include "workbook/xml_util.h"
 
@@ -122,6 +123,42 @@ private:
     qint64 total_ = 0;  // every entry's bytes so far
 };
 
+struct SourceHolder {
+    zip_source_t* source;
+    ~SourceHolder() { zip_source_free(source); }
+};
+
+// Streams the finished archive from memory into path, replacing it only when every byte is on disk.
+void writeArchive(zip_source_t* buffer, const QString& path) {
+    platform::SafeFile file(path);
+    if (!file.open()) {
+        throw Error(file.reason());
+    }
+    if (zip_source_open(buffer) != 0) {
+        throw Error(QStringLiteral("无法写入文件 %1：%2")
+                        .arg(path, QString::fromUtf8(zip_error_strerror(zip_source_error(buffer)))));
+    }
+    QByteArray piece(1 << 20, Qt::Uninitialized);
+    bool written = true;
+    for (;;) {
+        const zip_int64_t n = zip_source_read(buffer, piece.data(), static_cast<zip_uint64_t>(piece.size()));
+        if (n <= 0) {
+            written = n == 0;
+            break;
+        }
+        if (file.device()->write(piece.constData(), n) != n) {
+            break;  // the commit names the reason
+        }
+    }
+    zip_source_close(buffer);
+    if (!written) {
+        throw Error(QStringLiteral("无法写入文件 %1").arg(path));
+    }
+    if (const platform::WriteOutcome outcome = file.commit(); !outcome) {
+        throw Error(outcome.reason);
+    }
+}
+
 QString normalise(const QString& path) {
     QStringList out;
     for (const QString& segment : path.split(u'/', Qt::SkipEmptyParts)) {
@@ -216,15 +253,20 @@ void Package::save(const QString& path) const {
     }
     types += "</Types>";
 
-    int code = 0;
-    zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    // The archive is built in memory and then written through a SafeFile, so a failed save (a full disk, a
+    // picture gone missing) leaves whatever stood under path as it was.
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
+    zip_t* archive = buffer ? zip_open_from_source(buffer, ZIP_TRUNCATE, &error) : nullptr;
     if (!archive) {
-        zip_error_t error;
-        zip_error_init_with_code(&error, code);
         const QString why = QString::fromUtf8(zip_error_strerror(&error));
         zip_error_fini(&error);
+        zip_source_free(buffer);
         throw Error(QStringLiteral("无法写入文件 %1：%2").arg(path, why));
     }
+    zip_source_keep(buffer);  // still ours after the archive is closed
+    const SourceHolder held{buffer};
     ZipCloser closer{archive};
     auto add = [&](const QString& name, const Entry& entry) {
         zip_source_t* source = nullptr;
@@ -261,6 +303,7 @@ void Package::save(const QString& path) const {
         throw Error(QStringLiteral("无法写入文件 %1：%2").arg(path, why));
     }
     closer.archive = nullptr;
+    writeArchive(buffer, path);
 }
 
 QByteArray Package::bytes(const QString& part) const {

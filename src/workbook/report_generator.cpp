@@ -7,6 +7,7 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/safe_file.h"
 #include "workbook/application.h"
 #include "workbook/cell_ref.h"
 #include "workbook/error.h"
@@ -28,6 +29,12 @@ const QString kMultiRowMerge =
 const QString kTemplateMissing = QStringLiteral("模板文件不存在!");
 const QString kProgressCaption = QStringLiteral("Excel报表生成进度");
 constexpr int kFieldSlots = 1000;
+
+// The report's work file: removed unless it was moved over the output.
+struct WorkFile {
+    QString path;
+    ~WorkFile() { QFile::remove(path); }
+};
 
 std::function<void(const QString&)>& passwordWitness() {
     static std::function<void(const QString&)> witness;
@@ -144,13 +151,32 @@ bool ReportGenerator::produce(RowSource& source, const ReportOptions& options) {
                       QStringLiteral("已经被打开，请关闭后再运行！"));
         return false;
     }
-    if (!openReportWorkbook(templatePath, options.templateSheet, outputPath, options.replaceOutput)) {
+    // The report is built in a work file beside the output and moved over it only when complete: a failure
+    // or a kill never costs the list that stood there.
+    platform::removeStaleTemporaries(outputPath);
+    const WorkFile work{platform::temporaryPathFor(outputPath)};
+    if (QFileInfo::exists(outputPath) && !options.replaceOutput) {
+        QFile existing(outputPath);
+        if (!existing.open(QIODevice::ReadOnly)) {
+            outcome_.fail(QStringLiteral("无法读取已有的输出文件 %1").arg(QDir::toNativeSeparators(outputPath)));
+            return false;
+        }
+        if (const platform::WriteOutcome copied = platform::writeFileSafely(work.path, existing.readAll()); !copied) {
+            outcome_.fail(copied.reason);
+            return false;
+        }
+    }
+    if (!openReportWorkbook(templatePath, options.templateSheet, work.path, options.replaceOutput)) {
         return false;
     }
     if (!fillReportSheet(source, options)) {
         return false;
     }
-    finishReportWorkbook(outputPath, options.outputSheet);
+    finishReportWorkbook(work.path, options.outputSheet);
+    if (const platform::WriteOutcome moved = platform::moveIntoPlace(work.path, outputPath); !moved) {
+        outcome_.fail(moved.reason);
+        return false;
+    }
     return true;
 }
 
@@ -250,17 +276,26 @@ bool ReportGenerator::fillReportSheet(RowSource& source, const ReportOptions& op
     return true;
 }
 
-// The markup: markers in column 1, field cells anywhere.
+// The markup: markers in column 1, field cells anywhere. Only cells that exist are read: a cell the file
+// does not hold is empty and carries no markup, and one styled cell far out must not cost rows x columns.
 ReportGenerator::Markup ReportGenerator::readMarkup(Worksheet* sheet) {
     Markup markup;
     Band& band = markup.band;
     const Range used = sheet->usedRange();
     const int rowCount = used.rowCount();
     band.columns = used.columnCount();
-    for (int r = 1; r <= rowCount; ++r) {
-        for (int c = 1; c <= band.columns; ++c) {
+    for (const Row& row : sheet->rows()) {
+        if (row.number < 1 || row.number > rowCount) {
+            continue;
+        }
+        const int r = row.number;
+        for (const Cell& cell : row.cells) {
+            const int c = cell.column;
+            if (c < 1 || c > band.columns) {
+                continue;
+            }
             QString text;
-            if (!sheet->cells(r, c).text(&text)) {
+            if (!sheet->readText(r, c, &text)) {
                 text.clear();
                 markup.formulaFlag = true;
             }
@@ -323,7 +358,8 @@ void ReportGenerator::fillBands(const Band& band, const ReportRows& rows, Worksh
         }
         fillBand(sheet, band, rows, i, first, last);
         ++count;
-        if (band.rowsPerPage > 0 && count == band.rowsPerPage) {
+        // No break after the last band: it would leave a page holding only the repeated titles and the footer.
+        if (band.rowsPerPage > 0 && count == band.rowsPerPage && i < records - 1) {
             count = 0;
             kept->cells(last + 1, 1).setPageBreak(1);
         }
@@ -372,18 +408,15 @@ void ReportGenerator::fillBand(Worksheet* sheet, const Band& band, const ReportR
     }
 }
 
-// The picture named by the field over the cell (its merge area). A missing file, or one that is no JPEG or
-// PNG picture, empties the cell.
+// The picture named by the field over the cell (its merge area). The cell's markup never stays under the
+// picture; a missing file, or one that is no JPEG or PNG picture, leaves the cell empty.
 void ReportGenerator::fillPicture(Worksheet* sheet, Range& cell, const QString& file) {
     const QString path = resolvePath(file);
-    bool placed = false;
     if (QFileInfo(path).isFile()) {
         const Range area = cell.mergeArea();
-        placed = sheet->addPicture(path, true, true, cell.left(), cell.top(), area.width(), area.height());
+        sheet->addPicture(path, true, true, cell.left(), cell.top(), area.width(), area.height());
     }
-    if (!placed) {
-        cell.setValue(QString());
-    }
+    cell.setValue(QString());
 }
 
 void ReportGenerator::fillParameters(int firstRow, int lastRow, int columns, const QStringList& values) {
@@ -522,9 +555,6 @@ bool ReportGenerator::openReportWorkbook(const QString& templatePath, const QStr
     if (existed && !replaceOutput) {
         app.workbooks().open(outputPath);
     } else {
-        if (existed && !QFile::remove(outputPath)) {
-            throw Error(QStringLiteral("无法删除已有的输出文件 %1").arg(outputPath));
-        }
         app.activeSheet()->saveAs(outputPath);
         app.workbooks().close();
         app.workbooks().open(templatePath);

@@ -1,11 +1,10 @@
-#include <sys/resource.h>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-#include <csignal>
 
 #include "platform/safe_file.h"
+#include "support/file_size_limit.h"
 
 using namespace platform;
 
@@ -22,21 +21,6 @@ void put(const QString& path, const QByteArray& data) {
     QCOMPARE(file.write(data), data.size());
 }
 
-// A full disk without root: past this size every write of the process fails with EFBIG.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        rlimit lowered = saved_;
-        lowered.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &saved_); }
-
-private:
-    rlimit saved_{};
-};
-
 QStringList leftovers(const QTemporaryDir& dir) {
     return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
 }
@@ -47,8 +31,6 @@ class SafeFileTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { std::signal(SIGXFSZ, SIG_IGN); }
-
     void writesNewAndReplacesOldKeepingPermissions() {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("prize.ini"));

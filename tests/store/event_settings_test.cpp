@@ -63,7 +63,10 @@ private Q_SLOTS:
         QVERIFY(!settings.save());
         const QString message =
             QStringLiteral("无法写入设置文件：") + blocker.fileName() + QStringLiteral("/prize.ini");
-        QCOMPARE(desk.told, (QStringList{message, message}));
+        QCOMPARE(desk.told.size(), 2);
+        for (const QString& told : std::as_const(desk.told)) {
+            QVERIFY(told.startsWith(message + u'\n'));  // the path, then why
+        }
         QVERIFY(Messages::recorded().isEmpty());
     }
 };

@@ -1,9 +1,11 @@
+#include <QDir>
 #include <QFile>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "store/ini_file.h"
+#include "support/file_size_limit.h"
 
 using store::IniFile;
 
@@ -148,6 +150,28 @@ private Q_SLOTS:
         QVERIFY(!ini.write({{QStringLiteral("a"), QStringLiteral("k"), QStringLiteral("w")},
                             {QStringLiteral("b"), QStringLiteral("n"), QStringLiteral("x")}}));
         QCOMPARE(bytes(), QByteArray("[a]\nk=v\n"));
+    }
+
+    void aFullDiskNeverEmptiesTheFile_data() {
+        QTest::addColumn<int>("limit");
+        QTest::newRow("nothing fits") << 0;
+        QTest::newRow("half the file") << 20;
+        QTest::newRow("one byte short") << 40;
+    }
+    void aFullDiskNeverEmptiesTheFile() {
+        QFETCH(int, limit);
+        const QByteArray before("[MainTitle]\r\nContent=年会抽奖\r\nX=10\r\n");
+        writeBytes(before);
+        const IniFile ini(path());
+        platform::WriteOutcome outcome;
+        {
+            FileSizeLimit full(static_cast<rlim_t>(limit));
+            outcome = ini.write(QStringLiteral("MainTitle"), QStringLiteral("X"), QStringLiteral("12"));
+        }
+        QVERIFY(!outcome);
+        QVERIFY2(outcome.reason.contains(QStringLiteral("磁盘空间不足")), qPrintable(outcome.reason));
+        QCOMPARE(bytes(), before);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
     }
 
     void severalEntriesInOneWrite() {
