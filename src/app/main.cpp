@@ -4,20 +4,28 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QLibraryInfo>
+#include <QProcess>
+#include <QTimer>
 #include <QTranslator>
 
 #include "options/options_dialog.h"
+#include "options/package_dialogs.h"
+#include "options/readiness_window.h"
 #include "platform/messages.h"
 #include "reports/journal_window.h"
 #include "reports/photo_winners_window.h"
 #include "reports/text_winners_window.h"
 #include "screen/draw_window.h"
+#include "store/connection.h"
+#include "store/db_error.h"
 #include "store/event_database.h"
 #include "store/event_folder_check.h"
 #include "store/event_lock.h"
+#include "store/event_paths.h"
 #include "store/event_settings.h"
 #include "store/program_values.h"
 #include "store/settings.h"
+#include "venue/command_line.h"
 #include "widgets/control_scale.h"
 #include "widgets/desktop_dialogs.h"
 #include "widgets/modal.h"
@@ -30,6 +38,39 @@ QString eventFolder(const QStringList& arguments) {
         return store::withTrailingSeparator(QFileInfo(arguments.at(1)).absoluteFilePath());
     }
     return store::withTrailingSeparator(QCoreApplication::applicationDirPath());
+}
+
+// A package given on the command line (a double-click on a .lumora file) is opened into a new event first.
+QString packageArgument(const QStringList& arguments) {
+    if (arguments.size() == 2 && arguments.at(1).endsWith(QStringLiteral(".lumora"), Qt::CaseInsensitive) &&
+        QFileInfo(arguments.at(1)).isFile()) {
+        return arguments.at(1);
+    }
+    return {};
+}
+
+// Paths of a moved or copied event are found again under its folder and kept relative to it from now on.
+// A database that cannot be opened is left to the draw window, which says why at its first statement.
+void updateStoredPaths(const QString& appPath, store::EventSettings& settings) {
+    if (!QFileInfo::exists(appPath + store::kDatabaseFileName)) {
+        return;
+    }
+    store::Connection connection;
+    connection.setConnectionString(store::eventConnectionString(appPath));
+    try {
+        store::updateStoredPaths(connection, settings);
+    } catch (const store::DbError&) {
+    }
+}
+
+// The readiness check opens before the first draw, and on any later start that finds something wrong.
+void showReadinessAtStart(screen::DrawWindow& window, const QString& appPath) {
+    QTimer::singleShot(0, &window, [&window, appPath] {
+        options::ReadinessWindow check(appPath, true, &window);
+        if (check.report().worst() != venue::CheckLevel::Ok || !check.report().hasWinners) {
+            widgets::runModal(check);
+        }
+    });
 }
 
 // Events name Windows fonts ("宋体", "华文行楷", "Arial"); the alias file beside the executable maps them
@@ -85,6 +126,20 @@ void wireWindows(screen::DrawWindow& window, store::ProgramValues& values, store
             widgets::runModal(winners);
         }
     });
+    QObject::connect(&window, &screen::DrawWindow::readinessRequested, &window, [&] {
+        options::ReadinessWindow check(values.appPath, true, &window);
+        widgets::runModal(check);
+    });
+    QObject::connect(&window, &screen::DrawWindow::exportPackageRequested, &window,
+                     [&] { options::exportEventPackage(values.appPath, &window); });
+    QObject::connect(&window, &screen::DrawWindow::openPackageRequested, &window, [&] {
+        const QString opened = options::openEventPackage({}, &window);
+        const QString question = QStringLiteral("现在打开这个活动吗？本活动会关闭。");
+        if (!opened.isEmpty() && platform::Messages::askYesNo(platform::BoxStyle::Plain, question) &&
+            QProcess::startDetached(QCoreApplication::applicationFilePath(), {opened})) {
+            window.close();
+        }
+    });
     QObject::connect(&window, &screen::DrawWindow::journalRequested, &window, [&] {
         reports::JournalWindow journal(values, database.connection, &window);
         widgets::runModal(journal);
@@ -94,6 +149,9 @@ void wireWindows(screen::DrawWindow& window, store::ProgramValues& values, store
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    if (const std::optional<int> code = venue::runCommandLine(argc, argv)) {
+        return *code;
+    }
     useFontAliasesBesideExecutable();
     widgets::scaleControlsForLargeScreens(argc, argv);
     QApplication app(argc, argv);
@@ -107,6 +165,13 @@ int main(int argc, char* argv[]) {
 
     store::ProgramValues values;
     values.appPath = eventFolder(QCoreApplication::arguments());
+    if (const QString package = packageArgument(QCoreApplication::arguments()); !package.isEmpty()) {
+        const QString opened = options::openEventPackage(package, nullptr);
+        if (opened.isEmpty()) {
+            return 0;
+        }
+        values.appPath = store::withTrailingSeparator(opened);
+    }
     // One program per event: a second copy says who has the folder and opens nothing.
     store::EventLock eventLock(values.appPath);
     if (!eventLock.tryLock() && eventLock.heldElsewhere()) {
@@ -121,8 +186,11 @@ int main(int argc, char* argv[]) {
         platform::Messages::show(platform::BoxStyle::Plain, platform::MessageKind::Warning, folderProblem);
     }
 
+    updateStoredPaths(values.appPath, settings);
+
     screen::DrawWindow window(values, database, settings);
     wireWindows(window, values, database, settings);
     window.show();
+    showReadinessAtStart(window, values.appPath);
     return QApplication::exec();
 }

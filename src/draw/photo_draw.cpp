@@ -6,6 +6,7 @@
 #include "draw/draw_screen.h"
 #include "draw/stop_refused.h"
 #include "store/db_error.h"
+#include "store/event_paths.h"
 #include "store/query_runner.h"
 #include "store/statements.h"
 
@@ -23,6 +24,11 @@ QString nameFromFile(const QString& file) {
         name.truncate(dot);
     }
     return name.left(kNameLength);
+}
+
+// Rows keep paths relative to the event folder; the stage opens the file they name now.
+QString onDisk(const store::Connection& connection, const QString& stored) {
+    return store::filePath(store::eventFolderOf(connection), stored);
 }
 
 }  // namespace
@@ -69,7 +75,8 @@ bool PhotoDraw::readRows(const QList<qint64>& ids, QList<Row>* rows, bool* stale
         if (!row.at(3).isNull()) {
             continue;  // won meanwhile
         }
-        byId.insert(row.at(0).toLongLong(), Row{row.at(0).toLongLong(), row.at(1).toString(), row.at(2).toString()});
+        const qint64 id = row.at(0).toLongLong();
+        byId.insert(id, Row{id, onDisk(connection_, row.at(1).toString()), row.at(2).toString()});
     }
     rowsQuery_.close();
     for (qint64 id : ids) {
@@ -146,7 +153,8 @@ void PhotoDraw::applyPhotoPreset(const QString& level) {
     }
     const QString file = presetQuery_.asText(0);
     presetQuery_.close();
-    if (!QFileInfo(file).isFile()) {
+    const QString shownFile = onDisk(connection_, file);
+    if (!QFileInfo(shownFile).isFile()) {
         return;  // stays pending
     }
 
@@ -188,11 +196,11 @@ void PhotoDraw::applyPhotoPreset(const QString& level) {
     if (onScreen_.isEmpty()) {
         onScreen_.ids.append(id);
         onScreen_.names.append(name);
-        onScreen_.files.append(file);
+        onScreen_.files.append(shownFile);
     } else {
         onScreen_.ids[0] = id;
         onScreen_.names[0] = name;
-        onScreen_.files[0] = file;
+        onScreen_.files[0] = shownFile;
     }
     replaceRepeatsOf(person);
     roll_.showNow(onScreen_);
@@ -241,7 +249,7 @@ bool PhotoDraw::freshCandidate(const QSet<qint64>& exclude, Row* row) {
     rowsQuery_.close();
     for (const QVariantList& found : rows) {
         if (found.at(3).isNull()) {
-            *row = Row{found.at(0).toLongLong(), found.at(1).toString(), found.at(2).toString()};
+            *row = Row{found.at(0).toLongLong(), onDisk(connection_, found.at(1).toString()), found.at(2).toString()};
             return true;
         }
     }

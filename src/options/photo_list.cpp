@@ -16,6 +16,7 @@
 #include "platform/messages.h"
 #include "pool/photo_import.h"
 #include "store/db_error.h"
+#include "store/event_paths.h"
 #include "store/query_runner.h"
 #include "store/statements.h"
 
@@ -93,6 +94,11 @@ bool PhotoList::savePendingRow() {
     return photoModel_->savePendingChange();
 }
 
+// Rows keep paths relative to the event folder.
+QString PhotoList::onDisk(const QString& stored) const {
+    return store::filePath(store::eventFolderOf(connection_), stored);
+}
+
 bool PhotoList::isReducedCopy(const QString& path) const {
     // Only what the import made: a file right in TempPhoto named like its copies ("name_1a2b3c4d.jpg").
     static const QRegularExpression copyName(QStringLiteral("_[0-9a-f]{8}\\.jpg$"));
@@ -131,7 +137,7 @@ void PhotoList::showCurrentPhoto() {
     if (!photoModel_->isOpen() || photoModel_->isEmpty() || photoModel_->currentRow() < 0) {
         return;
     }
-    const QString file = photoModel_->currentValue(QStringLiteral("filename")).toString();
+    const QString file = onDisk(photoModel_->currentValue(QStringLiteral("filename")).toString());
     if (!file.isEmpty()) {
         preview_->showFile(file);
     }
@@ -158,7 +164,7 @@ void PhotoList::showNewestRow() {
 }
 
 void PhotoList::rememberDeletedFile(int row) {
-    deletedFile_ = photoModel_->fieldValue(row, QStringLiteral("filename")).toString();
+    deletedFile_ = onDisk(photoModel_->fieldValue(row, QStringLiteral("filename")).toString());
 }
 
 void PhotoList::removeDeletedCopy() {
@@ -175,7 +181,7 @@ void PhotoList::removeDeletedCopy() {
 // Two rows may show one copy (a folder imported twice); the copy goes with the last of them.
 void PhotoList::removeCopyNobodyNames(const QString& path) {
     try {
-        query_.setStatement(st::photoIdByFile(path));
+        query_.setStatement(st::photoIdByFile(store::storedPath(store::eventFolderOf(connection_), path)));
         query_.open();
         const bool named = query_.recordCount() > 0;
         query_.close();
@@ -199,7 +205,7 @@ void PhotoList::clearPhotoList() {
     }
     QStringList copies;
     for (const QVariantList& row : query_.rows()) {
-        if (const QString file = row.value(0).toString(); isReducedCopy(file) && !copies.contains(file)) {
+        if (const QString file = onDisk(row.value(0).toString()); isReducedCopy(file) && !copies.contains(file)) {
             copies.append(file);
         }
     }

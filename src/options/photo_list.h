@@ -36,6 +36,7 @@ public:
     // Saves a name still being typed; false (shown) when the database refuses it.
     bool savePendingRow();
     // Whether a stored picture path names a copy the import made in the event's TempPhoto folder.
+    QString onDisk(const QString& stored) const;
     bool isReducedCopy(const QString& path) const;
 
     // The rows of the photo table; -1 when it cannot be counted.

@@ -18,6 +18,7 @@
 #include "platform/messages.h"
 #include "pool/photo_import.h"
 #include "store/desktop_folder.h"
+#include "store/event_paths.h"
 #include "store/event_settings.h"
 #include "widgets/window_placement.h"
 
@@ -110,7 +111,7 @@ void PhotoPage::buildCongratulation() {
 }
 
 void PhotoPage::loadFolder(const store::EventSettings& settings) {
-    photoFolderEdit_->setText(settings.value(setting::photoPath));
+    photoFolderEdit_->setText(store::settingFile(settings, setting::photoPath));
 }
 
 void PhotoPage::loadOptions(const store::EventSettings& settings) {

@@ -11,6 +11,7 @@
 #include "options/option_controls.h"
 #include "platform/dialogs.h"
 #include "store/desktop_folder.h"
+#include "store/event_paths.h"
 #include "store/statements.h"
 
 namespace options {
@@ -22,7 +23,8 @@ PresetPhotoEditor::PresetPhotoEditor(store::Connection& connection, const QStrin
                    {{QStringLiteral("filename"), QStringLiteral("照片文件名"), 58},
                     {QStringLiteral("class"), QStringLiteral("等级"), 16},
                     {QStringLiteral("rq"), QStringLiteral("日期"), 15}},
-                   parent) {
+                   parent),
+      eventFolder_(store::eventFolderOf(connection)) {
     setObjectName(QStringLiteral("presetPhotoEditor"));
     photoFileEdit_ = lineEdit(this, QStringLiteral("presetPhotoFileEdit"));
     QPushButton* chooseButton = dotsButton(this, QStringLiteral("choosePresetPhotoButton"), QStringLiteral("查找照片"));
@@ -72,7 +74,7 @@ QString PresetPhotoEditor::duplicateMessage() const {
 }
 
 store::Statement PresetPhotoEditor::countPresets(const QString& entry, const QString& level) const {
-    return st::countPresetPhotos(entry, level);
+    return st::countPresetPhotos(store::storedPath(eventFolder_, entry), level);
 }
 
 store::Statement PresetPhotoEditor::insertPreset(const QString& entry, const QString& level) const {
@@ -80,7 +82,7 @@ store::Statement PresetPhotoEditor::insertPreset(const QString& entry, const QSt
     return st::gridInsert(
         st::GridTable::PresetPhotos,
         {QStringLiteral("filename"), QStringLiteral("class"), QStringLiteral("rq"), QStringLiteral("done")},
-        {entry, level, now, 0});
+        {store::storedPath(eventFolder_, entry), level, now, 0});
 }
 
 void PresetPhotoEditor::focusEntry() {

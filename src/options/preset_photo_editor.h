@@ -28,6 +28,7 @@ protected:
 
 private:
     QLineEdit* photoFileEdit_;
+    QString eventFolder_;  // presets inside it are stored relative to it, as the photo rows are
 };
 
 }  // namespace options

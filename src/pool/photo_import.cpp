@@ -9,6 +9,7 @@
 #include "platform/safe_file.h"
 #include "store/connection.h"
 #include "store/db_error.h"
+#include "store/event_paths.h"
 #include "store/query.h"
 #include "store/statements.h"
 
@@ -255,7 +256,7 @@ bool PhotoImport::writeRows(const QList<PendingRow>& rows, bool inOneCommit, QSt
                 continue;
             }
             try {
-                insert.setStatement(st::insertPhoto(row.name, row.stored));
+                insert.setStatement(st::insertPhoto(row.name, store::storedPath(appPath_, row.stored)));
                 insert.exec();
             } catch (const store::DbError& error) {
                 if (inOneCommit && !connection_.inTransaction()) {
@@ -283,7 +284,7 @@ bool PhotoImport::writeRows(const QList<PendingRow>& rows, bool inOneCommit, QSt
 void PhotoImport::dropCopyNobodyNames(const QString& copy) {
     try {
         store::Query named(&connection_);
-        named.setStatement(st::photoIdByFile(copy));
+        named.setStatement(st::photoIdByFile(store::storedPath(appPath_, copy)));
         named.open();
         if (named.recordCount() == 0) {
             QFile::remove(copy);

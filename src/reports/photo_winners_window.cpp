@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "reports/winners_workbook_export.h"
+#include "store/event_paths.h"
 #include "store/program_values.h"
 #include "store/statements.h"
 #include "widgets/picture_box.h"
@@ -106,7 +107,7 @@ void PhotoWinnersWindow::showWinnerPhoto() {
         return;
     }
     const int row = std::max(0, winnersGrid_->currentIndex().row());
-    const QString file = winnersModel_->value(row, QStringLiteral("filename")).toString();
+    const QString file = store::filePath(appPath_, winnersModel_->value(row, QStringLiteral("filename")).toString());
     if (!file.isEmpty() && QFileInfo(file).isFile()) {
         photoBox_->loadFile(file);
     }

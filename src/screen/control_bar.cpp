@@ -155,7 +155,10 @@ void ControlBar::buildActions() {
     }
     buildMenus(screenActions,
                {action("optionsAction", QStringLiteral("选项"), &ControlBar::optionsChosen),
-                action("resetAction", QStringLiteral("初始化"), &ControlBar::resetChosen)},
+                action("resetAction", QStringLiteral("初始化"), &ControlBar::resetChosen),
+                action("readinessAction", QStringLiteral("活动检查…"), &ControlBar::readinessChosen),
+                action("exportPackageAction", QStringLiteral("导出活动包…"), &ControlBar::exportPackageChosen),
+                action("openPackageAction", QStringLiteral("打开活动包…"), &ControlBar::openPackageChosen)},
                {action("aboutAction", QStringLiteral("关于"), &ControlBar::aboutChosen),
                 action("helpAction", QStringLiteral("帮助"), &ControlBar::helpChosen)},
                {action("winnersAction", QStringLiteral("获奖名单"), &ControlBar::winnersChosen),

@@ -71,6 +71,9 @@ Q_SIGNALS:
     void titleChosen(int index);
     void optionsChosen();
     void resetChosen();
+    void readinessChosen();      // "活动检查…"
+    void exportPackageChosen();  // "导出活动包…"
+    void openPackageChosen();    // "打开活动包…"
     void winnersChosen();
     void journalChosen();
     void aboutChosen();

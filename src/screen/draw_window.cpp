@@ -94,6 +94,9 @@ void DrawWindow::wireBar() {
     connect(bar_, &ControlBar::resetChosen, this, &DrawWindow::resetEvent);
     connect(bar_, &ControlBar::winnersChosen, this, &DrawWindow::winnersRequested);
     connect(bar_, &ControlBar::journalChosen, this, &DrawWindow::journalRequested);
+    connect(bar_, &ControlBar::readinessChosen, this, &DrawWindow::readinessRequested);
+    connect(bar_, &ControlBar::exportPackageChosen, this, &DrawWindow::exportPackageRequested);
+    connect(bar_, &ControlBar::openPackageChosen, this, &DrawWindow::openPackageRequested);
     connect(bar_, &ControlBar::aboutChosen, this, &DrawWindow::showAbout);
     connect(bar_, &ControlBar::helpChosen, this, &DrawWindow::showHelp);
     connect(bar_, &ControlBar::quitChosen, this, &DrawWindow::quit);

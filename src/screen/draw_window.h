@@ -75,6 +75,9 @@ Q_SIGNALS:
     void optionsRequested();
     void winnersRequested();
     void journalRequested();  // the draw journal, "抽奖记录"
+    void readinessRequested();
+    void exportPackageRequested();
+    void openPackageRequested();
 
 protected:
     void showEvent(QShowEvent* event) override;

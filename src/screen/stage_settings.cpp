@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "draw/draw_request.h"
+#include "store/event_paths.h"
 #include "store/event_settings.h"
 
 namespace screen {
@@ -10,9 +11,9 @@ namespace screen {
 StageSettings readStageSettings(const store::EventSettings& settings) {
     namespace key = store::setting;
     StageSettings stage;
-    stage.background = settings.value(key::background);
-    stage.rollSound = settings.value(key::rollSound);
-    stage.resultSound = settings.value(key::resultSound);
+    stage.background = store::settingFile(settings, key::background);
+    stage.rollSound = store::settingFile(settings, key::rollSound);
+    stage.resultSound = store::settingFile(settings, key::resultSound);
     stage.fontColor = settings.number(key::fontColor);
     stage.fontName = settings.value(key::fontName);
     const std::optional<int> size = settings.requireNumber(key::fontSize);

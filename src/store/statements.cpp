@@ -230,6 +230,18 @@ Statement photoFiles() {
     return sql("select filename from photo");
 }
 
+Statement renamePhotoFile(const QString& from, const QString& to) {
+    return sql("update photo set filename=? where filename=?", {to, from});
+}
+
+Statement renamePresetPhotoFile(const QString& from, const QString& to) {
+    return sql("update zb set filename=? where filename=?", {to, from});
+}
+
+Statement photoCheckRows() {
+    return sql("select xm,filename,class from photo");
+}
+
 Statement deleteAllPhotos() {
     return sql("delete from photo");
 }

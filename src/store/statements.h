@@ -69,6 +69,11 @@ Statement resetPresetTexts();
 Statement insertText(const QString& text);
 Statement deleteAllTexts();
 Statement photoFiles();
+// The event's stored paths brought up to date (a moved folder, the relative form).
+Statement renamePhotoFile(const QString& from, const QString& to);
+Statement renamePresetPhotoFile(const QString& from, const QString& to);
+// The readiness check: every photo row's name, file and level.
+Statement photoCheckRows();
 Statement deleteAllPhotos();
 Statement insertPhoto(const QString& name, const QString& file);
 // The source digests of the imported photos with their names; the digest of the row just inserted.

@@ -411,7 +411,11 @@ void ReportGenerator::fillBand(Worksheet* sheet, const Band& band, const ReportR
 // The picture named by the field over the cell (its merge area). The cell's markup never stays under the
 // picture; a missing file, or one that is no JPEG or PNG picture, leaves the cell empty.
 void ReportGenerator::fillPicture(Worksheet* sheet, Range& cell, const QString& file) {
-    const QString path = resolvePath(file);
+    // Photo rows name files inside the event folder relative to it.
+    QString path = resolvePath(file);
+    if (!path.isEmpty() && QDir::isRelativePath(path)) {
+        path = resolvePath(QStringLiteral("./") + path);
+    }
     if (QFileInfo(path).isFile()) {
         const Range area = cell.mergeArea();
         sheet->addPicture(path, true, true, cell.left(), cell.top(), area.width(), area.height());

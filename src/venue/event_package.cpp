@@ -1,0 +1,550 @@
+#include "venue/event_package.h"
+
+#include <unistd.h>
+#include <zip.h>
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QStorageInfo>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "platform/safe_file.h"
+#include "store/catalogs.h"
+#include "store/connection.h"
+#include "store/db_error.h"
+#include "store/event_paths.h"
+#include "store/event_settings.h"
+#include "store/query.h"
+#include "store/settings.h"
+#include "store/statements.h"
+#include "venue/package_manifest.h"
+
+namespace venue {
+
+namespace {
+
+namespace st = store::statements;
+constexpr qint64 kChunk = qint64(1) << 20;
+constexpr qint64 kLargestManifest = qint64(16) << 20;
+
+// What a new event folder links from the program folder, as the launcher does.
+const QStringList kProgramItems{QStringLiteral("background"), QStringLiteral("sound"),  QStringLiteral("skins"),
+                                QStringLiteral("icons"),      QStringLiteral("bg.jpg"), QStringLiteral("md.xlsx"),
+                                QStringLiteral("help.html")};
+
+struct ZipCloser {
+    void operator()(zip_t* archive) const { zip_discard(archive); }
+};
+using ZipHandle = std::unique_ptr<zip_t, ZipCloser>;
+
+struct Member {
+    QString name;
+    QString source;
+};
+
+// What goes into the package and what had to stay out.
+struct PackPlan {
+    QList<Member> members;
+    QSet<QString> names;
+    QStringList outside;
+    QList<store::IniEntry> iniChanges;
+};
+
+void addMember(PackPlan* plan, const QString& name, const QString& source) {
+    if (!plan->names.contains(name)) {
+        plan->names.insert(name);
+        plan->members.append({name, source});
+    }
+}
+
+// A file of the event folder reached through one of the program's links belongs to the program, which the
+// other computer has too.
+bool underProgramLink(const QString& folder, const QString& relative) {
+    const QString top = relative.section(QLatin1Char('/'), 0, 0);
+    return QFileInfo(folder + top).isSymLink();
+}
+
+// A stored file that lies inside the folder goes in under its relative path.
+void addEventFile(PackPlan* plan, const QString& folder, const QString& stored) {
+    const QString file = store::filePath(folder, stored);
+    if (file.isEmpty() || !QFileInfo(file).isFile()) {
+        return;  // missing files are the readiness check's to report
+    }
+    const QString relative = store::storedPath(folder, file);
+    if (QDir::isRelativePath(relative)) {
+        if (!underProgramLink(folder, relative)) {
+            addMember(plan, relative, file);
+        }
+    } else {
+        plan->outside.append(file);
+    }
+}
+
+QStringList storedFiles(store::Connection& connection, const store::Statement& statement, int column) {
+    store::Query query(&connection);
+    query.setStatement(statement);
+    query.open();
+    QStringList files;
+    for (const QVariantList& row : query.rows()) {
+        if (!row.value(column).isNull()) {
+            files.append(row.value(column).toString());
+        }
+    }
+    query.close();
+    return files;
+}
+
+// The pool's photos, the presets and the level pictures; the database's last writes are moved into the
+// file itself first, so db.mdb alone is the whole database.
+void planDatabaseFiles(PackPlan* plan, const QString& folder) {
+    store::Connection connection;
+    connection.setConnectionString(store::eventConnectionString(folder));
+    connection.open();
+    QStringList files = storedFiles(connection, st::photoFiles(), 0);
+    files += storedFiles(connection, st::presetPhotoFiles(), 0);
+    files += storedFiles(connection, st::prizeLevelsWithPictures(), 1);
+    connection.execute(QStringLiteral("pragma wal_checkpoint(TRUNCATE)"));
+    for (const QString& stored : std::as_const(files)) {
+        addEventFile(plan, folder, stored);
+    }
+}
+
+// The operator's own background and sounds (the catalog's are the program's): inside the folder they go
+// under their own path, outside it into "media/", and the package's prize.ini names them there.
+void planOwnMedia(PackPlan* plan, const QString& folder, const store::EventSettings& settings) {
+    namespace key = store::setting;
+    const std::pair<store::SettingKey, std::pair<store::SettingKey, int>> media[] = {
+        {key::background, {key::backgroundIndex, store::kCustomBackground}},
+        {key::rollSound, {key::rollSoundIndex, store::kCustomRollSound}},
+        {key::resultSound, {key::resultSoundIndex, store::kCustomResultSound}},
+    };
+    for (const auto& [which, index] : media) {
+        if (settings.number(index.first) != index.second) {
+            continue;
+        }
+        const QString file = store::settingFile(settings, which);
+        if (file.isEmpty() || !QFileInfo(file).isFile()) {
+            continue;
+        }
+        const QString relative = store::storedPath(folder, file);
+        if (QDir::isRelativePath(relative)) {
+            addMember(plan, relative, file);
+        } else {
+            const QString name = QStringLiteral("media/") + QFileInfo(file).fileName();
+            addMember(plan, name, file);
+            plan->iniChanges.append({which.sectionName(), which.keyName(), name});
+        }
+    }
+}
+
+bool storedAsIs(const QString& name) {
+    static const QSet<QString> packed{QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png"),
+                                      QStringLiteral("gif"), QStringLiteral("mp3"),  QStringLiteral("ogg"),
+                                      QStringLiteral("m4a"), QStringLiteral("xlsx"), QStringLiteral("zip")};
+    return packed.contains(QFileInfo(name).suffix().toLower());
+}
+
+// Reads the file once for its SHA-256; false when it cannot be read.
+bool hashFile(const QString& path, ManifestEntry* entry, const std::function<bool(qint64)>& advance) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    QByteArray buffer;
+    entry->size = 0;
+    while (!file.atEnd()) {
+        buffer = file.read(kChunk);
+        if (buffer.isEmpty() && file.error() != QFileDevice::NoError) {
+            return false;
+        }
+        hash.addData(buffer);
+        entry->size += buffer.size();
+        if (!advance(buffer.size())) {
+            return false;
+        }
+    }
+    entry->sha256 = hash.result().toHex();
+    return true;
+}
+
+QString zipErrorText(zip_t* archive) {
+    return QString::fromLocal8Bit(zip_strerror(archive));
+}
+
+struct ProgressState {
+    const PackageProgress* progress;
+    qint64 base;
+    qint64 span;
+    qint64 total;
+    bool cancelled = false;
+};
+
+PackageOutcome failed(const QString& message) {
+    return PackageOutcome{false, message, {}};
+}
+
+}  // namespace
+
+namespace {
+
+// Adds every member and the manifest, then writes the archive (libzip writes beside the target and renames).
+PackageOutcome writeArchive(const QString& packageFile, const PackPlan& plan, const QString& eventName,
+                            const PackageProgress& progress) {
+    qint64 total = 0;
+    for (const Member& member : plan.members) {
+        total += QFileInfo(member.source).size();
+    }
+    total = std::max<qint64>(1, total * 2);  // read once for the sums, once into the archive
+    qint64 done = 0;
+    bool cancelled = false;
+    const auto advance = [&](qint64 bytes) {
+        done += bytes;
+        cancelled = progress && !progress(std::min(done, total), total);
+        return !cancelled;
+    };
+    Manifest manifest;
+    manifest.programVersion = QStringLiteral(LUMORA_VERSION);
+    manifest.eventName = eventName;
+    for (const Member& member : plan.members) {
+        ManifestEntry entry{member.name, 0, {}};
+        if (!hashFile(member.source, &entry, advance)) {
+            return failed(cancelled ? QStringLiteral("已取消，没有写入活动包。")
+                                    : QStringLiteral("无法读取文件：%1").arg(QDir::toNativeSeparators(member.source)));
+        }
+        manifest.files.append(entry);
+    }
+    const QByteArray manifestText = manifestJson(manifest);
+
+    int code = 0;
+    ZipHandle archive(zip_open(QFile::encodeName(packageFile).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code));
+    if (!archive) {
+        return failed(QStringLiteral("无法创建活动包：%1").arg(QDir::toNativeSeparators(packageFile)));
+    }
+    zip_source_t* manifestSource =
+        zip_source_buffer(archive.get(), manifestText.constData(), static_cast<zip_uint64_t>(manifestText.size()), 0);
+    if (manifestSource == nullptr ||
+        zip_file_add(archive.get(), kManifestName.toUtf8().constData(), manifestSource, ZIP_FL_ENC_UTF_8) < 0) {
+        zip_source_free(manifestSource);
+        return failed(QStringLiteral("无法写入活动包：%1").arg(zipErrorText(archive.get())));
+    }
+    for (const Member& member : plan.members) {
+        zip_source_t* source = zip_source_file(archive.get(), QFile::encodeName(member.source).constData(), 0, -1);
+        const zip_int64_t index =
+            source == nullptr ? -1
+                              : zip_file_add(archive.get(), member.name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
+        if (index < 0) {
+            zip_source_free(source);
+            return failed(QStringLiteral("无法把文件放进活动包：%1").arg(QDir::toNativeSeparators(member.source)));
+        }
+        zip_set_file_compression(archive.get(), static_cast<zip_uint64_t>(index),
+                                 storedAsIs(member.name) ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 0);
+    }
+    ProgressState state{&progress, done, total - done, total};
+    zip_register_progress_callback_with_state(
+        archive.get(), 0.01,
+        [](zip_t*, double part, void* data) {
+            auto* s = static_cast<ProgressState*>(data);
+            if (*s->progress && !(*s->progress)(s->base + static_cast<qint64>(part * s->span), s->total)) {
+                s->cancelled = true;
+            }
+        },
+        nullptr, &state);
+    zip_register_cancel_callback_with_state(
+        archive.get(), [](zip_t*, void* data) { return static_cast<ProgressState*>(data)->cancelled ? 1 : 0; }, nullptr,
+        &state);
+    if (zip_close(archive.get()) < 0) {
+        const QString why = state.cancelled
+                                ? QStringLiteral("已取消，没有写入活动包。")
+                                : QStringLiteral("无法写入活动包 %1：%2")
+                                      .arg(QDir::toNativeSeparators(packageFile), zipErrorText(archive.get()));
+        return failed(why);  // libzip leaves the old file as it was and removes its own temporary one
+    }
+    archive.release();
+    QFile written(packageFile);
+    if (written.open(QIODevice::ReadWrite)) {
+        ::fsync(written.handle());
+    }
+    return PackageOutcome{true,
+                          QStringLiteral("活动包已保存：%1（%2 个文件）")
+                              .arg(QDir::toNativeSeparators(packageFile))
+                              .arg(plan.members.size()),
+                          {}};
+}
+
+}  // namespace
+
+PackageOutcome packEvent(const QString& eventFolder, const QString& packageFile, const PackageProgress& progress) {
+    const QString folder = store::withTrailingSeparator(QFileInfo(eventFolder).absoluteFilePath());
+    if (!QFileInfo(folder + store::kDatabaseFileName).isFile()) {
+        return failed(
+            QStringLiteral("“%1”不是活动文件夹：里面没有数据库 db.mdb。").arg(QDir::toNativeSeparators(folder)));
+    }
+    const QString target = QFileInfo(packageFile).absoluteFilePath();
+    if (target.startsWith(folder)) {
+        return failed(QStringLiteral("活动包不能保存在活动文件夹里面，请选择其他位置。"));
+    }
+    PackPlan plan;
+    addMember(&plan, store::kDatabaseFileName, folder + store::kDatabaseFileName);
+    try {
+        planDatabaseFiles(&plan, folder);
+    } catch (const store::DbError& error) {
+        return failed(QStringLiteral("无法读取活动的数据库：%1").arg(error.message()));
+    }
+    platform::MessageDesk desk;
+    const store::EventSettings settings(folder, desk);
+    QTemporaryDir work;
+    if (settings.exists()) {
+        planOwnMedia(&plan, folder, settings);
+        QString ini = settings.path();
+        if (!plan.iniChanges.isEmpty()) {
+            ini = work.filePath(store::kSettingsFileName);
+            if (!work.isValid() || !QFile::copy(settings.path(), ini) || !store::IniFile(ini).write(plan.iniChanges)) {
+                return failed(QStringLiteral("无法准备活动包的设置文件。"));
+            }
+        }
+        addMember(&plan, store::kSettingsFileName, ini);
+    }
+    if (const QFileInfo workbook(folder + QStringLiteral("md.xlsx")); workbook.isFile() && !workbook.isSymLink()) {
+        addMember(&plan, workbook.fileName(), workbook.absoluteFilePath());  // the operator's own template
+    }
+    PackageOutcome outcome = writeArchive(target, plan, QDir(folder).dirName(), progress);
+    if (outcome.ok && !plan.outside.isEmpty()) {
+        outcome.notes.append(QStringLiteral("%1 张照片在活动文件夹以外，没有放进活动包（例如 %2）。"
+                                            "请用压缩导入照片，照片的压缩副本会保存在活动文件夹中。")
+                                 .arg(plan.outside.size())
+                                 .arg(QDir::toNativeSeparators(plan.outside.first())));
+    }
+    return outcome;
+}
+
+namespace {
+
+QString damaged(const QString& why) {
+    return QStringLiteral("活动包已损坏或不完整，没有打开：%1").arg(why);
+}
+
+// Reads the manifest, capped, from an open archive.
+std::optional<Manifest> readManifest(zip_t* archive, QString* problem) {
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    const zip_int64_t index = zip_name_locate(archive, kManifestName.toUtf8().constData(), 0);
+    if (index < 0 || zip_stat_index(archive, static_cast<zip_uint64_t>(index), 0, &stat) < 0) {
+        *problem = QStringLiteral("这不是 Lumora 活动包（缺少清单 %1）。").arg(kManifestName);
+        return std::nullopt;
+    }
+    zip_file_t* file = zip_fopen_index(archive, static_cast<zip_uint64_t>(index), 0);
+    if (file == nullptr) {
+        *problem = damaged(kManifestName);
+        return std::nullopt;
+    }
+    QByteArray text;
+    char buffer[65536];
+    zip_int64_t got = 0;
+    while ((got = zip_fread(file, buffer, sizeof buffer)) > 0 && text.size() <= kLargestManifest) {
+        text.append(buffer, static_cast<qsizetype>(got));
+    }
+    zip_fclose(file);
+    if (got < 0 || text.size() > kLargestManifest) {
+        *problem = damaged(kManifestName);
+        return std::nullopt;
+    }
+    return parseManifest(text, problem);
+}
+
+// Every member of the archive is in the manifest and the other way round, names are safe and unique, and
+// the sizes keep within the caps. Returns the operator's words when not.
+QString checkMembers(zip_t* archive, const Manifest& manifest, const UnpackOptions& options) {
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    if (count < 0 || count > options.mostMembers + 1 || manifest.files.size() > options.mostMembers) {
+        return QStringLiteral("活动包中的文件太多，没有打开。");
+    }
+    QHash<QString, qint64> listed;
+    qint64 total = 0;
+    for (const ManifestEntry& entry : manifest.files) {
+        if (listed.contains(entry.path) || entry.path == kManifestName) {
+            return damaged(QStringLiteral("清单重复列出 %1").arg(entry.path));
+        }
+        if (entry.size > options.largestMember || (total += entry.size) > options.largestTotal) {
+            return QStringLiteral("活动包中的文件超过允许的大小（%1），没有打开。").arg(entry.path);
+        }
+        listed.insert(entry.path, entry.size);
+    }
+    QSet<QString> present;
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char* raw = zip_get_name(archive, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
+        const QString name = raw == nullptr ? QString() : QString::fromUtf8(raw);
+        if (name == kManifestName) {
+            continue;
+        }
+        if (!isSafeMemberName(name)) {
+            return QStringLiteral("活动包中有指向活动文件夹以外的文件名（%1），没有打开。").arg(name.left(200));
+        }
+        if (!listed.contains(name) || present.contains(name)) {
+            return damaged(QStringLiteral("文件 %1 与清单不符").arg(name));
+        }
+        present.insert(name);
+    }
+    if (present.size() != listed.size()) {
+        return damaged(QStringLiteral("清单中的文件缺失"));
+    }
+    if (!listed.contains(store::kDatabaseFileName)) {
+        return QStringLiteral("活动包中没有数据库 db.mdb，没有打开。");
+    }
+    return {};
+}
+
+// Writes one member into the folder, counting the bytes it really inflates to and checking its sum.
+QString extractMember(zip_t* archive, const ManifestEntry& entry, const QString& folder,
+                      const std::function<bool(qint64)>& advance) {
+    const QString path = folder + entry.path;
+    if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
+        return QStringLiteral("无法建立文件夹：%1").arg(QDir::toNativeSeparators(QFileInfo(path).absolutePath()));
+    }
+    zip_file_t* file = zip_fopen(archive, entry.path.toUtf8().constData(), 0);
+    if (file == nullptr) {
+        return damaged(entry.path);
+    }
+    platform::SafeFile out(path);
+    if (!out.open()) {
+        zip_fclose(file);
+        return out.reason();
+    }
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    QByteArray buffer(kChunk, Qt::Uninitialized);
+    qint64 written = 0;
+    zip_int64_t got = 0;
+    QString problem;
+    while (problem.isEmpty() && (got = zip_fread(file, buffer.data(), static_cast<zip_uint64_t>(buffer.size()))) > 0) {
+        written += got;
+        if (written > entry.size) {
+            problem = damaged(QStringLiteral("%1 比清单所写的大").arg(entry.path));
+        } else if (out.device()->write(buffer.constData(), got) != got) {
+            problem = platform::writeFailureText(path, errno);
+        } else if (!advance(got)) {
+            problem = QStringLiteral("已取消，没有打开活动包。");
+        }
+        hash.addData(QByteArrayView(buffer.constData(), static_cast<qsizetype>(got)));
+    }
+    zip_fclose(file);
+    if (problem.isEmpty() && (got < 0 || written != entry.size || hash.result().toHex() != entry.sha256)) {
+        problem = damaged(QStringLiteral("%1 与清单不符").arg(entry.path));
+    }
+    if (!problem.isEmpty()) {
+        return problem;
+    }
+    const platform::WriteOutcome committed = out.commit();
+    return committed.ok ? QString() : committed.reason;
+}
+
+void linkProgramItems(const QString& folder, const QString& programFolder) {
+    if (programFolder.isEmpty()) {
+        return;
+    }
+    for (const QString& item : kProgramItems) {
+        const QString from = QDir(programFolder).absoluteFilePath(item);
+        if (QFileInfo::exists(from) && !QFileInfo::exists(folder + item) && !QFileInfo(folder + item).isSymLink()) {
+            QFile::link(from, folder + item);
+        }
+    }
+}
+
+// Renames the complete folder into place; an event already there is moved aside when asked to.
+QString moveIntoPlace(const QString& unpacked, const QString& target, bool replaceExisting) {
+    const QFileInfo info(target);
+    if (info.exists()) {
+        if (info.isDir() &&
+            QDir(target).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
+            QDir().rmdir(target);
+        } else if (replaceExisting) {
+            const QString aside = target + QStringLiteral(".旧-") +
+                                  QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+            if (!QDir().rename(target, aside)) {
+                return QStringLiteral("无法把原来的活动移到 %1，没有打开活动包。").arg(QDir::toNativeSeparators(aside));
+            }
+        } else {
+            return QStringLiteral("“%1”已经存在且不是空文件夹，没有打开活动包。请选择一个新的文件夹。")
+                .arg(QDir::toNativeSeparators(target));
+        }
+    }
+    if (!QDir().rename(unpacked, target)) {
+        return QStringLiteral("无法建立活动文件夹：%1").arg(QDir::toNativeSeparators(target));
+    }
+    return {};
+}
+
+}  // namespace
+
+bool holdsEvent(const QString& folder) {
+    const QDir dir(folder);
+    return dir.exists(store::kDatabaseFileName) || dir.exists(store::kSettingsFileName);
+}
+
+PackageOutcome unpackEvent(const QString& packageFile, const QString& targetFolder, const UnpackOptions& options,
+                           const PackageProgress& progress) {
+    const QString target = QDir::cleanPath(QFileInfo(targetFolder).absoluteFilePath());
+    if (QFileInfo(target).exists() && !QFileInfo(target).isDir()) {
+        return failed(QStringLiteral("“%1”是一个文件，不是文件夹。").arg(QDir::toNativeSeparators(target)));
+    }
+    if (holdsEvent(target) && !options.replaceExisting) {
+        return failed(QStringLiteral("“%1”里已经有一个活动，没有打开活动包。请选择一个新的文件夹。")
+                          .arg(QDir::toNativeSeparators(target)));
+    }
+    int code = 0;
+    ZipHandle archive(zip_open(QFile::encodeName(packageFile).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code));
+    if (!archive) {
+        return failed(QFileInfo(packageFile).isFile()
+                          ? damaged(QStringLiteral("无法读取 zip 目录"))
+                          : QStringLiteral("找不到活动包：%1").arg(QDir::toNativeSeparators(packageFile)));
+    }
+    QString problem;
+    const std::optional<Manifest> manifest = readManifest(archive.get(), &problem);
+    if (!manifest) {
+        return failed(problem);
+    }
+    if (problem = checkMembers(archive.get(), *manifest, options); !problem.isEmpty()) {
+        return failed(problem);
+    }
+    qint64 total = 0;
+    for (const ManifestEntry& entry : manifest->files) {
+        total += entry.size;
+    }
+    const QString parent = QFileInfo(target).absolutePath();
+    if (!QDir().mkpath(parent)) {
+        return failed(QStringLiteral("无法建立文件夹：%1").arg(QDir::toNativeSeparators(parent)));
+    }
+    if (QStorageInfo(parent).bytesAvailable() < total) {
+        return failed(QStringLiteral("磁盘空间不足：活动包需要 %1 MB。").arg((total >> 20) + 1));
+    }
+    QTemporaryDir unpacked(parent + QStringLiteral("/.lumora-unpack-XXXXXX"));
+    if (!unpacked.isValid()) {
+        return failed(QStringLiteral("无法在“%1”中写入，没有打开活动包。").arg(QDir::toNativeSeparators(parent)));
+    }
+    const QString folder = unpacked.path() + QLatin1Char('/');
+    qint64 done = 0;
+    const auto advance = [&](qint64 bytes) {
+        done += bytes;
+        return !progress || progress(done, std::max<qint64>(1, total));
+    };
+    for (const ManifestEntry& entry : manifest->files) {
+        if (problem = extractMember(archive.get(), entry, folder, advance); !problem.isEmpty()) {
+            return failed(problem);  // the temporary folder goes with everything in it
+        }
+    }
+    linkProgramItems(folder, options.programFolder);
+    if (problem = moveIntoPlace(unpacked.path(), target, options.replaceExisting); !problem.isEmpty()) {
+        return failed(problem);
+    }
+    unpacked.setAutoRemove(false);
+    return PackageOutcome{true,
+                          QStringLiteral("活动包已打开到：%1（%2 个文件）")
+                              .arg(QDir::toNativeSeparators(target))
+                              .arg(manifest->files.size()),
+                          {}};
+}
+
+}  // namespace venue
