@@ -40,6 +40,35 @@ void syncFolder(const QString& folder) {
 
 }  // namespace
 
+// What the writer asked for, counted apart from what the file took: a short write that nobody checked
+// still fails the commit.
+class SafeFile::CountingDevice : public QIODevice {
+public:
+    explicit CountingDevice(QFile* file) : file_(file) {
+        QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    }
+    qint64 requested() const { return requested_; }
+    int firstError() const { return firstError_; }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override {
+        requested_ += size;
+        errno = 0;
+        const qint64 written = file_->write(data, size);
+        if (written != size && firstError_ == 0) {
+            firstError_ = errno != 0 ? errno : ENOSPC;
+        }
+        return written;
+    }
+
+private:
+    QFile* file_;
+    qint64 requested_ = 0;
+    int firstError_ = 0;
+};
+
 QString writeFailureText(const QString& path, int error) {
     const QString where = QDir::toNativeSeparators(path);
     switch (error) {
@@ -81,6 +110,7 @@ bool SafeFile::open() {
                 file->setPermissions(target.permissions());
             }
             temp_ = std::move(file);
+            device_ = std::make_unique<CountingDevice>(temp_.get());
             reason_.clear();
             return true;
         }
@@ -93,7 +123,7 @@ bool SafeFile::open() {
 }
 
 QIODevice* SafeFile::device() {
-    return temp_.get();
+    return device_.get();
 }
 
 QString SafeFile::tempPath() const {
@@ -109,8 +139,10 @@ WriteOutcome SafeFile::commit() {
     if (!temp_ || !temp_->isOpen()) {
         return {false, reason_.isEmpty() ? writeFailureText(path_, EBADF) : reason_};
     }
-    // Unbuffered writes reach the kernel as they are made, so the position is every byte asked for.
-    const qint64 expected = temp_->pos();
+    const qint64 expected = device_->requested();
+    if (device_->firstError() != 0) {
+        return fail(writeFailureText(path_, device_->firstError()));
+    }
     const bool written = temp_->flush() && temp_->error() == QFileDevice::NoError;
     const int fd = temp_->handle();
     errno = 0;
@@ -127,11 +159,13 @@ WriteOutcome SafeFile::commit() {
         return fail(moved.reason);
     }
     committed_ = true;
+    device_.reset();
     temp_.reset();
     return moved;
 }
 
 void SafeFile::cancel() {
+    device_.reset();
     if (!temp_) {
         return;
     }
@@ -185,18 +219,13 @@ WriteOutcome writeFileSafely(const QString& path, const QByteArray& data) {
     if (!file.open()) {
         return {false, file.reason()};
     }
-    // Written in pieces so a short write is seen where it happens rather than after the whole buffer.
+    // In pieces, so a full disk stops the writing where it happens; the commit names the reason.
     constexpr qint64 kPiece = 1 << 20;
-    for (qint64 done = 0; done < data.size();) {
+    for (qint64 done = 0; done < data.size(); done += kPiece) {
         const qint64 piece = std::min<qint64>(kPiece, data.size() - done);
-        errno = 0;
-        const qint64 n = file.device()->write(data.constData() + done, piece);
-        if (n <= 0) {
-            const int error = errno != 0 ? errno : ENOSPC;
-            file.cancel();
-            return {false, writeFailureText(file.path(), error)};
+        if (file.device()->write(data.constData() + done, piece) != piece) {
+            break;
         }
-        done += n;
     }
     return file.commit();
 }

@@ -43,10 +43,12 @@ public:
 
 private:
     WriteOutcome fail(const QString& reason);
+    class CountingDevice;
 
     QString path_;
     QString reason_;
     std::unique_ptr<QFile> temp_;
+    std::unique_ptr<CountingDevice> device_;
     bool committed_ = false;
 };
 

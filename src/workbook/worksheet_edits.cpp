@@ -41,9 +41,20 @@ void Worksheet::insertRows(int at, int count) {
     if (at < 1 || at > kMaxRows || count < 1) {
         throw Error(QStringLiteral("无法在第 %1 行插入行").arg(at));
     }
-    if (!rows_.empty() && rows_.back().number >= at && rows_.back().number + count > kMaxRows) {
+    // As Excel: rows pushed off the sheet may only hold empty cells (a format alone is dropped with them).
+    const int firstPushed = std::max(at, kMaxRows - count + 1);
+    if (!merges_.empty() && merges_.back().bottom >= firstPushed) {
         throw Error(QStringLiteral("无法插入行：工作表末尾的行会被推出工作表"));
     }
+    const auto pushedOff = std::lower_bound(rows_.begin(), rows_.end(), firstPushed, rowLess);
+    for (auto it = pushedOff; it != rows_.end(); ++it) {
+        for (const Cell& c : it->cells) {
+            if (c.kind != Cell::Kind::Blank || !c.formula.isEmpty()) {
+                throw Error(QStringLiteral("无法插入行：工作表末尾的行会被推出工作表"));
+            }
+        }
+    }
+    rows_.erase(pushedOff, rows_.end());
     for (auto it = std::lower_bound(rows_.begin(), rows_.end(), at, rowLess); it != rows_.end(); ++it) {
         it->number += count;
     }

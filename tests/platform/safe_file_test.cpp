@@ -84,9 +84,8 @@ private Q_SLOTS:
         WriteOutcome outcome;
         {
             FileSizeLimit full(10);
-            for (int i = 0; i < 10; ++i) {
-                file.device()->write("0123456789");  // unchecked on purpose
-            }
+            // One write the disk takes only a part of, unchecked on purpose: the commit must see it.
+            file.device()->write(QByteArray(100, 'x'));
             outcome = file.commit();
         }
         QVERIFY(!outcome.ok);
