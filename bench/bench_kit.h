@@ -4,6 +4,7 @@
 // child process on an offscreen screen of a given size, and the parts of a window found by their names.
 
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <QFile>
 #include <QImage>
@@ -125,6 +126,15 @@ inline double peakMemoryMb() {
         }
     }
     return 0;
+}
+
+// The processor time this process has used, every thread counted, in seconds: over a wall-clock span it gives
+// the "% of a core" a user running slides beside the draw would feel.
+inline double processCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 // Runs this program again with the arguments on an offscreen screen of width x height, with the environment

@@ -171,6 +171,7 @@ void makeEvent(Event& event, int candidates) {
 struct Run {
     QList<double> stepsMs;
     double seconds = 0;
+    double cpuSeconds = 0;
     double stepsPerSecond() const { return seconds > 0 ? static_cast<double>(stepsMs.size()) / seconds : 0; }
 };
 
@@ -185,10 +186,12 @@ Run runOurs(screen::DrawWindow& window, int seconds, int intervalMs = kIntervalM
     cycle.handleKey(draw::DrawKey::StartStop);
     QElapsedTimer clock;
     clock.start();
+    const double cpuBefore = bench::processCpuSeconds();
     QEventLoop loop;
     QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
     loop.exec();
     run.seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+    run.cpuSeconds = bench::processCpuSeconds() - cpuBefore;
     cycle.handleKey(draw::DrawKey::StartStop);  // the stop: the next run arms afresh
     QObject::disconnect(&cycle, &draw::DrawCycle::rollStepDone, &window, nullptr);
     return run;
@@ -383,6 +386,7 @@ int main(int argc, char* argv[]) {
     printSteps(candidates, ours, naive);
     printFrames(ourFrames, ours, naiveFrames, naive);
     std::printf("photo-roll peak MB: %.0f (at start %.0f)\n", ourPeakMb, startMb);
+    std::printf("photo-roll cpu %% of a core: %.0f\n", ours.seconds > 0 ? 100 * ours.cpuSeconds / ours.seconds : 0.0);
     std::printf("photo-roll pace error %% at 50 ms: %.2f (steps/s %.2f)\n", paceError, paced.stepsPerSecond());
     delete window;
     return 0;

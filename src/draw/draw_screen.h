@@ -12,6 +12,14 @@
 
 namespace draw {
 
+// Everyone still in the draw, for a stage that shows the whole pool: ids as in the sets that follow, names as
+// the candidates read (the texts in text mode), files empty in text mode. Large pools come capped.
+struct PoolView {
+    QList<qint64> ids;
+    QStringList names;
+    QStringList files;
+};
+
 // What the draw needs of the stage. The draw decides what is shown and when; the stage only shows it. The
 // draw window implements it; draw tests use a fake that keeps the same contract (one contract test runs
 // against both).
@@ -29,6 +37,9 @@ public:
     virtual void centreLines() = 0;
     // A new draw: no photos, no lines.
     virtual void emptyStage() = 0;
+    // A stage that shows the whole pool is given it at every arm; the draw reads it only for such a stage.
+    virtual bool wantsPool() const { return false; }
+    virtual void showPool(const PoolView& pool) { Q_UNUSED(pool); }
     // The display's refresh rate: the roll shows at most one set a frame.
     virtual qreal refreshRate() const { return 60; }
 

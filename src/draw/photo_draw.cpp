@@ -4,6 +4,7 @@
 #include <QHash>
 
 #include "draw/draw_screen.h"
+#include "draw/pool_cards.h"
 #include "draw/stop_refused.h"
 #include "store/db_error.h"
 #include "store/event_paths.h"
@@ -45,6 +46,7 @@ void PhotoDraw::arm() {
     roll_.clear();
     onScreen_ = PhotoSet();
     loadPool(true);
+    showPoolOn(screen_, connection_, false);
 }
 
 bool PhotoDraw::loadPool(bool report) {

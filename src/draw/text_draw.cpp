@@ -6,6 +6,7 @@
 
 #include "draw/draw_request.h"
 #include "draw/draw_screen.h"
+#include "draw/pool_cards.h"
 #include "draw/stop_refused.h"
 #include "store/db_error.h"
 #include "store/program_values.h"
@@ -72,6 +73,7 @@ void TextDraw::arm() {
         // The first roll step loads again and shows the error where a roll error belongs.
         sampler_.invalidate();
     }
+    showPoolOn(screen_, connection_, true);
 }
 
 std::optional<qint64> TextDraw::knownUnwonCount() {

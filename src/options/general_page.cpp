@@ -102,7 +102,11 @@ void GeneralPage::buildStage(QVBoxLayout* page) {
     }
     auto* label = new QLabel(QStringLiteral("全屏显示器："), this);
     label->setBuddy(fullScreenDisplayBox_);
+    stagePrivacyCheck_ = checkBox(
+        this, QStringLiteral("stagePrivacyCheck"), QStringLiteral("舞台隐私保护"),
+        QStringLiteral("舞台上的姓名显示为“张*三”，电话、工号等数字中间以*遮住；名单、打印和导出仍为完整内容。"));
     row->addWidget(modernStageCheck_);
+    row->addWidget(stagePrivacyCheck_);
     row->addStretch(1);
     row->addWidget(label);
     row->addWidget(fullScreenDisplayBox_);
@@ -111,6 +115,7 @@ void GeneralPage::buildStage(QVBoxLayout* page) {
 
 void GeneralPage::loadStage(const store::EventSettings& settings) {
     modernStageCheck_->setChecked(settings.number(setting::stageLayout).value_or(0) == 1);
+    stagePrivacyCheck_->setChecked(settings.isOn(setting::stagePrivacy));
     const QString display = settings.value(setting::fullScreenDisplay);
     const int index = fullScreenDisplayBox_->findData(display);
     if (index >= 0) {
@@ -124,6 +129,10 @@ void GeneralPage::loadStage(const store::EventSettings& settings) {
 
 bool GeneralPage::modernStage() const {
     return modernStageCheck_->isChecked();
+}
+
+bool GeneralPage::stagePrivacy() const {
+    return stagePrivacyCheck_->isChecked();
 }
 
 QString GeneralPage::fullScreenDisplay() const {

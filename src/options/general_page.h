@@ -54,6 +54,8 @@ public:
     // The stage: "StageLayout" 1 for the modern stage, and the display full screen goes to ("" the window's).
     bool modernStage() const;
     QString fullScreenDisplay() const;
+    // Names and numbers masked on the stage ("StagePrivacy").
+    bool stagePrivacy() const;
 
     // Handlers.
     void chooseBackgroundPicture();
@@ -85,6 +87,7 @@ private:
     RadioGroup* drawModeChoice_;
     RadioGroup* skinChoice_;
     QCheckBox* modernStageCheck_ = nullptr;
+    QCheckBox* stagePrivacyCheck_ = nullptr;
     QComboBox* fullScreenDisplayBox_ = nullptr;
     std::array<QCheckBox*, 3> titleVisibleChecks_{};
     std::array<QLineEdit*, 3> titleEdits_{};

@@ -80,8 +80,9 @@ void DrawWindow::wireDraw() {
     connect(&cycle, &draw::DrawCycle::startStepChanged, bar_, &ControlBar::showStartStep);
     connect(&cycle, &draw::DrawCycle::stateChanged, reveal_, &Reveal::drawStateChanged);
     connect(&cycle, &draw::DrawCycle::winnersRecorded, reveal_, [this, &cycle] {
-        reveal_->winnersRecorded(cycle.recordedWinners(), cycle.rollRequest().level, bar_->levelIndex(),
-                                 bar_->levelCount());
+        stage_->takeWinners(cycle.rollRequest().level);
+        reveal_->winnersRecorded(stage_->shownTexts(cycle.recordedWinners()), cycle.rollRequest().level,
+                                 bar_->levelIndex(), bar_->levelCount());
     });
 }
 
@@ -132,6 +133,7 @@ void DrawWindow::applyStageSettings(const StageSettings& stage) {
     values_.photoNumber = stage.photoNumber;
     fullScreenDisplay_ = stage.fullScreenDisplay;
     stage_->useLayout(stage.layout);
+    stage_->setPrivacy(stage.privacy);
     stage_->setDrawMode(values_.drawMode);
     stage_->setPhotosFill(stage.tilesFilled);
     titles_->applySettings(stage_->screenSize());
@@ -342,7 +344,15 @@ void DrawWindow::quit() {
 
 void DrawWindow::showPhotoSet(const draw::PhotoSet& set, const QList<QImage>& images) {
     stage_->showPhotoSet(set, images);
-    showNames(set.names);
+    showNames(stage_->shownTexts(set.names));
+}
+
+bool DrawWindow::wantsPool() const {
+    return stage_->showsPool();
+}
+
+void DrawWindow::showPool(const draw::PoolView& pool) {
+    stage_->showPool(pool);
 }
 
 void DrawWindow::emptyStage() {
@@ -386,7 +396,7 @@ void DrawWindow::restoreTitleVisibility() { titles_->restoreTitleVisibility(); }
 void DrawWindow::startSound(const QString& file, bool loop) { sound_->startSound(file, loop); }
 void DrawWindow::stopSound() { sound_->stopSound(); }
 void DrawWindow::showCongratulation(const QStringList& winners, const QString& level, std::function<void()> finished) {
-    reveal_->showCongratulation(winners, level, std::move(finished));
+    reveal_->showCongratulation(stage_->shownTexts(winners), level, std::move(finished));
 }
 void DrawWindow::endCongratulation() { reveal_->endCongratulation(); }
 void DrawWindow::tell(const platform::Notice& notice) { platform::Messages::show(notice); }

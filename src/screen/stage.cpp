@@ -8,10 +8,12 @@
 #include "platform/messages.h"
 #include "screen/big_label.h"
 #include "screen/classic_layout.h"
+#include "screen/hall_layout.h"
 #include "screen/modern_layout.h"
 #include "screen/placeholder_portrait.h"
 #include "screen/roll_error_strip.h"
 #include "screen/stage_picture.h"
+#include "screen/stage_privacy.h"
 #include "screen/stage_scale.h"
 
 namespace screen {
@@ -24,6 +26,8 @@ std::unique_ptr<StageLayout> makeLayout(StageKind kind, QWidget* stage, StagePic
     switch (kind) {
         case StageKind::Modern:
             return std::make_unique<ModernLayout>(stage);
+        case StageKind::Hall:
+            return std::make_unique<HallLayout>(stage);
         case StageKind::Classic:
             break;
     }
@@ -168,12 +172,13 @@ void Stage::showPhotoSet(const draw::PhotoSet& set, const QList<QImage>& images)
     // Every place changes with its name. A photo that is missing, damaged or no picture rolls as a plate with
     // the name: the person keeps their chance and the audience sees who it is, never the one before.
     StageLayout& layout = *layout_;
+    layout.lightCandidates(set.ids, shownTexts(set.names));
     for (int i = 0; i < draw::kMostPhotos; ++i) {
         if (i >= set.size()) {
             layout.clearPlace(i);
             continue;
         }
-        const QString& name = set.names.at(i);
+        const QString name = shownText(set.names.at(i));
         const QImage& image = images.at(i);
         layout.setFace(i, faces_.value(set.ids.at(i)));
         layout.showPhoto(i, name, image.isNull() ? placeholderPortrait(name, layout.photoSize(i)) : image);
@@ -185,7 +190,31 @@ void Stage::clearPhotos() {
 }
 
 void Stage::showLines(const QStringList& lines) {
-    lines_->setRawText(lines.join(kCr));
+    const QStringList shown = shownTexts(lines);
+    lines_->setRawText(shown.join(kCr));
+    layout_->lightCandidates({}, shown);
+}
+
+void Stage::showPool(const draw::PoolView& pool) {
+    draw::PoolView shown = pool;
+    shown.names = shownTexts(pool.names);
+    layout_->showPool(shown);
+}
+
+void Stage::takeWinners(const QString& level) {
+    layout_->takeWinners(level);
+}
+
+void Stage::setPrivacy(bool on) {
+    privacy_ = on;
+}
+
+QString Stage::shownText(const QString& text) const {
+    return privacy_ ? maskedForStage(text) : text;
+}
+
+QStringList Stage::shownTexts(const QStringList& texts) const {
+    return privacy_ ? maskedForStage(texts) : texts;
 }
 
 void Stage::setLineStyle(const QString& family, int pointSize, const QColor& colour) {

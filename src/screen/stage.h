@@ -77,6 +77,16 @@ public:
     void showRollError(const QString& text);
     void clearRollError();
 
+    // The whole pool, for a layout that shows it (the hall), and the lit candidates leaving it at a recorded
+    // stop as the level's winners.
+    bool showsPool() const { return layout_->showsPool(); }
+    void showPool(const draw::PoolView& pool);
+    void takeWinners(const QString& level);
+    // Names and digit runs masked on the stage only ("张*三"); the draw, lists, prints and exports keep them.
+    void setPrivacy(bool on);
+    QString shownText(const QString& text) const;
+    QStringList shownTexts(const QStringList& texts) const;
+
 Q_SIGNALS:
     // A right click on the stage, for the screen's menu.
     void menuRequested(const QPoint& globalPos);
@@ -92,6 +102,7 @@ private:
     RollErrorStrip* rollErrorStrip_ = nullptr;  // made at the first roll error
     int count_ = 1;
     bool photosFill_ = false;
+    bool privacy_ = false;
     store::DrawMode mode_ = store::DrawMode::Photos;
 };
 

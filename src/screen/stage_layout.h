@@ -6,13 +6,16 @@
 #include <QRectF>
 #include <QSize>
 #include <QString>
+#include <QStringList>
+
+#include "draw/draw_screen.h"
 
 class QWidget;
 
 namespace screen {
 
-// The layouts the settings can name ("StageLayout" 0 and 1).
-enum class StageKind { Classic, Modern };
+// The layouts the settings can name ("StageLayout" 0, 1 and 2).
+enum class StageKind { Classic, Modern, Hall };
 
 // How grand a reveal is: the first level of the list is Grand.
 enum class RevealGrade { Plain, Bright, Grand };
@@ -62,6 +65,14 @@ public:
     virtual void reveal(RevealGrade, const QString&) {}
     virtual void finishReveal() {}
     virtual void clearReveal() {}
+
+    // A layout that shows the whole pool (the hall) is given it at every arm; then each set on screen, lit on it
+    // (by id; a text draw's lines by their text, ids empty); at a recorded stop the lit ones leave it as the
+    // winners of level.
+    virtual bool showsPool() const { return false; }
+    virtual void showPool(const draw::PoolView&) {}
+    virtual void lightCandidates(const QList<qint64>&, const QStringList&) {}
+    virtual void takeWinners(const QString&) {}
 };
 
 }  // namespace screen

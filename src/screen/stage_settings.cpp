@@ -29,7 +29,9 @@ StageSettings readStageSettings(const store::EventSettings& settings) {
     stage.showWinnerName = settings.isOn(key::showWinnerName);
     stage.showWinnerClass = settings.isOn(key::showWinnerClass);
     stage.photoNumber = std::clamp(settings.number(key::photoNumber).value_or(1), 1, draw::kMostPhotos);
-    stage.layout = settings.number(key::stageLayout).value_or(0) == 1 ? StageKind::Modern : StageKind::Classic;
+    const int layout = settings.number(key::stageLayout).value_or(0);
+    stage.layout = layout == 1 ? StageKind::Modern : layout == 2 ? StageKind::Hall : StageKind::Classic;
+    stage.privacy = settings.isOn(key::stagePrivacy);
     stage.fullScreenDisplay = settings.value(key::fullScreenDisplay);
     return stage;
 }

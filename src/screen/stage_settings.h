@@ -30,7 +30,8 @@ struct StageSettings {
     bool showWinnerName = true;
     bool showWinnerClass = true;
     int photoNumber = 1;                    // 1 to 6
-    StageKind layout = StageKind::Classic;  // "StageLayout" 1 is the modern stage; anything else the classic
+    StageKind layout = StageKind::Classic;  // "StageLayout" 1 is the modern stage, 2 the hall; else the classic
+    bool privacy = false;                   // names and numbers masked on the stage
     QString fullScreenDisplay;              // the display full screen goes to; empty: the window's own
 };
 

@@ -46,6 +46,8 @@ inline constexpr SettingKey congratulationOpening{"prize", "CongratulationPre", 
 inline constexpr SettingKey congratulationMiddle{"prize", "CongratulationMiddle", "获得"};
 // 0 the classic stage, 1 the modern one (balanced cards, banner, effects at the stop).
 inline constexpr SettingKey stageLayout{"prize", "StageLayout", "0"};
+// 1: names and digit runs shown masked on the stage ("张*三"); lists, prints and exports keep them whole.
+inline constexpr SettingKey stagePrivacy{"prize", "StagePrivacy", "0"};
 // The name of the display full screen goes to; empty means the one the window is on.
 inline constexpr SettingKey fullScreenDisplay{"prize", "FullScreenDisplay", ""};
 inline constexpr SettingKey databasePassword{"Database", "Password", "bluefinharbork"};

@@ -121,6 +121,14 @@ Statement unwonTextIds() {
     return sql("select id from wzd where prize is null");
 }
 
+Statement unwonPhotoCards(int limit) {
+    return sql("select id,xm,filename from photo where class is null order by id limit ?", {limit});
+}
+
+Statement unwonTextCards(int limit) {
+    return sql("select id,wz from wzd where prize is null order by id limit ?", {limit});
+}
+
 Statement photosByIds(const QList<qint64>& ids) {
     return Statement(
         QStringLiteral("select id,filename,xm,class from photo where id in (") + marks(ids.size()) + QLatin1Char(')'),

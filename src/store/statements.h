@@ -33,6 +33,9 @@ Statement markPresetTextDone(const QString& text);
 // The ids the draw's sampler picks from.
 Statement unwonPhotoIds();
 Statement unwonTextIds();
+// The hall: the candidates still in the draw with what their cards show, at most limit of them.
+Statement unwonPhotoCards(int limit);
+Statement unwonTextCards(int limit);
 
 // Photo draw: the sampler's picks read by id, and a preset's rows by file (first by id).
 Statement photosByIds(const QList<qint64>& ids);

@@ -1,10 +1,12 @@
 #include <QFile>
 #include <QSet>
 #include <QTest>
+#include <algorithm>
 #include <memory>
 
 #include "platform/media_player.h"
 #include "screen/draw_window.h"
+#include "screen/hall_stage.h"
 #include "screen_fixture.h"
 #include "support/fake_draw_screen.h"
 #include "support/fake_media_player.h"
@@ -25,6 +27,7 @@ public:
     virtual QStringList names() = 0;  // the people on the stage, in place order
     virtual int pictures() = 0;       // places that show a picture (a photo, or a plate with the name)
     virtual QStringList lines() = 0;  // the text draw's lines
+    virtual QList<qint64> pool() = 0;  // the candidates a stage that shows the pool shows, by id, sorted
 
     testing::ScreenEvent event;
 
@@ -37,12 +40,18 @@ public:
     explicit FakeStage(const QByteArray& ini) : StageUnderTest(ini) {
         store::ProgramValues& values = event.event.values;
         values.drawMode = ini.contains("mode=1") ? store::DrawMode::Texts : store::DrawMode::Photos;
+        screen_.poolWanted = ini.contains("StageLayout=2");
         session_ = std::make_unique<draw::DrawSession>(event.event.data.connection, screen_, values);
     }
     draw::DrawSession& session() override { return *session_; }
     QStringList names() override { return screen_.names; }
     int pictures() override { return static_cast<int>(screen_.names.size()); }  // a null photo is a plate
     QStringList lines() override { return screen_.lines; }
+    QList<qint64> pool() override {
+        QList<qint64> ids = screen_.pools.isEmpty() ? QList<qint64>() : screen_.pools.last().ids;
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    }
 
 private:
     testing::FakeDrawScreen screen_;
@@ -69,6 +78,16 @@ public:
     QStringList lines() override {
         const QString text = testing::linesOf(*window_).rawText();
         return text.isEmpty() ? QStringList() : text.split(QChar(13));
+    }
+    QList<qint64> pool() override {
+        const auto* hall = window_->findChild<screen::HallStage*>(QStringLiteral("hallStage"));
+        QList<qint64> ids;
+        for (const QVariantList& row : event.event.rows(QStringLiteral("select id from photo order by id"))) {
+            if (hall && hall->onSphere(row.at(0).toLongLong())) {
+                ids.append(row.at(0).toLongLong());
+            }
+        }
+        return ids;
     }
 
 private:
@@ -137,6 +156,28 @@ private Q_SLOTS:
         QStringList expected = shown;
         expected.sort();
         QCOMPARE(won, expected);
+    }
+
+    // A stage that shows the whole pool is given everyone still in the draw at every arm: winners are gone.
+    void theArmGivesThePoolWithoutTheWinners_data() { stages_data(); }
+    void theArmGivesThePoolWithoutTheWinners() {
+        QFETCH(QString, kind);
+        const std::unique_ptr<StageUnderTest> stage = makeStage(kind, "[prize]\nmode=0\nPhotoNumber=2\nStageLayout=2\n");
+        testing::TempEvent& event = stage->event.event;
+        const auto idsWhere = [&event](const QString& sql) {
+            QList<qint64> ids;
+            for (const QVariantList& row : event.rows(sql)) {
+                ids.append(row.at(0).toLongLong());
+            }
+            return ids;
+        };
+        QVERIFY(armAndRoll(*stage, 2));
+        QCOMPARE(stage->pool(), idsWhere(QStringLiteral("select id from photo order by id")));
+        stage->session().cycle.handleKey(draw::DrawKey::StartStop);
+        stage->session().cycle.handleKey(draw::DrawKey::Next);
+        const QList<qint64> left = idsWhere(QStringLiteral("select id from photo where class is null order by id"));
+        QCOMPARE(left.size(), 2);
+        QCOMPARE(stage->pool(), left);
     }
 
     // A photo that cannot be read keeps its person's place: the stage shows a plate, never a gap or the one

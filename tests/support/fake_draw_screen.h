@@ -39,6 +39,8 @@ public:
         lines.clear();
     }
     qreal refreshRate() const override { return 60; }
+    bool wantsPool() const override { return poolWanted; }
+    void showPool(const draw::PoolView& pool) override { pools.append(pool); }
 
     void hideTitles() override { titlesHidden = true; }
     void restoreTitleVisibility() override {
@@ -80,6 +82,8 @@ public:
     void setLevelEditable(bool editable) override { levelEditable = editable; }
     void repaintNow() override {}
 
+    bool poolWanted = false;  // a stage that shows the whole pool (the hall)
+    QList<draw::PoolView> pools;
     QList<draw::PhotoSet> shown;  // every set put on the stage, in order
     QList<QList<QImage>> shownImages;
     QStringList names;  // the names on the stage now, in place order

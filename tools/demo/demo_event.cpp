@@ -76,7 +76,8 @@ QString writeSettings(const QString& appPath) {
         {prize, QStringLiteral("PhotoPath"), appPath + QStringLiteral("photos")},
         // The evening opens with the grand prize: one winner, one large photo.
         {prize, QStringLiteral("PhotoNumber"), QStringLiteral("1")},
-        {prize, QStringLiteral("StageLayout"), QStringLiteral("1")},
+        // The hall: everyone on the turning sphere, the winners flying out of it.
+        {prize, QStringLiteral("StageLayout"), QStringLiteral("2")},
         {prize, QStringLiteral("PhotoFullScreen"), QStringLiteral("0")},
         {prize, QStringLiteral("ShowWinner"), QStringLiteral("1")},
         {prize, QStringLiteral("ShowWinnerName"), QStringLiteral("1")},

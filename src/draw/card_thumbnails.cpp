@@ -1,0 +1,138 @@
+#include "draw/card_thumbnails.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QMutexLocker>
+#include <QStandardPaths>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include "imaging/image_decoder.h"
+#include "imaging/photo_reducer.h"
+#include "platform/safe_file.h"
+
+namespace draw {
+
+namespace {
+
+constexpr int kQuality = 88;
+
+QImage readStored(const QString& stored, const QFileInfo& source) {
+    const QFileInfo copy(stored);
+    if (!copy.isFile() || copy.lastModified() < source.lastModified()) {
+        return {};
+    }
+    QImageReader reader(stored);
+    QImage image = reader.read();
+    return image.size() == CardThumbnails::kSize ? image.convertToFormat(QImage::Format_RGB32) : QImage();
+}
+
+}  // namespace
+
+CardThumbnails::CardThumbnails(int threads) : threads_(std::max(1, threads)) {
+    pool_.setMaxThreadCount(threads_);
+}
+
+CardThumbnails::~CardThumbnails() {
+    cancel();
+    pool_.waitForDone();
+}
+
+void CardThumbnails::cancel() {
+    if (job_) {
+        job_->cancelled = true;
+    }
+}
+
+void CardThumbnails::request(const QStringList& files) {
+    cancel();
+    job_ = std::make_shared<Job>();
+    job_->files = files;
+    collected_ = 0;
+    if (files.isEmpty()) {
+        return;
+    }
+    for (int i = 0; i < threads_; ++i) {
+        std::shared_ptr<Job> job = job_;
+        pool_.start([job] { work(job); });
+    }
+}
+
+void CardThumbnails::work(const std::shared_ptr<Job>& job) {
+    const int count = static_cast<int>(job->files.size());
+    for (int i = job->next++; i < count && !job->cancelled; i = job->next++) {
+        QImage image = thumbnail(job->files.at(i));
+        QMutexLocker lock(&job->mutex);
+        job->ready.append({i, std::move(image)});
+        ++job->done;
+    }
+}
+
+QList<std::pair<int, QImage>> CardThumbnails::takeReady() {
+    if (!job_) {
+        return {};
+    }
+    QMutexLocker lock(&job_->mutex);
+    collected_ += static_cast<int>(job_->ready.size());
+    return std::exchange(job_->ready, {});
+}
+
+bool CardThumbnails::busy() const {
+    return job_ && collected_ < job_->files.size();
+}
+
+QString CardThumbnails::storedPath(const QString& file) {
+    const QFileInfo source(file);
+    QString folder;
+    if (source.dir().dirName().compare(QStringLiteral("TempPhoto"), Qt::CaseInsensitive) == 0) {
+        folder = source.absolutePath() + QStringLiteral("/cards");
+    } else {
+        folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/cards");
+    }
+    return folder + QLatin1Char('/') + imaging::reducedCopyName(file);
+}
+
+QRect CardThumbnails::cardCrop(const QSize& picture) {
+    const int w = picture.width();
+    const int h = picture.height();
+    if (w * 4 > h * 3) {
+        const int cropWidth = std::max(1, h * 3 / 4);
+        return {(w - cropWidth) / 2, 0, cropWidth, h};
+    }
+    // A tall picture: faces sit in its upper part, so the cut keeps a quarter of the spare height above.
+    const int cropHeight = std::max(1, w * 4 / 3);
+    return {0, (h - cropHeight) / 4, w, cropHeight};
+}
+
+QImage CardThumbnails::thumbnail(const QString& file) {
+    const QFileInfo source(file);
+    if (!source.isFile()) {
+        return {};
+    }
+    const QString stored = storedPath(file);
+    if (QImage image = readStored(stored, source); !image.isNull()) {
+        return image;
+    }
+    imaging::DecodeRequest request;
+    request.box = QSize(kSize.height() * 2, kSize.height() * 2);
+    request.enlarge = false;
+    request.fast = true;
+    const imaging::DecodedImage decoded = imaging::decodeImage(file, request);
+    if (!decoded.ok() || decoded.image.isNull()) {
+        return {};
+    }
+    const QImage card = decoded.image.copy(cardCrop(decoded.image.size()))
+                            .scaled(kSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                            .convertToFormat(QImage::Format_RGB32);
+    // A copy that cannot be stored (full disk, read-only folder) only costs the next opening the making again.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (buffer.open(QIODevice::WriteOnly) && card.save(&buffer, "JPG", kQuality) &&
+        QDir().mkpath(QFileInfo(stored).absolutePath())) {
+        platform::writeFileSafely(stored, bytes);
+    }
+    return card;
+}
+
+}  // namespace draw

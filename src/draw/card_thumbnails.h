@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QImage>
+#include <QList>
+#include <QMutex>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QThreadPool>
+#include <atomic>
+#include <memory>
+#include <utility>
+
+namespace draw {
+
+// The small 3:4 pictures the hall shows for every candidate: cropped from the photo (its upper centre, where
+// the face is), made once and kept on disk beside the reduced copies ("TempPhoto/cards/"), so the hall opens
+// fast and each frame only copies little pictures. Made and read on worker threads; the GUI thread collects
+// what is done.
+class CardThumbnails {
+public:
+    static constexpr QSize kSize{120, 160};
+
+    explicit CardThumbnails(int threads = 2);
+    ~CardThumbnails();  // stops the workers and waits for them
+    CardThumbnails(const CardThumbnails&) = delete;
+    CardThumbnails& operator=(const CardThumbnails&) = delete;
+
+    // Starts reading (or making) the thumbnails of these files; entry i is reported as index i. A new request
+    // replaces the one before: what it had not finished is dropped.
+    void request(const QStringList& files);
+    // The thumbnails finished since the last call, by index; a null image for a file that cannot be read.
+    QList<std::pair<int, QImage>> takeReady();
+    // Whether the last request still has thumbnails to make or to collect.
+    bool busy() const;
+
+    // One file's thumbnail: read from its stored copy when that is newer than the photo, otherwise made and
+    // stored. A null image when the photo cannot be read. Thread-safe.
+    static QImage thumbnail(const QString& file);
+    // Where the thumbnail of a photo is kept: "cards/" beside the import's reduced copies, or the user's cache
+    // for a photo outside the event folder (the program never writes into the operator's own folders).
+    static QString storedPath(const QString& file);
+    // The 3:4 part of a picture the card shows: the whole width of a tall picture from near its top, the
+    // middle of a wide one.
+    static QRect cardCrop(const QSize& picture);
+
+private:
+    struct Job {
+        QStringList files;
+        std::atomic<int> next{0};
+        std::atomic<int> done{0};
+        std::atomic<bool> cancelled{false};
+        QMutex mutex;
+        QList<std::pair<int, QImage>> ready;
+    };
+    void cancel();
+    static void work(const std::shared_ptr<Job>& job);
+
+    QThreadPool pool_;
+    int threads_;
+    std::shared_ptr<Job> job_;
+    int collected_ = 0;
+};
+
+}  // namespace draw

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "draw/draw_screen.h"
+#include "store/connection.h"
+
+namespace draw {
+
+// The hall shows at most this many cards: beyond it a card is a speck and the frame budget goes to nothing.
+inline constexpr int kMostPoolCards = 12000;
+
+// The candidates still in the draw as the hall shows them (the lines of texts as the text draw shows them),
+// capped at kMostPoolCards. Throws store::DbError.
+PoolView readPoolCards(store::Connection& connection, bool texts);
+// Hands the pool to a screen that shows it. A failed read leaves the hall empty; the draw's own steps report
+// the database's errors where the operator sees them.
+void showPoolOn(DrawScreen& screen, store::Connection& connection, bool texts);
+
+}  // namespace draw

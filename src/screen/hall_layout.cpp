@@ -1,0 +1,136 @@
+#include "screen/hall_layout.h"
+
+#include "screen/card_layout.h"
+#include "screen/modern_layout.h"
+#include "screen/modern_stage.h"
+
+namespace screen {
+
+HallLayout::HallLayout(QWidget* stage) : hall_(new HallStage(stage)) {
+    hall_->setGeometry(stage->rect());
+    hall_->show();
+    front_ = std::make_unique<ModernLayout>(stage);  // made after the sphere: in front of it
+}
+
+HallLayout::~HallLayout() {
+    front_.reset();
+    delete hall_;
+}
+
+ModernStage& HallLayout::front() const {
+    return *qobject_cast<ModernStage*>(front_->widgets().constFirst());
+}
+
+QList<QWidget*> HallLayout::widgets() const {
+    return QList<QWidget*>{hall_} + front_->widgets();
+}
+
+void HallLayout::arrange(int count, const QSize& screen) {
+    front_->arrange(count, screen);
+}
+
+void HallLayout::fitStage(const QRect& stage) {
+    hall_->setGeometry(stage);
+    front_->fitStage(stage);
+}
+
+int HallLayout::places() const {
+    return front_->places();
+}
+
+// The roll's photos wait here for the stop; on screen the set is lit on the sphere.
+void HallLayout::showPhoto(int place, const QString& name, const QImage& photo) {
+    if (place >= 0 && place < draw::kMostPhotos) {
+        places_.at(place) = {name, photo};
+    }
+}
+
+void HallLayout::clearPlace(int place) {
+    if (place >= 0 && place < draw::kMostPhotos) {
+        places_.at(place) = {};
+    }
+}
+
+void HallLayout::clear() {
+    places_.fill({});
+    leaving_.clear();
+    hall_->finishFlight();
+    hall_->rest();
+    front_->clear();
+}
+
+QImage HallLayout::photo(int place) const {
+    return place >= 0 && place < draw::kMostPhotos ? places_.at(place).photo : QImage();
+}
+
+QSize HallLayout::photoSize(int place) const {
+    return front_->photoSize(place);
+}
+
+QRect HallLayout::linesArea(const QSize& screen) const {
+    return front_->linesArea(screen);
+}
+
+void HallLayout::setPhotoMode(bool photos) {
+    photoMode_ = photos;
+    hall_->setPhotoMode(photos);
+    front_->setPhotoMode(photos);
+}
+
+void HallLayout::setBanner(const QString& text) {
+    front_->setBanner(text);
+}
+
+QString HallLayout::banner() const {
+    return front_->banner();
+}
+
+void HallLayout::showPool(const draw::PoolView& pool) {
+    hall_->setPool(pool);
+}
+
+void HallLayout::lightCandidates(const QList<qint64>& ids, const QStringList& names) {
+    hall_->light(ids, names);
+}
+
+void HallLayout::takeWinners(const QString& level) {
+    leaving_ = hall_->takeLit(level);
+}
+
+void HallLayout::reveal(RevealGrade grade, const QString& line) {
+    hall_->setRevealing(true);
+    if (!photoMode_ || leaving_.isEmpty()) {
+        front_->reveal(grade, line);  // the text draw's winners are its lit lines
+        return;
+    }
+    // The winners fly from the sphere to their places; there the modern stage shows and reveals them.
+    QList<QRectF> targets;
+    QList<QImage> photos;
+    const QList<CardRect> rects = front().cardRects();
+    for (qsizetype i = 0; i < leaving_.size() && i < rects.size(); ++i) {
+        targets.append(QRectF(rects.at(i).photo));
+        photos.append(places_.at(static_cast<size_t>(i)).photo);
+    }
+    hall_->fly(leaving_, targets, photos, [this, grade, line] {
+        for (int i = 0; i < draw::kMostPhotos; ++i) {
+            if (!places_.at(i).name.isEmpty()) {
+                front_->showPhoto(i, places_.at(i).name, places_.at(i).photo);
+            }
+        }
+        front_->reveal(grade, line);
+    });
+    leaving_.clear();
+}
+
+void HallLayout::finishReveal() {
+    hall_->finishFlight();
+    front_->finishReveal();
+}
+
+void HallLayout::clearReveal() {
+    hall_->finishFlight();
+    front_->clearReveal();
+    hall_->setRevealing(false);
+}
+
+}  // namespace screen

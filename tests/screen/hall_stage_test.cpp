@@ -1,0 +1,147 @@
+#include <QTest>
+
+#include "draw/photo_roll.h"
+#include "platform/media_player.h"
+#include "screen/draw_window.h"
+#include "screen/hall_stage.h"
+#include "screen/modern_stage.h"
+#include "screen/stage_privacy.h"
+#include "screen_fixture.h"
+#include "support/fake_media_player.h"
+
+using draw::DrawKey;
+using screen::DrawWindow;
+using screen::HallStage;
+using testing::part;
+using testing::ScreenEvent;
+
+namespace {
+
+QList<qint64> idsWhere(testing::TempEvent& event, const QString& sql) {
+    QList<qint64> ids;
+    for (const QVariantList& row : event.rows(sql)) {
+        ids.append(row.at(0).toLongLong());
+    }
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+QList<qint64> sorted(QList<qint64> ids) {
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+}  // namespace
+
+class HallStageTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() {
+        platform::setMediaPlayerFactory([] { return std::make_unique<testing::FakeMediaPlayer>(); });
+    }
+    void init() { testing::resetScreenTest(); }
+
+    // The cards lit at the press are the ones recorded; they fly to the front with their names and leave the
+    // sphere, stay in the level's row, and the next arm's pool no longer holds them.
+    void litSetIsRecordedAndWinnersLeave() {
+        ScreenEvent e("[prize]\nmode=0\nPhotoNumber=3\nStageLayout=2\n", 12, 0);
+        DrawWindow window(e.event.values, e.event.data, e.event.settings);
+        window.show();
+        HallStage& hall = part<HallStage>(window, QStringLiteral("hallStage"));
+        QCOMPARE(hall.cardsOnSphere(), 0);  // the titles have the screen until a draw is armed
+
+        QVERIFY(testing::armAndRoll(window));
+        QCOMPARE(hall.cardsOnSphere(), 12);
+        QVERIFY(hall.spinning());
+        const QList<qint64> lit = hall.litIds();
+        QCOMPARE(lit, testing::sessionOf(window).photos.photoRoll().shown().ids);
+        QCOMPARE(lit.size(), 3);
+
+        testing::press(window, DrawKey::StartStop);
+        QCOMPARE(idsWhere(e.event, QStringLiteral("select id from photo where class='一等奖'")), sorted(lit));
+        QVERIFY(!hall.spinning());
+        QCOMPARE(hall.cardsOnSphere(), 9);
+        for (qint64 id : lit) {
+            QVERIFY(!hall.onSphere(id));
+        }
+        QVERIFY(QTest::qWaitFor([&] { return !hall.flying(); }, 3000));
+        const screen::ModernStage& front = part<screen::ModernStage>(window, QStringLiteral("modernStage"));
+        const QStringList winners = testing::sessionOf(window).cycle.recordedWinners();
+        QCOMPARE(hall.rowNames(), winners);
+        for (int i = 0; i < winners.size(); ++i) {
+            QCOMPARE(front.cardName(i), winners.at(i));
+        }
+
+        // The next round: the winners stay in the row, the sphere holds only who is left.
+        testing::press(window, DrawKey::Next);
+        QCOMPARE(hall.cardsOnSphere(), 9);
+        for (qint64 id : lit) {
+            QVERIFY(!hall.onSphere(id));
+        }
+        QCOMPARE(hall.rowNames(), winners);
+    }
+
+    // Text mode: name cards, the lines on screen lit by their text, the winners gone at the stop.
+    void textModeNameCards() {
+        ScreenEvent e("[prize]\nmode=1\nStageLayout=2\n", 0, 0);
+        // Two candidates with one text: each lights a card of its own.
+        for (const char* text : {"T0", "T1", "T1", "T3", "T4", "T5", "T6", "T7"}) {
+            e.event.exec(QStringLiteral("insert into wz(wz) values(?)"), {QString::fromLatin1(text)});
+        }
+        DrawWindow window(e.event.values, e.event.data, e.event.settings);
+        window.show();
+        HallStage& hall = part<HallStage>(window, QStringLiteral("hallStage"));
+        testing::sessionOf(window).cycle.setRequest({QStringLiteral("一等奖"), 8, 10});
+        testing::press(window, DrawKey::Next);
+        QCOMPARE(hall.cardsOnSphere(), 8);
+        testing::press(window, DrawKey::StartStop);
+        testing::sessionOf(window).pacer.stepNow();
+        const QList<qint64> lit = hall.litIds();
+        QCOMPARE(QSet<qint64>(lit.begin(), lit.end()).size(), 8);  // both "T1" cards lit, each once
+        testing::press(window, DrawKey::StartStop);
+        QCOMPARE(hall.cardsOnSphere(), 0);
+    }
+
+    // On the stage only: the window's names and the reveal are masked, the database keeps the names.
+    void privacyMasksTheStageOnly_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("two characters") << u"张三"_qs << u"张*"_qs;
+        QTest::newRow("three characters") << u"张三丰"_qs << u"张*丰"_qs;
+        QTest::newRow("long name alone") << u"阿不都热合曼"_qs << u"阿****曼"_qs;
+        QTest::newRow("one character") << u"张"_qs << u"张"_qs;
+        QTest::newRow("phone") << u"13812345678"_qs << u"138****5678"_qs;
+        QTest::newRow("employee number") << u"10086"_qs << u"1***6"_qs;
+        QTest::newRow("eight digits") << u"20240101"_qs << u"20****01"_qs;
+        QTest::newRow("short digits stay") << u"A12"_qs << u"A12"_qs;
+        QTest::newRow("ticket") << u"A0001"_qs << u"A0**1"_qs;
+        QTest::newRow("text line") << u"1001 张三 销售部 13900001111"_qs << u"1**1 张* 销*部 139****1111"_qs;
+        QTest::newRow("latin name") << u"Anna Li"_qs << u"A*** L*"_qs;
+        QTest::newRow("empty") << QString() << QString();
+    }
+    void privacyMasksTheStageOnly() {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QCOMPARE(screen::maskedForStage(text), shown);
+    }
+
+    void privacyOnTheStage() {
+        ScreenEvent e("[prize]\nmode=0\nPhotoNumber=1\nStageLayout=2\nStagePrivacy=1\n", 3, 0);
+        e.event.exec(QStringLiteral("update photo set xm='张三丰'"));
+        DrawWindow window(e.event.values, e.event.data, e.event.settings);
+        window.show();
+        testing::press(window, DrawKey::Next);
+        testing::press(window, DrawKey::StartStop);
+        testing::sessionOf(window).pacer.stepNow();
+        QVERIFY(QTest::qWaitFor([&] { return testing::namesOnScreen(window) == QStringList{u"张*丰"_qs}; }));
+        testing::press(window, DrawKey::StartStop);
+        HallStage& hall = part<HallStage>(window, QStringLiteral("hallStage"));
+        QCOMPARE(hall.rowNames(), QStringList{u"张*丰"_qs});
+        QCOMPARE(e.event.scalar(QStringLiteral("select count(*) from photo where xm='张三丰' and class is not null")),
+                 1);
+    }
+};
+
+QTEST_MAIN(HallStageTest)
+#include "hall_stage_test.moc"
