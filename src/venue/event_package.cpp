@@ -192,6 +192,18 @@ PackageOutcome failed(const QString& message) {
 
 namespace {
 
+// Reads every member once for its size and SHA-256; the operator's words when one cannot be read.
+QString sumMembers(const PackPlan& plan, Manifest* manifest, const std::function<bool(qint64)>& advance) {
+    for (const Member& member : plan.members) {
+        ManifestEntry entry{member.name, 0, {}};
+        if (!hashFile(member.source, &entry, advance)) {
+            return QStringLiteral("无法读取文件：%1").arg(QDir::toNativeSeparators(member.source));
+        }
+        manifest->files.append(entry);
+    }
+    return {};
+}
+
 // Adds every member and the manifest, then writes the archive (libzip writes beside the target and renames).
 PackageOutcome writeArchive(const QString& packageFile, const PackPlan& plan, const QString& eventName,
                             const PackageProgress& progress) {
@@ -210,13 +222,8 @@ PackageOutcome writeArchive(const QString& packageFile, const PackPlan& plan, co
     Manifest manifest;
     manifest.programVersion = QStringLiteral(LUMORA_VERSION);
     manifest.eventName = eventName;
-    for (const Member& member : plan.members) {
-        ManifestEntry entry{member.name, 0, {}};
-        if (!hashFile(member.source, &entry, advance)) {
-            return failed(cancelled ? QStringLiteral("已取消，没有写入活动包。")
-                                    : QStringLiteral("无法读取文件：%1").arg(QDir::toNativeSeparators(member.source)));
-        }
-        manifest.files.append(entry);
+    if (const QString problem = sumMembers(plan, &manifest, advance); !problem.isEmpty()) {
+        return failed(cancelled ? QStringLiteral("已取消，没有写入活动包。") : problem);
     }
     const QByteArray manifestText = manifestJson(manifest);
 
