@@ -15,6 +15,7 @@
 #include "platform/messages.h"
 #include "screen/about_box.h"
 #include "screen/control_bar.h"
+#include "screen/first_run_guide.h"
 #include "screen/reveal.h"
 #include "screen/stage.h"
 #include "screen/stage_settings.h"
@@ -47,6 +48,7 @@ DrawWindow::DrawWindow(store::ProgramValues& values, store::EventDatabase& datab
     stage_ = new Stage(this);
     titles_ = new Titles(stage_, settings_);
     bar_ = new ControlBar(this);
+    guide_ = new FirstRunGuide(stage_);
     session_ = std::make_unique<draw::DrawSession>(database_.connection, *this, values_, this);
     reveal_ = new Reveal(*stage_, *titles_, *sound_, session_->levels, values_, settings_, this);
     wireDraw();
@@ -74,7 +76,13 @@ void DrawWindow::wireDraw() {
         reveal_->chooseLevel(request.level, bar_->levelIndex() == 0);
     });
     connect(bar_, &ControlBar::drawKeyPressed, &cycle, &draw::DrawCycle::handleKey);
-    connect(bar_, &ControlBar::startClicked, &cycle, &draw::DrawCycle::startButtonClicked);
+    connect(bar_, &ControlBar::startClicked, &cycle, [this, &cycle] {
+        if (!guide_->hasPeople() && cycle.state() == draw::DrawCycle::State::Idle) {
+            guide_->pointAtNextStep();  // the next step, not only "no photos"
+            return;
+        }
+        cycle.startButtonClicked();
+    });
     connect(bar_, &ControlBar::levelHovered, bar_,
             [this](const QString& level) { bar_->setLevelHint(session_->levels.winnerCountText(level)); });
     connect(&cycle, &draw::DrawCycle::startStepChanged, bar_, &ControlBar::showStartStep);
@@ -102,7 +110,26 @@ void DrawWindow::wireBar() {
     connect(bar_, &ControlBar::helpChosen, this, &DrawWindow::showHelp);
     connect(bar_, &ControlBar::quitChosen, this, &DrawWindow::quit);
     connect(stage_, &Stage::menuRequested, bar_, &ControlBar::popUpScreenMenu);
+    // The guide's steps open the page where each is done.
+    const auto openPage = [this](const QString& page) {
+        if (session_->cycle.makeWayForChanges()) {
+            Q_EMIT optionsPageRequested(page);
+        }
+    };
+    connect(guide_, &FirstRunGuide::peopleRequested, this, [this, openPage] {
+        openPage(values_.drawMode == store::DrawMode::Texts ? QStringLiteral("textPage") : QStringLiteral("photoPage"));
+    });
+    connect(guide_, &FirstRunGuide::levelsRequested, this, [openPage] { openPage(QStringLiteral("levelsPage")); });
+    connect(guide_, &FirstRunGuide::fullScreenRequested, this, [this] { setDisplayMode(true); });
 }
+
+}
+
+void DrawWindow::refreshGuide() {
+    guide_->refresh(database_.connection, values_.drawMode == store::DrawMode::Texts);
+    guide_->place(stage_->rect());
+}
+
 
 // ---------------------------------------------------------------------------------------------------------
 // Settings
@@ -166,6 +193,7 @@ void DrawWindow::reloadAfterOptions() {
             platform::Messages::showPlain(error.message());
         }
     }
+    refreshGuide();
 }
 
 void DrawWindow::fillPrizeLevels() {
@@ -206,6 +234,7 @@ void DrawWindow::layOut() {
     stage_->fit(QRect(0, 0, width(), std::max(0, height() - barHeight)));
     bar_->setGeometry(0, height() - ControlBar::kHeight, width(), ControlBar::kHeight);
     bar_->layOut(stage_->screenSize().width());
+    guide_->place(stage_->rect());
     if (shownOnce_) {
         stage_->placeLines();
         updateCacheTarget();
@@ -244,6 +273,7 @@ void DrawWindow::showEvent(QShowEvent* event) {
     shownOnce_ = true;
     arrangePhotos();
     fillPrizeLevels();
+    refreshGuide();
     applyCountBox();
     bar_->fitCountBox();  // the skin's sizes are only known once the bar is polished for showing
     stage_->centreLines();

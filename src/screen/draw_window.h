@@ -22,6 +22,7 @@ class Sound;
 namespace screen {
 
 class ControlBar;
+class FirstRunGuide;
 class Reveal;
 class Stage;
 struct StageSettings;
@@ -75,6 +76,7 @@ public:
 
 Q_SIGNALS:
     void optionsRequested();
+    void optionsPageRequested(const QString& page);  // the object name of the options page to open on
     void winnersRequested();
     void journalRequested();  // the draw journal, "抽奖记录"
     void readinessRequested();
@@ -101,6 +103,7 @@ private:
     void showNames(const QStringList& names);
     void screenChanged();
     void setDisplayMode(bool fullScreen);
+    void refreshGuide();
     QScreen* fullScreenTarget() const;
     void resetEvent();
     void showAbout();
@@ -116,6 +119,7 @@ private:
     ControlBar* bar_ = nullptr;
     std::unique_ptr<draw::DrawSession> session_;  // after the parts it shows on: it goes first
     Reveal* reveal_ = nullptr;
+    FirstRunGuide* guide_ = nullptr;  // until the event has people and levels
 
     QStringList shownNames_;  // on the stage, in place order: the window's title names them
     bool titlePending_ = false;

@@ -20,8 +20,8 @@ struct Relationship {
 // Caps on what a package may hold when read, so a hostile file cannot exhaust memory or disk.
 struct PackageLimits {
     int maxEntries = 100000;
-    qint64 maxPartBytes = 256LL << 20;  // one entry, counted while inflating
-    qint64 maxTotalBytes = 2LL << 30;   // all entries together
+    qint64 maxPartBytes = 64LL << 20;    // one entry, counted while inflating
+    qint64 maxTotalBytes = 512LL << 20;  // all entries together, counted while inflating
 };
 
 // The OPC package of an .xlsx file: its parts as bytes (or, for pictures added by us, as a file read at

@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 
+#include "workbook/error.h"
 #include "workbook/xml_util.h"
 
 namespace workbook {
@@ -34,6 +35,9 @@ void SharedStrings::clear() {
 }
 
 void SharedStrings::load(const QByteArray& bytes, const QString& partName) {
+    if (xml::countElements(bytes, "si") > kMaxItems) {
+        throw Error(QStringLiteral("工作簿的共享字符串超过 %1 个，超出报表所需，拒绝读取").arg(kMaxItems));
+    }
     xml::parse(doc_, bytes, partName);
     texts_.clear();
     plainIndex_.clear();

@@ -11,6 +11,9 @@ namespace workbook {
 // The workbook's shared string table. Existing items keep their rich-text XML; new texts are appended.
 class SharedStrings {
 public:
+    // More than any report needs; a table beyond it is refused before it is parsed.
+    static constexpr qsizetype kMaxItems = 200000;
+
     void load(const QByteArray& bytes, const QString& partName);
     void clear();
     int size() const { return static_cast<int>(texts_.size()); }

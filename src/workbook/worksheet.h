@@ -60,6 +60,9 @@ struct ProtectOptions {
 // its XML and is written back untouched. Row and column edits move every reference on the sheet.
 class Worksheet {
 public:
+    // More cells than any report needs; a sheet beyond it is refused before it is parsed.
+    static constexpr qsizetype kMaxCells = 1000000;
+
     Worksheet(Workbook* book, QString part, QString name);
     ~Worksheet();
     Worksheet(const Worksheet&) = delete;

@@ -312,7 +312,11 @@ void appendCell(QByteArray& out, const Cell& c, const QByteArray& rowNumber, con
 
 void Worksheet::load() {
     Package& package = book_->package();
-    xml::parse(doc_, package.bytes(part_), part_);
+    const QByteArray bytes = package.bytes(part_);
+    if (xml::countElements(bytes, "c") > kMaxCells) {
+        throw Error(QStringLiteral("工作表 %1 的单元格超过 %2 个，超出报表所需，拒绝读取").arg(name_).arg(kMaxCells));
+    }
+    xml::parse(doc_, bytes, part_);
     pugi::xml_node root = doc_.document_element();
     if (!xml::is(root, "worksheet")) {
         throw Error(QStringLiteral("工作表 %1 不是普通工作表（可能是图表工作表），无法处理").arg(name_));

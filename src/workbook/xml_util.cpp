@@ -111,6 +111,27 @@ pugi::xml_attribute attribute(const pugi::xml_node& node, const char* local) {
     return {};
 }
 
+qsizetype countElements(const QByteArray& bytes, const char* local) {
+    const QByteArrayView wanted(local);
+    qsizetype count = 0;
+    const char* p = bytes.constData();
+    const char* const end = p + bytes.size();
+    while ((p = static_cast<const char*>(std::memchr(p, '<', static_cast<size_t>(end - p)))) != nullptr) {
+        const char* name = ++p;
+        while (p < end && *p != ' ' && *p != '>' && *p != '/' && *p != '\t' && *p != '\r' && *p != '\n') {
+            ++p;
+        }
+        QByteArrayView qualified(name, p - name);
+        if (const qsizetype colon = qualified.lastIndexOf(':'); colon >= 0) {
+            qualified = qualified.sliced(colon + 1);
+        }
+        if (qualified == wanted) {
+            ++count;
+        }
+    }
+    return count;
+}
+
 void parse(pugi::xml_document& doc, const QByteArray& bytes, const QString& partName) {
     const pugi::xml_parse_result result =
         doc.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()),

@@ -19,6 +19,10 @@ pugi::xml_node ensureWorksheetChild(pugi::xml_node worksheet, const char* local)
 // An attribute matched by local name (r:id, r:embed carry varying prefixes).
 pugi::xml_attribute attribute(const pugi::xml_node& node, const char* local);
 
+// How many elements of that local name the bytes open, counted without parsing: a cap can be checked
+// before a hostile part is built into a document.
+qsizetype countElements(const QByteArray& bytes, const char* local);
+
 // Parses a part; refuses documents with a DOCTYPE (entity declarations) and malformed XML with an Error
 // that names the part.
 void parse(pugi::xml_document& doc, const QByteArray& bytes, const QString& partName);

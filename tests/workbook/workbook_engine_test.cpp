@@ -8,9 +8,11 @@
 #include "workbook/error.h"
 #include "workbook/formula_refs.h"
 #include "workbook/package.h"
+#include "workbook/shared_strings.h"
 #include "workbook/sheet_protection.h"
 #include "workbook/workbook.h"
 #include "workbook/worksheet.h"
+#include "workbook/xml_util.h"
 
 using namespace workbook;
 
@@ -121,6 +123,32 @@ Parts richPackage() {
         {QStringLiteral("xl/drawings/_rels/drawing1.xml.rels"), kDrawingRels},
         {QStringLiteral("xl/media/image1.png"), QByteArray("\x89PNG\r\n\x1A\n", 8)},
         {QStringLiteral("xl/calcChain.xml"), QByteArray("<calcChain xmlns=\"x\"><c r=\"B1\" i=\"1\"/></calcChain>")}};
+}
+
+// Rewrites the uncompressed size the zip's local header and central directory claim for one entry.
+void understate(const QString& path, const QByteArray& name, quint32 claimed) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QByteArray zip = file.readAll();
+    auto u16 = [&](qsizetype at) { return quint16(quint8(zip[at])) | quint16(quint8(zip[at + 1]) << 8); };
+    auto put32 = [&](qsizetype at, quint32 v) {
+        for (int i = 0; i < 4; ++i) {
+            zip[at + i] = char((v >> (8 * i)) & 0xFF);
+        }
+    };
+    int patched = 0;
+    for (qsizetype i = 0; i + 46 < zip.size(); ++i) {
+        if (zip.mid(i, 4) == QByteArray("PK\x03\x04", 4) && zip.mid(i + 30, u16(i + 26)) == name) {
+            put32(i + 22, claimed);
+            ++patched;
+        } else if (zip.mid(i, 4) == QByteArray("PK\x01\x02", 4) && zip.mid(i + 46, u16(i + 28)) == name) {
+            put32(i + 24, claimed);
+            ++patched;
+        }
+    }
+    QCOMPARE(patched, 2);
+    file.seek(0);
+    file.write(zip);
 }
 
 Parts replaced(Parts parts, const QString& name, const QByteArray& bytes) {
@@ -316,6 +344,85 @@ private Q_SLOTS:
         limits = PackageLimits{};
         limits.maxEntries = 5;
         QVERIFY_THROWS_EXCEPTION(Error, Package::load(path, limits));
+    }
+
+    // The directory's sizes are only claims: an entry that says 100 bytes and inflates to 8 MB is stopped
+    // by the bytes actually inflated, and so is a package whose parts each fit but together do not.
+    void inflatedBytesAreCountedWhateverTheDirectorySays_data() {
+        QTest::addColumn<int>("parts");
+        QTest::addColumn<bool>("understated");
+        QTest::addColumn<qint64>("partCap");
+        QTest::addColumn<qint64>("totalCap");
+        QTest::newRow("one understated part over the part cap") << 1 << true << qint64(4 << 20) << qint64(64 << 20);
+        QTest::newRow("parts under the part cap, over the total") << 4 << false << qint64(4 << 20) << qint64(10 << 20);
+        QTest::newRow("understated parts over the total") << 4 << true << qint64(4 << 20) << qint64(10 << 20);
+    }
+    void inflatedBytesAreCountedWhateverTheDirectorySays() {
+        QFETCH(int, parts);
+        QFETCH(bool, understated);
+        QFETCH(qint64, partCap);
+        QFETCH(qint64, totalCap);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("bomb.xlsx"));
+        Parts package = richPackage();
+        const qsizetype each = parts == 1 ? (8 << 20) : (3 << 20);
+        for (int i = 1; i <= parts; ++i) {
+            package = replaced(package, QStringLiteral("xl/media/zeros%1.bin").arg(i), QByteArray(each, '\0'));
+        }
+        writeZip(path, package);
+        if (understated) {
+            for (int i = 1; i <= parts; ++i) {
+                understate(path, QStringLiteral("xl/media/zeros%1.bin").arg(i).toUtf8(), 100);
+            }
+        }
+        PackageLimits limits;
+        limits.maxPartBytes = partCap;
+        limits.maxTotalBytes = totalCap;
+        try {
+            Package::load(path, limits);
+            QFAIL("the bomb was accepted");
+        } catch (const Error& e) {
+            QVERIFY2(e.message().contains(QStringLiteral("超过上限")), qPrintable(e.message()));
+        }
+        limits.maxTotalBytes = qint64(64) << 20;
+        limits.maxPartBytes = qint64(16) << 20;
+        if (!understated) {
+            QCOMPARE(Package::load(path, limits).bytes(QStringLiteral("xl/media/zeros1.bin")).size(), each);
+        }
+    }
+
+    // A sheet or string table beyond what a report needs is refused with a reason, before it is parsed.
+    void cellsAndStringsAreCapped() {
+        QByteArray strings = "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">";
+        for (qsizetype i = 0; i <= SharedStrings::kMaxItems; ++i) {
+            strings += "<si><t>a</t></si>";
+        }
+        strings += "</sst>";
+        SharedStrings table;
+        try {
+            table.load(strings, QStringLiteral("xl/sharedStrings.xml"));
+            QFAIL("the string table was accepted");
+        } catch (const Error& e) {
+            QVERIFY2(e.message().contains(QStringLiteral("共享字符串超过")), qPrintable(e.message()));
+        }
+        QByteArray sheet =
+            "<x:worksheet xmlns:x=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+            "<x:sheetData><x:row r=\"1\">";
+        for (qsizetype i = 0; i <= Worksheet::kMaxCells; ++i) {
+            sheet += "<x:c/>";
+        }
+        sheet += "</x:row></x:sheetData></x:worksheet>";
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("cells.xlsx"));
+        writeZip(path, replaced(richPackage(), QStringLiteral("xl/worksheets/sheet1.xml"), sheet));
+        Application app;
+        try {
+            app.workbooks().open(path);
+            QFAIL("the sheet was accepted");
+        } catch (const Error& e) {
+            QVERIFY2(e.message().contains(QStringLiteral("单元格超过")), qPrintable(e.message()));
+        }
+        QCOMPARE(xml::countElements("<a:c/><c r=\"x\"></c><cols/><col/><!-- <c --><c>", "c"), 4);
     }
 
     void protectionHashMatchesExcelsAlgorithm() {
