@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QTranslator>
 
+#include "options/new_event.h"
 #include "options/options_dialog.h"
 #include "options/package_dialogs.h"
 #include "options/readiness_window.h"
@@ -107,16 +108,19 @@ void useChineseInterface(QApplication& app, QTranslator& translator) {
 // when they close.
 void wireWindows(screen::DrawWindow& window, store::ProgramValues& values, store::EventDatabase& database,
                  store::EventSettings& settings) {
-    QObject::connect(&window, &screen::DrawWindow::optionsRequested, &window, [&] {
+    const auto openOptions = [&](const QString& page) {
         window.stopSound();
         {
             options::OptionsDialog dialog(values, database, settings, window.sound(), &window);
             QObject::connect(&dialog, &options::OptionsDialog::tilesFilledChosen, &window,
                              &screen::DrawWindow::setTilesFilled);
+            dialog.showPage(page);
             widgets::runModal(dialog);
         }
         window.reloadAfterOptions();
-    });
+    };
+    QObject::connect(&window, &screen::DrawWindow::optionsRequested, &window, [openOptions] { openOptions({}); });
+    QObject::connect(&window, &screen::DrawWindow::optionsPageRequested, &window, openOptions);
     QObject::connect(&window, &screen::DrawWindow::winnersRequested, &window, [&] {
         if (values.drawMode == store::DrawMode::Texts) {
             reports::TextWinnersWindow winners(values, database, &window);
@@ -180,12 +184,16 @@ int main(int argc, char* argv[]) {
     }
     store::EventDatabase database;
     platform::MessageDesk desk;
+    database.connection.setDesk(&desk);
     store::EventSettings settings(values.appPath, desk);
     const QString folderProblem = store::eventFolderProblem(values.appPath);
     if (!folderProblem.isEmpty()) {
         platform::Messages::show(platform::BoxStyle::Plain, platform::MessageKind::Warning, folderProblem);
     }
 
+    if (options::isNewEventFolder(values.appPath)) {
+        options::writeNewEventSettings(values.appPath, settings);
+    }
     updateStoredPaths(values.appPath, settings);
 
     screen::DrawWindow window(values, database, settings);

@@ -235,6 +235,12 @@ void OptionsDialog::applySettings() {
     widgets::loadSkin(values_.skinFile, this);
 }
 
+void OptionsDialog::showPage(const QString& page) {
+    if (QWidget* shown = page.isEmpty() ? nullptr : pages_->findChild<QWidget*>(page)) {
+        pages_->setCurrentWidget(shown);
+    }
+}
+
 void OptionsDialog::openPresetEditor() {
     if (generalPage_->drawMode() == store::DrawMode::Photos) {
         PresetPhotoEditor editor(connection_, values_.skinFile, this);

@@ -53,6 +53,9 @@ public:
     // them. Anything refused (a grid row, the file) is shown and keeps the dialog open with the file unchanged.
     void saveOptions();
 
+    // Opens on the page of that object name ("levelsPage", …); the first page for an unknown or empty name.
+    void showPage(const QString& page);
+
     // F2, whatever has the focus: the preset-winner editor of the draw mode chosen in the dialog.
     void openPresetEditor();
 

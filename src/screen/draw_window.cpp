@@ -111,11 +111,7 @@ void DrawWindow::wireBar() {
     connect(bar_, &ControlBar::quitChosen, this, &DrawWindow::quit);
     connect(stage_, &Stage::menuRequested, bar_, &ControlBar::popUpScreenMenu);
     // The guide's steps open the page where each is done.
-    const auto openPage = [this](const QString& page) {
-        if (session_->cycle.makeWayForChanges()) {
-            Q_EMIT optionsPageRequested(page);
-        }
-    };
+    const auto openPage = [this](const QString& page) { Q_EMIT optionsPageRequested(page); };
     connect(guide_, &FirstRunGuide::peopleRequested, this, [this, openPage] {
         openPage(values_.drawMode == store::DrawMode::Texts ? QStringLiteral("textPage") : QStringLiteral("photoPage"));
     });
@@ -129,7 +125,6 @@ void DrawWindow::refreshGuide() {
     guide_->refresh(database_.connection, values_.drawMode == store::DrawMode::Texts);
     guide_->place(stage_->rect());
 }
-
 
 // ---------------------------------------------------------------------------------------------------------
 // Settings
