@@ -119,8 +119,6 @@ void DrawWindow::wireBar() {
     connect(guide_, &FirstRunGuide::fullScreenRequested, this, [this] { setDisplayMode(true); });
 }
 
-}
-
 void DrawWindow::refreshGuide() {
     guide_->refresh(database_.connection, values_.drawMode == store::DrawMode::Texts);
     guide_->place(stage_->rect());
