@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <new>
 
+#include "imaging/face_crop.h"
 #include "imaging/image_decoder.h"
 #include "imaging/jpeg_encoder.h"
 #include "platform/safe_file.h"
@@ -39,6 +40,8 @@ ReduceResult reduce(const QString& source, const QString& output, const ReduceSe
     if (!decoded.ok()) {
         return failed(result, decoded.error, decoded.errorText);
     }
+    // Found here, on the worker, while the picture is decoded anyway: the cards are cut around it.
+    result.face = findFace(decoded.image);
     QString error;
     const QByteArray jpeg = encodeJpeg(decoded.image, settings.quality, &error);
     if (jpeg.isEmpty()) {

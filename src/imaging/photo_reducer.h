@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRectF>
 #include <QSize>
 #include <QString>
 
@@ -17,6 +18,7 @@ struct ReduceResult {
     QString output;  // the copy written; empty when none was
     QSize size;      // the copy's pixels
     qint64 bytes = 0;
+    QRectF face;  // where the face is in the copy (fractions of it); empty when none was found
     ImageError error = ImageError::None;
     QString errorText;
     bool ok() const { return error == ImageError::None; }

@@ -9,6 +9,7 @@
 #include "platform/safe_file.h"
 #include "store/connection.h"
 #include "store/db_error.h"
+#include "store/photo_faces.h"
 #include "store/event_paths.h"
 #include "store/query.h"
 #include "store/statements.h"
@@ -156,6 +157,9 @@ void PhotoImport::fileReduced(int index, const imaging::ReduceResult& result) {
     handled_ = index + 1;
     if (result.ok()) {
         takeFile(index, result.output, true);
+        if (!result.face.isEmpty()) {
+            faces_.insert(result.output, result.face);
+        }
     } else if (result.error == imaging::ImageError::WriteFailed) {
         // The photo is fine but its copy could not be written: it goes in at full size.
         takeFile(index, source, false);
@@ -258,6 +262,7 @@ bool PhotoImport::writeRows(const QList<PendingRow>& rows, bool inOneCommit, QSt
             try {
                 insert.setStatement(st::insertPhoto(row.name, store::storedPath(appPath_, row.stored)));
                 insert.exec();
+                store::savePhotoFace(connection_, insert.lastInsertId(), faces_.take(row.stored));
             } catch (const store::DbError& error) {
                 if (inOneCommit && !connection_.inTransaction()) {
                     return false;

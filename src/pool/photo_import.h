@@ -2,7 +2,9 @@
 
 #include <QElapsedTimer>
 #include <QList>
+#include <QHash>
 #include <QObject>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -90,6 +92,7 @@ private:
     QElapsedTimer sinceSave_;
     QStringList files_;
     QList<PendingRow> pending_;
+    QHash<QString, QRectF> faces_;  // where the face is in each copy written, recorded with its row
     QStringList errorLog_;
     int handled_ = 0;  // files whose row is pending or whose line is logged
     int done_ = 0;     // files whose row is saved
