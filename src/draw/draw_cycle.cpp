@@ -285,6 +285,22 @@ QStringList DrawCycle::recordedWinners() const {
     return mode().recordedWinners();
 }
 
+bool DrawCycle::makeWayForChanges() {
+    if (state_ == State::Rolling || state_ == State::Stopping) {
+        screen_.tell(Notice::plain(QStringLiteral("正在抽奖，请先按空格键定格本轮抽奖，然后再修改设置或重置。")));
+        return false;
+    }
+    if (state_ == State::Armed) {
+        state_ = State::Idle;
+        setStep(StartStep::Start);
+        screen_.setCountEditable(true);
+        screen_.setLevelEditable(true);
+        screen_.setStatus(QStringLiteral("按回车键开始抽奖"));
+        Q_EMIT stateChanged(state_);
+    }
+    return true;
+}
+
 void DrawCycle::halt() {
     pacer_.stop();
     blinkClock_->stop();

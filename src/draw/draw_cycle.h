@@ -52,6 +52,10 @@ public:
     void blinkStatus();
     // The window closes: no more roll steps or blinking.
     void halt();
+    // Something that changes what a draw depends on (the options, a reset) asks to go ahead. While a roll runs
+    // or stops it may not: the operator is told to stop first, and false comes back. An armed draw is disarmed,
+    // so that the next Enter arms afresh on what the change leaves.
+    bool makeWayForChanges();
 
     State state() const { return state_; }
     bool isArmed() const { return state_ == State::Armed || state_ == State::Rolling; }

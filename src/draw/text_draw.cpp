@@ -31,6 +31,9 @@ TextDraw::TextDraw(store::Connection& connection, DrawScreen& screen, const stor
       sampler_(connection, st::unwonTextIds()) {}
 
 int TextDraw::fontSizeFor(int n, int fontSize) {
+    // The stage is 1080 design pixels high: a line of more than 500 points would not fit it, and a size near the
+    // integer limit would overflow below.
+    fontSize = std::clamp(fontSize, 1, kLargestFontSize);
     switch (n) {
         case 1:
             return fontSize + 100;

@@ -41,7 +41,8 @@ public:
     void applyTextPreset(const QString& level);    // throws store::DbError
     void recordTextWinners(const QString& level);  // throws store::DbError
 
-    // The label font size for n lines, given the configured size.
+    // The label font size for n lines, given the configured size (taken at most kLargestFontSize).
+    static constexpr int kLargestFontSize = 400;
     static int fontSizeFor(int n, int fontSize);
     // The lines for the texts on screen: a line break inside a text is shown as a blank.
     static QStringList lines(const QStringList& texts);

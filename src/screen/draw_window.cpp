@@ -99,7 +99,12 @@ void DrawWindow::wireBar() {
     connect(bar_, &ControlBar::fullScreenChosen, this, [this] { setDisplayMode(true); });
     connect(bar_, &ControlBar::toolbarChosen, this, [this] { setDisplayMode(false); });
     connect(bar_, &ControlBar::titleChosen, titles_, &Titles::showTitle);
-    connect(bar_, &ControlBar::optionsChosen, this, &DrawWindow::optionsRequested);
+    // The options change what a draw depends on: never in the middle of a roll.
+    connect(bar_, &ControlBar::optionsChosen, this, [this] {
+        if (session_->cycle.makeWayForChanges()) {
+            Q_EMIT optionsRequested();
+        }
+    });
     connect(bar_, &ControlBar::resetChosen, this, &DrawWindow::resetEvent);
     connect(bar_, &ControlBar::winnersChosen, this, &DrawWindow::winnersRequested);
     connect(bar_, &ControlBar::journalChosen, this, &DrawWindow::journalRequested);
@@ -331,6 +336,9 @@ QScreen* DrawWindow::fullScreenTarget() const {
 }
 
 void DrawWindow::resetEvent() {
+    if (!session_->cycle.makeWayForChanges()) {
+        return;
+    }
     platform::MessageDesk desk;
     draw::EventReset(database_.connection, values_, desk).resetEvent();
 }

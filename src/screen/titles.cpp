@@ -139,7 +139,8 @@ void Titles::applySettings(const QSize& screen) {
         label->setVisible(settings_.value(key(i, TitleField::Visible)) == kTrue);
         QFont& font = chosen_.at(i);
         font.setFamily(settings_.value(key(i, TitleField::FontName)));
-        font.setPointSize(std::max(1, settings_.number(key(i, TitleField::FontSize)).value_or(defaultSize)));
+        // Sizes are for a 1080-pixel-high screen: a title taller than that is no title at all.
+        font.setPointSize(std::clamp(settings_.number(key(i, TitleField::FontSize)).value_or(defaultSize), 1, 500));
         label->setTextColour(store::colourFromStored(settings_.number(key(i, TitleField::FontColor)).value_or(0)));
         showFont(i);
         placeTitle(i, screen);

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include "store/db_error.h"
+#include "store/schema_check.h"
 #include "store/schema.h"
 #include "store/schema_upgrade.h"
 
@@ -19,14 +20,20 @@ QString engineMessage(sqlite3* db) {
     return QString::fromUtf8(sqlite3_errmsg(db));
 }
 
+// A value in double quotes, inner quotes doubled: whatever it holds (a path with '"' or ';') it stays one
+// value and cannot add or change a pair.
+QString quotedValue(const QString& value) {
+    QString doubled = value;
+    doubled.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + doubled + QLatin1Char('"');
+}
+
 // Quotes a value when it holds a separator or a quote, so that any password survives the round trip.
 QString pairValue(const QString& value) {
     if (!value.contains(QLatin1Char(';')) && !value.contains(QLatin1Char('"'))) {
         return value;
     }
-    QString doubled = value;
-    doubled.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + doubled + QLatin1Char('"');
+    return quotedValue(value);
 }
 
 bool looksLikeText(const QByteArray& head) {
@@ -95,8 +102,8 @@ Connection::~Connection() {
 }
 
 QString Connection::buildConnectionString(const QString& databasePath, const QString& password) {
-    return QStringLiteral("Data Source=\"") + databasePath + QStringLiteral("\";Password=") + pairValue(password) +
-           QStringLiteral(";Mode=Share Deny None");
+    return QStringLiteral("Data Source=") + quotedValue(databasePath) + QStringLiteral(";Password=") +
+           pairValue(password) + QStringLiteral(";Mode=Share Deny None");
 }
 
 void Connection::setConnectionString(const QString& connectionString) {
@@ -123,9 +130,13 @@ void Connection::open() {
     } else {
         createNew(path);
     }
+    QStringList removed;
     try {
         for (const char* pragma : {"pragma journal_mode=WAL", "pragma synchronous=FULL", "pragma foreign_keys=ON"}) {
             execute(QString::fromLatin1(pragma));
+        }
+        if (path != QLatin1String(":memory:")) {
+            removed = enforceOurSchema(*this);
         }
         upgradeSchema(*this);
     } catch (const DbError&) {
@@ -133,6 +144,9 @@ void Connection::open() {
         throw;
     }
     ++openings_;
+    if (!removed.isEmpty() && desk_) {
+        desk_->tell(platform::Notice::plain(removedObjectsMessage(removed)));
+    }
 }
 
 void Connection::openExisting(const QString& path) {

@@ -7,6 +7,10 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
+namespace platform {
+class OperatorDesk;
+}
+
 namespace store {
 
 class Statement;
@@ -27,6 +31,8 @@ public:
     const QString& connectionString() const { return connectionString_; }
     void setConnectionString(const QString& connectionString);
     QString databasePath() const;
+    // Where the operator is told what opening the database repaired (foreign triggers removed).
+    void setDesk(platform::OperatorDesk* desk) { desk_ = desk; }
 
     bool isOpen() const { return db_ != nullptr; }
     // True while an explicit transaction is running (the engine may end one by itself on a hard error).
@@ -60,6 +66,7 @@ private:
     sqlite3* db_ = nullptr;
     QHash<QString, sqlite3_stmt*> prepared_;
     quint64 openings_ = 0;
+    platform::OperatorDesk* desk_ = nullptr;
 };
 
 // Groups bulk writes into one commit. Rolls back unless commit() was called.

@@ -4,6 +4,8 @@
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QMap>
+#include <tuple>
 
 #include "store/connection.h"
 #include "store/statements.h"
@@ -177,7 +179,72 @@ QList<JournalEntry> Journal::entries() {
 
 JournalCheck Journal::verify() {
     const QList<JournalEntry> all = entries();
-    return verify(all, count(st::journalSequence()));
+    const JournalCheck chain = verify(all, count(st::journalSequence()));
+    return chain.intact ? compareWinners(all) : chain;
+}
+
+// The winners the journal's entries leave, replayed from the start: stops add theirs, a reset or an emptied list
+// clears its mode. Each is (mode, name, level), counted, as equal names are separate people.
+QMap<Journal::Winner, int> Journal::journalWinners(const QList<JournalEntry>& entries) {
+    QMap<Winner, int> winners;
+    auto clearMode = [&winners](const QString& mode) {
+        for (auto it = winners.begin(); it != winners.end();) {
+            it = std::get<0>(it.key()) == mode ? winners.erase(it) : std::next(it);
+        }
+    };
+    for (const JournalEntry& entry : entries) {
+        if (entry.kind == kStop) {
+            for (const QJsonValue& name : entry.detail.value(QStringLiteral("winners")).toArray()) {
+                ++winners[Winner{entry.mode, name.toString(), entry.level}];
+            }
+        } else if (entry.kind == kReset) {
+            clearMode(entry.mode);
+        } else if (entry.kind == kTextPool && entry.detail.value(QStringLiteral("action")).toString() == u"empty") {
+            clearMode(kTextMode);
+        }
+    }
+    return winners;
+}
+
+// A stop recorded one person and the table holds another (a planted trigger, an outside edit): the chain alone
+// cannot see that, as the table is not part of it. Names the first disagreement in the journal's order.
+JournalCheck Journal::compareWinners(const QList<JournalEntry>& entries) {
+    QMap<Winner, int> inTables;
+    QList<Winner> tableOrder;
+    for (const bool text : {false, true}) {
+        query_.setStatement(text ? st::allTextWinners() : st::allPhotoWinners());
+        query_.open();
+        for (const QVariantList& row : query_.rows()) {
+            const Winner winner{text ? kTextMode : kPhotoMode, row.at(0).toString(), row.at(1).toString()};
+            ++inTables[winner];
+            tableOrder.append(winner);
+        }
+        query_.close();
+    }
+    const QMap<Winner, int> journaled = journalWinners(entries);
+    auto differs = [](qint64 seq, const QString& why) {
+        return JournalCheck{false, seq, QStringLiteral("记录与中奖名单不一致：%1").arg(why)};
+    };
+    for (const JournalEntry& entry : entries) {
+        if (entry.kind != kStop) {
+            continue;
+        }
+        for (const QJsonValue& name : entry.detail.value(QStringLiteral("winners")).toArray()) {
+            const Winner winner{entry.mode, name.toString(), entry.level};
+            if (inTables.value(winner) < journaled.value(winner)) {
+                return differs(entry.seq, QStringLiteral("第%1条记录“%2”获得%3，中奖名单中没有")
+                                              .arg(entry.seq)
+                                              .arg(name.toString(), entry.level));
+            }
+        }
+    }
+    for (const Winner& winner : std::as_const(tableOrder)) {
+        if (inTables.value(winner) > journaled.value(winner)) {
+            return differs(
+                0, QStringLiteral("中奖名单中的“%1”（%2）在记录中没有").arg(std::get<1>(winner), std::get<2>(winner)));
+        }
+    }
+    return JournalCheck{true, 0, QStringLiteral("记录完整")};
 }
 
 JournalCheck Journal::verify(const QList<JournalEntry>& entries, qint64 highestNumberGiven) {

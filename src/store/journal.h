@@ -2,8 +2,10 @@
 
 #include <QJsonObject>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
+#include <tuple>
 
 #include "store/query.h"
 
@@ -68,6 +70,7 @@ public:
     qint64 winnerTotal(bool textMode);
 
     QList<JournalEntry> entries();
+    // The chain as written, and the winners in the tables as the entries record them (the first disagreement).
     JournalCheck verify();
     static JournalCheck verify(const QList<JournalEntry>& entries, qint64 highestNumberGiven);
 
@@ -77,6 +80,9 @@ public:
     static QString summary(const JournalEntry& entry);  // one line for people
 
 private:
+    using Winner = std::tuple<QString, QString, QString>;  // mode, name or text, level
+    static QMap<Winner, int> journalWinners(const QList<JournalEntry>& entries);
+    JournalCheck compareWinners(const QList<JournalEntry>& entries);
     qint64 count(const Statement& statement);
 
     Connection& connection_;

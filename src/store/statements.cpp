@@ -498,6 +498,14 @@ Statement journalEntries() {
     return sql("select seq,at,kind,mode,level,detail,prev_hash,hash from journal order by seq");
 }
 
+Statement allPhotoWinners() {
+    return sql("select xm,class from photo where class is not null order by id");
+}
+
+Statement allTextWinners() {
+    return sql("select wz,prize from wz where prize is not null order by id");
+}
+
 Statement countAllPhotoWinners() {
     return sql("select count(*) from photo where class is not null");
 }

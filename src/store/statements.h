@@ -135,6 +135,9 @@ Statement journalTail();
 Statement journalSequence();                               // the highest number ever given to an entry
 Statement appendJournalEntry(const QVariantList& fields);  // seq, at, kind, mode, level, detail, prev, hash
 Statement journalEntries();
+// Every winner of the mode as the tables hold them (name or text, level), for the journal's check.
+Statement allPhotoWinners();
+Statement allTextWinners();
 Statement countAllPhotoWinners();
 Statement countAllTextWinners();
 Statement countTextPool();

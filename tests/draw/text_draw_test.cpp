@@ -1,5 +1,6 @@
 #include <QSet>
 #include <QTest>
+#include <limits>
 
 #include "draw/stop_refused.h"
 #include "draw/text_draw.h"
@@ -90,6 +91,12 @@ private Q_SLOTS:
         QTest::newRow("10 lines fixed 66") << 60 << 10 << 66;
         QTest::newRow("fixed 66 ignores a small size") << 12 << 8 << 66;
         QTest::newRow("1 line on a small size") << 12 << 1 << 112;
+        // A size from a damaged or hostile settings file: the winner stays on the screen.
+        QTest::newRow("the integer limit is taken as the largest size")
+            << std::numeric_limits<int>::max() << 1 << TextDraw::kLargestFontSize + 100;
+        QTest::newRow("a huge size on many lines") << std::numeric_limits<int>::max() << 10 << 66;
+        QTest::newRow("zero is taken as 1") << 0 << 2 << 81;
+        QTest::newRow("negative is taken as 1") << -500 << 1 << 101;
     }
 
     void fontSizeByLineCount() {

@@ -106,6 +106,16 @@ private Q_SLOTS:
         QVERIFY(qFuzzyCompare(start.label(1)->shownScale(), 1.0));
     }
 
+    // A size from a damaged or hostile settings file: the title is still shown, no taller than the screen.
+    void aHugeFontSizeIsTakenAsTheLargestTheScreenShows() {
+        testing::TempEvent event;
+        event.writeIni("[MainTitle]\nContent=X\nFontSize=2147483647\nVisible=True\n");
+        Start start(event);
+        QCOMPARE(start.titles->chosenFont(0).pointSize(), 500);
+        QVERIFY(start.label(0)->height() > 0);
+        QVERIFY(start.label(0)->height() <= kScreen.height());
+    }
+
     void savedPlaceOrDefault_data() {
         QTest::addColumn<QString>("x");
         QTest::addColumn<QString>("y");

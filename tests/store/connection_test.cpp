@@ -1,4 +1,7 @@
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "platform/messages.h"
@@ -24,6 +27,60 @@ private Q_SLOTS:
         QCOMPARE(connectionStringValue(odd, QStringLiteral("data source")), QStringLiteral("/a;b/db.mdb"));
         QCOMPARE(connectionStringValue(odd, QStringLiteral("Password")), QStringLiteral("p;\"w"));
         QCOMPARE(connectionStringValue(odd, QStringLiteral("Mode")), QStringLiteral("Share Deny None"));
+    }
+
+    // Whatever the event folder is called, its database is the file inside it: a quote or a separator in the
+    // path cannot end the value and point the connection elsewhere.
+    void specialCharactersInTheFolderStayInTheFolder_data() {
+        QTest::addColumn<QString>("folderName");
+        QTest::newRow("quote") << QStringLiteral("年会\"2024");
+        QTest::newRow("quote at the end") << QStringLiteral("event\"");
+        QTest::newRow("quote and separator") << QStringLiteral("a\";Data Source=\"elsewhere");
+        QTest::newRow("doubled quotes") << QStringLiteral("x\"\";y");
+        QTest::newRow("equals and blanks") << QStringLiteral(" a = b ; ");
+    }
+
+    void specialCharactersInTheFolderStayInTheFolder() {
+        QFETCH(QString, folderName);
+        QTemporaryDir root;
+        const QString folder = root.filePath(folderName) + QLatin1Char('/');
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QDir().mkpath(root.filePath(QStringLiteral("event"))));
+        Connection connection;
+        connection.setConnectionString(eventConnectionString(folder));
+        QCOMPARE(connection.databasePath(), folder + kDatabaseFileName);
+        connection.execute(QStringLiteral("insert into jxmc(name) values('x')"));
+        connection.close();
+        QVERIFY(QFileInfo(folder + kDatabaseFileName).isFile());
+        // Nothing was made beside the folder, and a folder whose name is a prefix of this one has its own file.
+        QCOMPARE(QDir(root.path()).entryList(QDir::Files), QStringList());
+        Connection other;
+        other.setConnectionString(eventConnectionString(root.filePath(QStringLiteral("event"))));
+        Query count(&other);
+        count.setStatement(Statement(QStringLiteral("select count(*) from jxmc")));
+        count.open();
+        QCOMPARE(count.asInt(0), 0);
+    }
+
+    // A stop must survive a power cut, not only a killed process: the live connection writes ahead (WAL) and
+    // syncs every commit (FULL), whether it made the file or opened an existing one.
+    void durabilitySettingsHoldOnALiveConnection() {
+        testing::TempEvent event;
+        for (int opening = 0; opening < 2; ++opening) {
+            Connection& live = event.data.connection;
+            Query query(&live);
+            query.setStatement(Statement(QStringLiteral("pragma journal_mode")));
+            query.open();
+            QCOMPARE(query.asText(0), QStringLiteral("wal"));
+            query.setStatement(Statement(QStringLiteral("pragma synchronous")));
+            query.open();
+            QCOMPARE(query.asInt(0), 2);  // FULL
+            query.setStatement(Statement(QStringLiteral("pragma foreign_keys")));
+            query.open();
+            QCOMPARE(query.asInt(0), 1);
+            query.close();
+            live.close();  // the second round reads them after opening the existing file
+        }
     }
 
     void missingDatabaseIsCreatedEncryptedWithTheSchema() {

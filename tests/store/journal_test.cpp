@@ -52,6 +52,12 @@ private Q_SLOTS:
         // Rewriting an entry with a fresh hash of its own still breaks the link to the next one.
         QTest::newRow("entry rewritten with its hash")
             << QStringLiteral("rehash 2") << qint64(3) << QStringLiteral("与前一条记录接不上，记录被删除或顺序被改动");
+        // The forger also writes the fresh hash into the next entry's link: that entry's own hash covers its
+        // link, so it no longer fits.
+        QTest::newRow("entry rewritten, its hash carried into the next link")
+            << QStringLiteral("rehash 2 relink 3") << qint64(3) << QStringLiteral("内容被改动");
+        QTest::newRow("entry rewritten, every later link rewritten but no later hash")
+            << QStringLiteral("rehash 2 relink 3 4 5") << qint64(3) << QStringLiteral("内容被改动");
     }
 
     void tamperingShowsWhereTheChainBreaks() {
@@ -61,11 +67,20 @@ private Q_SLOTS:
         testing::TempEvent event;
         Journal journal(event.data.connection);
         writeEvening(journal);
-        if (tamper == QStringLiteral("rehash 2")) {
+        if (tamper.startsWith(QStringLiteral("rehash 2"))) {
             store::JournalEntry entry = journal.entries().at(1);
             entry.level = QStringLiteral("特等奖");
             event.exec(QStringLiteral("update journal set level=?,hash=? where seq=2"),
                        {entry.level, Journal::hashOf(entry)});
+            // "relink n…": entry n's link becomes the hash its predecessor has now; its own hash stays.
+            const QStringList relinked = tamper.section(QStringLiteral("relink "), 1).split(QLatin1Char(' '));
+            for (const QString& seq : relinked) {
+                if (!seq.isEmpty()) {
+                    event.exec(QStringLiteral("update journal set prev_hash=(select hash from journal where seq=?-1)"
+                                              " where seq=?"),
+                               {seq.toInt(), seq.toInt()});
+                }
+            }
         } else {
             for (const QString& statement : tamper.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
                 event.exec(statement);
@@ -76,6 +91,44 @@ private Q_SLOTS:
         QCOMPARE(check.brokenAt, brokenAt);
         QCOMPARE(check.text, brokenAt == 0 ? QStringLiteral("记录完整")
                                            : QStringLiteral("记录在第%1条处断开：%2").arg(brokenAt).arg(why));
+    }
+
+    // The chain cannot see a table changed beside it (a planted trigger, an outside edit): the check compares
+    // the winners the entries record with the tables' and names the first disagreement.
+    void winnersInTheTablesMustBeThoseRecorded_data() {
+        QTest::addColumn<QString>("tables");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("as recorded") << QStringLiteral("update wz set prize='一等奖' where id in (1,2)")
+                                     << QStringLiteral("记录完整");
+        QTest::newRow("another person holds the place")
+            << QStringLiteral("update wz set prize='一等奖' where id in (2,3)")
+            << QStringLiteral("记录与中奖名单不一致：第3条记录“A”获得一等奖，中奖名单中没有");
+        QTest::newRow("the level changed")
+            << QStringLiteral("update wz set prize=case id when 1 then '二等奖' else '一等奖' end where id in (1,2)")
+            << QStringLiteral("记录与中奖名单不一致：第3条记录“A”获得一等奖，中奖名单中没有");
+        QTest::newRow("a winner never drawn")
+            << QStringLiteral("update wz set prize='一等奖' where id in (1,2,3)")
+            << QStringLiteral("记录与中奖名单不一致：中奖名单中的“C”（一等奖）在记录中没有");
+        QTest::newRow("an equal text won along")
+            << QStringLiteral("update wz set prize='一等奖' where id in (1,2,4)")
+            << QStringLiteral("记录与中奖名单不一致：中奖名单中的“A”（一等奖）在记录中没有");
+    }
+
+    void winnersInTheTablesMustBeThoseRecorded() {
+        QFETCH(QString, tables);
+        QFETCH(QString, told);
+        testing::TempEvent event;
+        event.exec(QStringLiteral("insert into wz(wz) values('A'),('B'),('C'),('A')"));
+        event.exec(QStringLiteral("insert into photo(xm,class,filename) values('甲','三等奖','/p/1.jpg')"));
+        Journal journal(event.data.connection);
+        journal.appendStop(false, QStringLiteral("三等奖"), 1, {QStringLiteral("甲")}, false);
+        journal.appendReset(false, 1);  // a reset of the photos clears that stop
+        event.exec(QStringLiteral("update photo set class=null"));
+        journal.appendStop(true, QStringLiteral("一等奖"), 4, {QStringLiteral("A"), QStringLiteral("B")}, false);
+        event.exec(tables);
+        const store::JournalCheck check = journal.verify();
+        QCOMPARE(check.text, told);
+        QCOMPARE(check.intact, told == QStringLiteral("记录完整"));
     }
 
     void entriesReadBackAsWritten() {
