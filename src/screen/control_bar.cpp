@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <iterator>
 #include <optional>
+#include <utility>
 
 #include "widgets/icons.h"
 #include "widgets/journal_icon.h"
@@ -27,7 +28,8 @@ namespace {
 const QString kPlainBarStyle = QStringLiteral(
     "QFrame#bar { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #7a1418, stop:1 #4a0a0d);"
     " border-top: 1px solid #d8a84a; }"
-    "QToolButton { border: none; border-radius: 3px; padding: 1px; }"
+    "QToolButton { color: #ffe9a8; border: none; border-radius: 3px; padding: 1px 3px; }"
+    "QLabel#countCaption, QLabel#slowCaption, QLabel#fastCaption { color: #ffe9a8; }"
     "QToolButton:hover { background: rgba(255, 220, 140, 60); }"
     "QToolButton::menu-indicator { image: none; }"
     "QPushButton#startButton { color: #4a0a0d; font-weight: bold; border: 1px solid #f3d27a; border-radius: 4px;"
@@ -37,6 +39,7 @@ const QString kPlainBarStyle = QStringLiteral(
     "QPushButton#startButton:focus { border: 1px solid #ffffff; }");
 
 constexpr int kNarrowestCountBox = 52;
+constexpr int kCaptionGap = 4;
 
 std::optional<draw::DrawKey> drawKeyOf(int key) {
     switch (key) {
@@ -65,24 +68,40 @@ ControlBar::~ControlBar() {
     qApp->removeEventFilter(this);
 }
 
-QToolButton* ControlBar::addButton(const QString& name, const QIcon& icon, const QString& hint) {
+// Each command shows its word beside its icon: a first-time operator must not guess what a picture means.
+QToolButton* ControlBar::addButton(const QString& name, const QIcon& icon, const QString& word, const QString& hint) {
     auto* button = new QToolButton(this);
     button->setObjectName(name);
     button->setIcon(icon);
-    button->setIconSize(QSize(20, 20));
+    button->setIconSize(QSize(18, 18));
+    button->setText(word);
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     button->setAutoRaise(true);
     button->setToolTip(hint);
     button->setFocusPolicy(Qt::NoFocus);
-    button->setFixedSize(26, 25);
+    button->setFixedHeight(25);
     return button;
 }
 
+QLabel* ControlBar::addCaption(const QString& name, const QString& text, const QString& hint) {
+    auto* caption = new QLabel(text, this);
+    caption->setObjectName(name);
+    caption->setToolTip(hint);
+    caption->setAlignment(Qt::AlignCenter);
+    return caption;
+}
+
 void ControlBar::buildControls() {
-    optionsButton_ = addButton(QStringLiteral("optionsButton"), widgets::optionsIcon(), QStringLiteral("选项配置"));
-    winnersButton_ = addButton(QStringLiteral("winnersButton"), widgets::winnersIcon(), QStringLiteral("获奖名单"));
-    journalButton_ = addButton(QStringLiteral("journalButton"), widgets::journalIcon(), QStringLiteral("抽奖记录"));
-    helpButton_ = addButton(QStringLiteral("helpButton"), widgets::helpIcon(), QStringLiteral("帮助信息和版权信息"));
-    exitButton_ = addButton(QStringLiteral("exitButton"), widgets::exitIcon(), QStringLiteral("退出"));
+    optionsButton_ = addButton(QStringLiteral("optionsButton"), widgets::optionsIcon(), QStringLiteral("选项"),
+                               QStringLiteral("选项配置"));
+    winnersButton_ = addButton(QStringLiteral("winnersButton"), widgets::winnersIcon(), QStringLiteral("名单"),
+                               QStringLiteral("获奖名单"));
+    journalButton_ = addButton(QStringLiteral("journalButton"), widgets::journalIcon(), QStringLiteral("记录"),
+                               QStringLiteral("抽奖记录"));
+    helpButton_ = addButton(QStringLiteral("helpButton"), widgets::helpIcon(), QStringLiteral("帮助"),
+                            QStringLiteral("帮助信息和版权信息"));
+    exitButton_ =
+        addButton(QStringLiteral("exitButton"), widgets::exitIcon(), QStringLiteral("退出"), QStringLiteral("退出"));
 
     statusLabel_ = new QLabel(QStringLiteral("按回车键开始抽奖"), this);
     statusLabel_->setObjectName(QStringLiteral("statusLabel"));
@@ -104,13 +123,20 @@ void ControlBar::buildControls() {
     countBox_->setToolTip(QStringLiteral("每次抽奖人数"));
     countBox_->setRange(1, draw::kMostPhotos);
     countBox_->setFixedSize(kNarrowestCountBox, 23);
+    countCaption_ = addCaption(QStringLiteral("countCaption"), QStringLiteral("每次人数"), countBox_->toolTip());
 
+    // The value stays the time between two steps (the draw and its tests read it so); only the look is turned,
+    // so that right is faster, as on every other speed control.
     paceSlider_ = new QSlider(Qt::Horizontal, this);
     paceSlider_->setObjectName(QStringLiteral("speedSlider"));
-    paceSlider_->setToolTip(QStringLiteral("照片变换时间间隔调整"));
+    paceSlider_->setToolTip(QStringLiteral("照片变换时间间隔调整：向左慢，向右快"));
     paceSlider_->setRange(draw::kFastestRollMs, draw::kSlowestRollMs);
     paceSlider_->setValue(draw::kFastestRollMs);
-    paceSlider_->setFixedSize(130, 23);
+    paceSlider_->setInvertedAppearance(true);
+    paceSlider_->setInvertedControls(true);
+    paceSlider_->setFixedSize(110, 23);
+    slowCaption_ = addCaption(QStringLiteral("slowCaption"), QStringLiteral("慢"), paceSlider_->toolTip());
+    fastCaption_ = addCaption(QStringLiteral("fastCaption"), QStringLiteral("快"), paceSlider_->toolTip());
 
     levelBox_ = new QComboBox(this);
     levelBox_->setObjectName(QStringLiteral("levelBox"));
@@ -278,14 +304,22 @@ void ControlBar::fitCountBox() {
 void ControlBar::layOut(int screenWidth) {
     int left = 4;
     for (QToolButton* button : {optionsButton_, winnersButton_, journalButton_, helpButton_, exitButton_}) {
+        button->setFixedWidth(button->sizeHint().width());
         button->move(left, (kHeight - button->height()) / 2);
         left += button->width() + 2;
     }
+    for (QLabel* caption : {countCaption_, slowCaption_, fastCaption_}) {
+        caption->setFixedSize(caption->sizeHint().width(), 23);
+    }
+    // Right to left; a caption stands close to its control, controls keep a wider gap between them.
+    const std::pair<QWidget*, int> rightToLeft[] = {
+        {levelBox_, 10},    {fastCaption_, kCaptionGap}, {paceSlider_, kCaptionGap},
+        {slowCaption_, 10}, {countBox_, kCaptionGap},    {countCaption_, 8}};
     int right = width() - 6;
-    for (QWidget* control : std::initializer_list<QWidget*>{levelBox_, paceSlider_, countBox_}) {
+    for (const auto& [control, gap] : rightToLeft) {
         right -= control->width();
         control->move(right, (kHeight - control->height()) / 2);
-        right -= 8;
+        right -= gap;
     }
     statusLabel_->setGeometry(left + 4, 0, std::max(0, right - left - 8), kHeight);
     // The start button stands at the centre of the screen, not of the bar.
@@ -304,20 +338,39 @@ bool ControlBar::eventFilter(QObject* watched, QEvent* event) {
     if (watched == levelBox_ && event->type() == QEvent::Enter) {
         Q_EMIT levelHovered(levelBox_->currentText());
     }
-    if (fullScreen_ && event->type() == QEvent::KeyPress && handleKey(watched, event)) {
+    if (event->type() == QEvent::KeyPress && handleKey(watched, event)) {
         return true;
     }
     return QFrame::eventFilter(watched, event);
 }
 
-// In full screen Enter and Space drive the draw wherever the keyboard is in the window, and Esc leaves full
-// screen, as everywhere else on the desktop.
+// In full screen the keys drive the draw wherever the keyboard is in the window, and Esc leaves full screen, as
+// everywhere else on the desktop. In toolbar mode the focused control keeps its keys; only F1 and the answer to
+// what waits on the stage are the window's.
 bool ControlBar::handleKey(QObject* watched, QEvent* event) {
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || widget->window() != window()) {
         return false;
     }
     auto* key = static_cast<QKeyEvent*>(event);
+    const bool answerKey =
+        key->key() == Qt::Key_Escape || (fullScreen_ && drawKeyOf(key->key()) == draw::DrawKey::Next);
+    if (answerPending_ && answerKey) {
+        if (!key->isAutoRepeat()) {
+            Q_EMIT answered();
+        }
+        return true;
+    }
+    const bool helpKey = key->key() == Qt::Key_F1 || (fullScreen_ && key->key() == Qt::Key_Question);
+    if (helpKey) {
+        if (!key->isAutoRepeat()) {
+            Q_EMIT keyHelpChosen();
+        }
+        return true;
+    }
+    if (!fullScreen_) {
+        return false;
+    }
     if (const std::optional<draw::DrawKey> drawKey = drawKeyOf(key->key())) {
         // A held key repeats; only the press itself counts.
         if (!key->isAutoRepeat()) {
@@ -329,7 +382,50 @@ bool ControlBar::handleKey(QObject* watched, QEvent* event) {
         Q_EMIT toolbarChosen();
         return true;
     }
-    return false;
+    return handleChoiceKey(*key);
+}
+
+// Up and down choose the level, left and right (or minus and plus) the count; the boxes keep their ranges and,
+// while a roll runs, their lock.
+bool ControlBar::handleChoiceKey(const QKeyEvent& key) {
+    int levelStep = 0;
+    int countStep = 0;
+    switch (key.key()) {
+        case Qt::Key_Up:
+            levelStep = -1;
+            break;
+        case Qt::Key_Down:
+            levelStep = 1;
+            break;
+        case Qt::Key_Left:
+        case Qt::Key_Minus:
+            countStep = -1;
+            break;
+        case Qt::Key_Right:
+        case Qt::Key_Plus:
+        case Qt::Key_Equal:
+            countStep = 1;
+            break;
+        default:
+            return false;
+    }
+    if (!(levelStep != 0 ? levelBox_ : static_cast<QWidget*>(countBox_))->isEnabled()) {
+        Q_EMIT keyboardChoice(QStringLiteral("正在抽奖，停止后才能更改奖项和人数"));
+        return true;
+    }
+    if (levelStep != 0 && levelBox_->count() > 0) {
+        levelBox_->setCurrentIndex(std::clamp(levelBox_->currentIndex() + levelStep, 0, levelBox_->count() - 1));
+    }
+    if (countStep != 0) {
+        countBox_->setValue(countBox_->value() + countStep);
+    }
+    Q_EMIT keyboardChoice(choiceText());
+    return true;
+}
+
+QString ControlBar::choiceText() const {
+    const QString level = levelBox_->count() > 0 ? levelBox_->currentText() : QStringLiteral("未设奖项");
+    return QStringLiteral("%1 · 每次 %2 人").arg(level).arg(countBox_->value());
 }
 
 }  // namespace screen

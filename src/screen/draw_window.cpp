@@ -16,6 +16,8 @@
 #include "screen/about_box.h"
 #include "screen/control_bar.h"
 #include "screen/first_run_guide.h"
+#include "screen/key_help_overlay.h"
+#include "screen/operator_strip.h"
 #include "screen/reveal.h"
 #include "screen/stage.h"
 #include "screen/stage_settings.h"
@@ -48,6 +50,8 @@ DrawWindow::DrawWindow(store::ProgramValues& values, store::EventDatabase& datab
     stage_ = new Stage(this);
     titles_ = new Titles(stage_, settings_);
     bar_ = new ControlBar(this);
+    operatorStrip_ = new OperatorStrip(stage_);
+    keyHelp_ = new KeyHelpOverlay(stage_);
     guide_ = new FirstRunGuide(stage_);
     session_ = std::make_unique<draw::DrawSession>(database_.connection, *this, values_, this);
     reveal_ = new Reveal(*stage_, *titles_, *sound_, session_->levels, values_, settings_, this);
@@ -76,17 +80,16 @@ void DrawWindow::wireDraw() {
         reveal_->chooseLevel(request.level, bar_->levelIndex() == 0);
     });
     connect(bar_, &ControlBar::drawKeyPressed, &cycle, &draw::DrawCycle::handleKey);
-    connect(bar_, &ControlBar::startClicked, &cycle, [this, &cycle] {
-        if (!guide_->hasPeople() && cycle.state() == draw::DrawCycle::State::Idle) {
-            guide_->pointAtNextStep();  // the next step, not only "no photos"
-            return;
-        }
-        cycle.startButtonClicked();
-    });
+    connect(bar_, &ControlBar::startClicked, this, &DrawWindow::clickStart);
     connect(bar_, &ControlBar::levelHovered, bar_,
             [this](const QString& level) { bar_->setLevelHint(session_->levels.winnerCountText(level)); });
     connect(&cycle, &draw::DrawCycle::startStepChanged, bar_, &ControlBar::showStartStep);
     connect(&cycle, &draw::DrawCycle::stateChanged, reveal_, &Reveal::drawStateChanged);
+    connect(&cycle, &draw::DrawCycle::stateChanged, operatorStrip_, [this](draw::DrawCycle::State state) {
+        if (state == draw::DrawCycle::State::Rolling) {
+            operatorStrip_->clear();  // the refusal was answered by the roll that started
+        }
+    });
     connect(&cycle, &draw::DrawCycle::winnersRecorded, reveal_, [this, &cycle] {
         stage_->takeWinners(cycle.rollRequest().level);
         reveal_->winnersRecorded(stage_->shownTexts(cycle.recordedWinners()), cycle.rollRequest().level,
@@ -115,6 +118,13 @@ void DrawWindow::wireBar() {
     connect(bar_, &ControlBar::helpChosen, this, &DrawWindow::showHelp);
     connect(bar_, &ControlBar::quitChosen, this, &DrawWindow::quit);
     connect(stage_, &Stage::menuRequested, bar_, &ControlBar::popUpScreenMenu);
+    connect(bar_, &ControlBar::keyboardChoice, operatorStrip_, &OperatorStrip::showInfo);
+    connect(bar_, &ControlBar::answered, this, &DrawWindow::answerStage);
+    connect(bar_, &ControlBar::keyHelpChosen, this, [this] {
+        keyHelp_->toggle();
+        updateAnswerPending();
+    });
+    connect(operatorStrip_, &OperatorStrip::waitingChanged, this, &DrawWindow::updateAnswerPending);
     // The guide's steps open the page where each is done.
     const auto openPage = [this](const QString& page) { Q_EMIT optionsPageRequested(page); };
     connect(guide_, &FirstRunGuide::peopleRequested, this, [this, openPage] {
@@ -192,6 +202,12 @@ void DrawWindow::reloadAfterOptions() {
         }
     }
     refreshGuide();
+    // The dialog hands the keyboard back to whatever had it; Enter must act on the start button again.
+    if (bar_->fullScreenMode()) {
+        setFocus();
+    } else {
+        bar_->focusStartButton();
+    }
 }
 
 void DrawWindow::fillPrizeLevels() {
@@ -320,8 +336,41 @@ void DrawWindow::setDisplayMode(bool fullScreen) {
     if (fullScreen) {
         setFocus();
     } else {
+        // A roll started from the keys is stopped from the bar now: its button must say so and do it.
+        operatorStrip_->clear();
+        const draw::DrawCycle& cycle = session_->cycle;
+        bar_->showStartStep(cycle.state() == draw::DrawCycle::State::Rolling ? draw::StartStep::Draw
+                                                                             : cycle.startStep());
         bar_->focusStartButton();
     }
+}
+
+// The start button by its caption; a roll started from the keys in full screen stops with it as well.
+void DrawWindow::clickStart() {
+    draw::DrawCycle& cycle = session_->cycle;
+    if (!guide_->hasPeople() && cycle.state() == draw::DrawCycle::State::Idle) {
+        guide_->pointAtNextStep();  // the next step, not only "no photos"
+        return;
+    }
+    if (cycle.state() == draw::DrawCycle::State::Rolling && cycle.startStep() != draw::StartStep::Draw) {
+        cycle.stop(true);
+        return;
+    }
+    cycle.startButtonClicked();
+}
+
+// Enter or Esc: the key help closes first, then the operator's notices are read.
+void DrawWindow::answerStage() {
+    if (keyHelp_->isVisible()) {
+        keyHelp_->hide();
+    } else {
+        operatorStrip_->answer();
+    }
+    updateAnswerPending();
+}
+
+void DrawWindow::updateAnswerPending() {
+    bar_->setAnswerPending(keyHelp_->isVisible() || operatorStrip_->isWaiting());
 }
 
 QScreen* DrawWindow::fullScreenTarget() const {
@@ -430,7 +479,14 @@ void DrawWindow::showCongratulation(const QStringList& winners, const QString& l
     reveal_->showCongratulation(stage_->shownTexts(winners), level, std::move(finished));
 }
 void DrawWindow::endCongratulation() { reveal_->endCongratulation(); }
-void DrawWindow::tell(const platform::Notice& notice) { platform::Messages::show(notice); }
+void DrawWindow::tell(const platform::Notice& notice) {
+    // In full screen a box would stand over the audience's screen: the operator reads it on the strip.
+    if (bar_->fullScreenMode() && notice.buttons == platform::Buttons::Ok) {
+        operatorStrip_->showNotice(notice.text);
+    } else {
+        platform::Messages::show(notice);
+    }
+}
 void DrawWindow::setStatus(const QString& text) { bar_->setStatus(text); }
 void DrawWindow::setStatusColour(const QColor& colour) { bar_->setStatusColour(colour); }
 void DrawWindow::showRollError(const QString& text) { stage_->showRollError(text); }

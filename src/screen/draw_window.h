@@ -23,6 +23,8 @@ namespace screen {
 
 class ControlBar;
 class FirstRunGuide;
+class KeyHelpOverlay;
+class OperatorStrip;
 class Reveal;
 class Stage;
 struct StageSettings;
@@ -103,6 +105,9 @@ private:
     void showNames(const QStringList& names);
     void screenChanged();
     void setDisplayMode(bool fullScreen);
+    void clickStart();
+    void answerStage();
+    void updateAnswerPending();
     void refreshGuide();
     QScreen* fullScreenTarget() const;
     void resetEvent();
@@ -119,6 +124,8 @@ private:
     ControlBar* bar_ = nullptr;
     std::unique_ptr<draw::DrawSession> session_;  // after the parts it shows on: it goes first
     Reveal* reveal_ = nullptr;
+    OperatorStrip* operatorStrip_ = nullptr;  // full screen: what the operator must read, instead of a box
+    KeyHelpOverlay* keyHelp_ = nullptr;
     FirstRunGuide* guide_ = nullptr;  // until the event has people and levels
 
     QStringList shownNames_;  // on the stage, in place order: the window's title names them
