@@ -191,7 +191,8 @@ int main(int argc, char* argv[]) {
         platform::Messages::show(platform::BoxStyle::Plain, platform::MessageKind::Warning, folderProblem);
     }
 
-    if (options::isNewEventFolder(values.appPath)) {
+    const bool newEvent = options::isNewEventFolder(values.appPath);
+    if (newEvent) {
         options::writeNewEventSettings(values.appPath, settings);
     }
     updateStoredPaths(values.appPath, settings);
@@ -199,6 +200,8 @@ int main(int argc, char* argv[]) {
     screen::DrawWindow window(values, database, settings);
     wireWindows(window, values, database, settings);
     window.show();
-    showReadinessAtStart(window, values.appPath);
+    if (!newEvent) {
+        showReadinessAtStart(window, values.appPath);  // a new event has the guide on its stage instead
+    }
     return QApplication::exec();
 }

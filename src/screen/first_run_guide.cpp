@@ -54,7 +54,7 @@ FirstRunGuide::FirstRunGuide(QWidget* parent) : QWidget(parent) {
     grid->addWidget(heading_, 0, 0, 1, 4);
     buildStep(0, QString(), QString());
     buildStep(1, QStringLiteral("设置奖项：第一项是最高奖"), QStringLiteral("设置奖项"));
-    buildStep(2, QStringLiteral("全屏抽奖：回车准备，空格开始 / 停止"), QStringLiteral("进入全屏"));
+    buildStep(2, QStringLiteral("全屏抽奖：回车准备，空格开始 / 停止，Esc 退出全屏"), QStringLiteral("进入全屏"));
     pointer_ = new QLabel(this);
     pointer_->setObjectName(QStringLiteral("guidePointer"));
     pointer_->setWordWrap(true);
@@ -106,7 +106,6 @@ void FirstRunGuide::showState() {
     steps_[0].state->setText(people_ > 0 ? QStringLiteral("✓ 已有 %1 人").arg(people_) : QStringLiteral("尚未导入"));
     steps_[1].state->setText(levels_ > 0 ? QStringLiteral("✓ 已设 %1 个奖项").arg(levels_)
                                          : QStringLiteral("尚未设置"));
-    steps_[2].state->setText(QStringLiteral("F11"));
     for (int i = 0; i < 2; ++i) {
         const bool done = i == 0 ? people_ > 0 : levels_ > 0;
         steps_.at(static_cast<std::size_t>(i))
@@ -131,6 +130,7 @@ void FirstRunGuide::pointAtNextStep() {
     pointer_->setVisible(!text.isEmpty());
     show();
     raise();
+    place(stage_);  // one more line: the plate grows
 }
 
 void FirstRunGuide::applyScale(qreal scale) {
@@ -163,11 +163,14 @@ void FirstRunGuide::applyScale(qreal scale) {
 }
 
 void FirstRunGuide::place(const QRect& stage) {
+    stage_ = stage;
     const qreal scale = std::clamp(stage.height() / 1080.0, 0.55, 2.0);
     applyScale(scale);
     const QSize hint = sizeHint();
     const int width = std::min(stage.width() - 40, std::max(hint.width(), static_cast<int>(900 * scale)));
-    const int height = std::min(stage.height() - 40, hint.height());
+    layout()->activate();
+    const int height =
+        std::min(stage.height() - 40, std::max(layout()->totalHeightForWidth(width), layout()->sizeHint().height()));
     // A little below the centre: the titles keep the upper part of the stage.
     const QPoint centre = stage.center() + QPoint(0, stage.height() / 10);
     setGeometry(QRect(centre.x() - width / 2, centre.y() - height / 2, width, height));

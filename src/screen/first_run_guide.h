@@ -55,6 +55,7 @@ private:
     std::array<Step, 3> steps_;
     QLabel* heading_ = nullptr;
     QLabel* pointer_ = nullptr;
+    QRect stage_;
     int people_ = 0;
     int levels_ = 0;
     bool textMode_ = false;
