@@ -75,7 +75,7 @@ private:
     QStringList recorded_;
     bool presetUsed_ = false;
     QSet<qint64> presetRows_;  // the rows the preset step recorded (one person may have several)
-    quint64 serial_ = 0;  // of the last set handed to the screen
+    quint64 serial_ = 0;       // of the last set handed to the screen
 };
 
 }  // namespace draw

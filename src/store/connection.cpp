@@ -6,8 +6,8 @@
 #include <QFileInfo>
 
 #include "store/db_error.h"
-#include "store/schema_check.h"
 #include "store/schema.h"
+#include "store/schema_check.h"
 #include "store/schema_upgrade.h"
 
 namespace store {
