@@ -8,6 +8,7 @@
 
 #include "imaging/jpeg_fixtures.h"
 #include "imaging/photo_reducer.h"
+#include "support/file_size_limit.h"
 #include "support/photos.h"
 
 using imaging::ImageError;
@@ -177,6 +178,30 @@ private Q_SLOTS:
         QVERIFY2(result.errorText.contains(output), qPrintable(result.errorText));
         QVERIFY(!QFileInfo::exists(output));
         QVERIFY(QDir(locked).isEmpty());
+    }
+
+    // A full disk cuts the copy short: that is a failed copy, and an earlier copy stays as it was.
+    void aCopyCutShortIsAnError() {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("photo.jpg"));
+        QVERIFY(testing::writePhoto(file, Qt::blue, QSize(1600, 1200)));
+        const QString output = dir.filePath(QStringLiteral("copy.jpg"));
+        QFile earlier(output);
+        QVERIFY(earlier.open(QIODevice::WriteOnly));
+        earlier.write("an earlier copy");
+        earlier.close();
+        ReduceResult result;
+        {
+            FileSizeLimit full(2000);
+            result = imaging::reducePhoto(file, output);
+        }
+        QCOMPARE(result.error, ImageError::WriteFailed);
+        QVERIFY(result.output.isEmpty());
+        QVERIFY2(result.errorText.contains(QStringLiteral("磁盘空间不足")), qPrintable(result.errorText));
+        QFile kept(output);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("an earlier copy"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
     }
 
     void missingAndUnreadableSources() {
