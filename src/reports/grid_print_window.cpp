@@ -396,7 +396,28 @@ void GridPrintWindow::toggleFilterRow() {
 }
 
 int GridPrintWindow::printGrid(QPrinter* printer) const {
-    return GridPrinter(*grid_).print(printer);
+    GridPrinter gridPrinter(*grid_);
+    gridPrinter.setHeading(headingLines());
+    return gridPrinter.print(printer);
+}
+
+QStringList GridPrintWindow::headingLines() const {
+    QStringList lines = heading_.lines;
+    const int column = heading_.levelField.isEmpty() ? -1 : model_->fieldIndex(heading_.levelField);
+    if (column < 0 || lines.isEmpty()) {
+        return lines;
+    }
+    QStringList levels;
+    const QAbstractItemModel* shown = grid_->model();
+    for (int row = 0; row < shown->rowCount(); ++row) {
+        const QString level = shown->data(shown->index(row, column)).toString();
+        if (!levels.contains(level)) {
+            levels.append(level);
+        }
+    }
+    lines.insert(1, QStringLiteral("奖项：") +
+                        (levels.isEmpty() ? QStringLiteral("（无）") : levels.join(QStringLiteral("、"))));
+    return lines;
 }
 
 void GridPrintWindow::print() {
@@ -417,7 +438,8 @@ void GridPrintWindow::print() {
 }
 
 bool showGridPrintWindow(store::EventDatabase& database, const QString& connectionString,
-                         const store::Statement& statement, const QString& caption, QWidget* parent) {
+                         const store::Statement& statement, const QString& caption, QWidget* parent,
+                         const PrintHeading& heading) {
     store::Query& query = database.reportQuery;
     try {
         {
@@ -435,6 +457,7 @@ bool showGridPrintWindow(store::EventDatabase& database, const QString& connecti
         }
         GridPrintWindow window(query, parent);
         window.setWindowTitle(caption);
+        window.setHeading(heading);
         window.exec();
         return true;
     } catch (const store::DbError& error) {

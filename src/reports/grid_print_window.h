@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QDialog>
+#include <QStringList>
 
 #include "store/statement.h"
 
@@ -21,6 +22,13 @@ namespace reports {
 class MultiLevelHeader;
 class RowFilterModel;
 class SnapshotModel;
+
+// What a printed list says above its grid: its lines, the first as the list's title, and the field whose values
+// the "奖项" line names, read from the rows shown when printing (a filter may leave one level).
+struct PrintHeading {
+    QStringList lines;
+    QString levelField;
+};
 
 // The grid print window: the rows of the report query in a read-only grid whose look the user adjusts
 // from a menu, with a print preview of that grid.
@@ -48,6 +56,9 @@ public:
 
     // Prints the grid as shown; the preview draws its pages through this. Returns the number of pages.
     int printGrid(QPrinter* printer) const;
+    void setHeading(const PrintHeading& heading) { heading_ = heading; }
+    // The heading's lines as printed now.
+    QStringList headingLines() const;
 
     bool alternateColours() const { return alternateColours_; }
     bool isFlat() const { return flat_; }
@@ -91,12 +102,14 @@ private:
     bool fitsToWindow_ = false;
     bool prepared_ = false;
     bool filterListsFilled_ = false;
+    PrintHeading heading_;
 };
 
 // Runs the statement on the report query (on a connection of its own, made from the connection string)
 // and shows its rows in the grid print window, modally, centred over the parent's window. Returns true
 // when the window was shown; on failure the reason is shown and the result is false.
 bool showGridPrintWindow(store::EventDatabase& database, const QString& connectionString,
-                         const store::Statement& statement, const QString& caption, QWidget* parent);
+                         const store::Statement& statement, const QString& caption, QWidget* parent,
+                         const PrintHeading& heading = {});
 
 }  // namespace reports

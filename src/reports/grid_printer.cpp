@@ -16,6 +16,7 @@ namespace {
 constexpr double kPaddingMm = 1.2;
 constexpr double kLineMm = 0.2;
 constexpr double kFooterGapMm = 4.0;
+constexpr double kHeadingGapMm = 3.0;
 constexpr double kDefaultPointSize = 10.0;
 const QColor kTitleFill(0xE6, 0xEA, 0xEE);
 const QColor kLineColor(0x70, 0x70, 0x70);
@@ -70,6 +71,8 @@ GridPrinter::GridPrinter(const QTableView& grid) : grid_(grid) {
     }
     titleFont_ = font_;
     titleFont_.setBold(true);
+    headingFont_ = titleFont_;
+    headingFont_.setPointSizeF(font_.pointSizeF() * 1.5);
 }
 
 void GridPrinter::layout(QPrinter* printer) {
@@ -94,6 +97,11 @@ void GridPrinter::measurePage(QPrinter* printer) {
     titleLineHeight_ = titleMetrics.height();
     titleHeight_ = levels_ * (titleLineHeight_ + 2 * padding_);
     footerHeight_ = metrics.height() + kFooterGapMm * dotsPerMm_;
+    headingHeight_ = 0;
+    if (!heading_.isEmpty()) {
+        headingHeight_ = QFontMetricsF(headingFont_, printer).height() + (heading_.size() - 1) * lineHeight_ +
+                         kHeadingGapMm * dotsPerMm_;
+    }
 }
 
 void GridPrinter::scaleColumnsToPaper() {
@@ -103,7 +111,7 @@ void GridPrinter::scaleColumnsToPaper() {
         widths_.append(mm * dotsPerMm_);
         total += mm * dotsPerMm_;
     }
-    if (total > pageWidth_ && total > 0) {
+    if (total > 0) {
         const double scale = pageWidth_ / total;
         for (double& w : widths_) {
             w *= scale;
@@ -148,7 +156,19 @@ void GridPrinter::paginate() {
 }
 
 double GridPrinter::bodyHeight() const {
-    return pageHeight_ - footerHeight_ - titleHeight_;
+    return pageHeight_ - footerHeight_ - titleHeight_ - headingHeight_;
+}
+
+void GridPrinter::paintHeading(QPainter& painter) const {
+    painter.setPen(kTextColor);
+    double y = 0;
+    for (qsizetype i = 0; i < heading_.size(); ++i) {
+        const QFont& font = i == 0 ? headingFont_ : font_;
+        painter.setFont(font);
+        const double height = QFontMetricsF(font, painter.device()).height();
+        painter.drawText(QRectF(0, y, pageWidth_, height), heading_.at(i), QTextOption(Qt::AlignLeft | Qt::AlignTop));
+        y += height;
+    }
 }
 
 void GridPrinter::paintTitles(QPainter& painter, double top) const {
@@ -185,11 +205,12 @@ void GridPrinter::paintTitles(QPainter& painter, double top) const {
 }
 
 void GridPrinter::paintPage(QPainter& painter, const Page& page, int number, int pageCount) const {
-    paintTitles(painter, 0);
+    paintHeading(painter);
+    paintTitles(painter, headingHeight_);
 
     painter.setFont(font_);
     const QAbstractItemModel* model = grid_.model();
-    double y = titleHeight_;
+    double y = headingHeight_ + titleHeight_;
     for (int r = page.firstRow; r < page.endRow; ++r) {
         const double height = rowHeights_.at(r);
         double x = 0;

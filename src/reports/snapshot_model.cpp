@@ -1,5 +1,7 @@
 #include "reports/snapshot_model.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSet>
 
 #include "store/query.h"
@@ -39,11 +41,11 @@ void SnapshotModel::reset(const QStringList& fieldNames, const QList<QVariantLis
     columns_.clear();
     if (specs_.isEmpty()) {
         for (int i = 0; i < fieldNames_.size(); ++i) {
-            columns_.append({i, fieldNames_.at(i), 0});
+            columns_.append({i, fieldNames_.at(i), 0, false});
         }
     } else {
         for (const ColumnSpec& column : std::as_const(specs_)) {
-            columns_.append({fieldIndex(column.field), column.title, column.displayWidth});
+            columns_.append({fieldIndex(column.field), column.title, column.displayWidth, column.fileNameOnly});
         }
     }
     endResetModel();
@@ -118,15 +120,17 @@ QVariant SnapshotModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rows_.size() || index.column() >= columns_.size()) {
         return {};
     }
-    const int field = columns_.at(index.column()).field;
-    if (field < 0) {
+    const Column& column = columns_.at(index.column());
+    if (column.field < 0) {
         return {};
     }
-    const QVariant& value = rows_.at(index.row()).at(field);
+    const QVariant& value = rows_.at(index.row()).at(column.field);
     switch (role) {
         case Qt::DisplayRole:
+            return column.fileNameOnly && !value.isNull() ? QFileInfo(value.toString()).fileName() : cellText(value);
         case Qt::ToolTipRole:
-            return cellText(value);
+            return column.fileNameOnly && !value.isNull() ? QDir::toNativeSeparators(value.toString())
+                                                          : cellText(value);
         case Qt::EditRole:
             return value;
         case Qt::TextAlignmentRole: {

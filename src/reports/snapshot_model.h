@@ -17,6 +17,8 @@ struct ColumnSpec {
     QString field;
     QString title;
     int displayWidth = 0;
+    // A stored path shows as its file name; the whole path is the cell's tooltip.
+    bool fileNameOnly = false;
 };
 
 // A read-only grid model over rows held in memory: the snapshot a query read when it was opened.
@@ -60,6 +62,7 @@ private:
         int field;  // -1 when the field is not in the result
         QString title;
         int displayWidth;
+        bool fileNameOnly;
     };
     // Every change of rows or columns goes through here, so views see one reset.
     void reset(const QStringList& fieldNames, const QList<QVariantList>& rows, const QList<ColumnSpec>& columns);

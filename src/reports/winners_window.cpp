@@ -1,6 +1,8 @@
 #include "reports/winners_window.h"
 
 #include <QAction>
+#include <QDateTime>
+#include <QDir>
 #include <QItemSelectionModel>
 #include <QPushButton>
 #include <QTableView>
@@ -10,7 +12,10 @@
 #include "platform/messages.h"
 #include "reports/grid_print_window.h"
 #include "reports/winners_grid.h"
+#include "store/db_error.h"
 #include "store/event_database.h"
+#include "store/event_settings.h"
+#include "store/journal.h"
 #include "store/program_values.h"
 #include "store/query_runner.h"
 #include "widgets/record_navigator.h"
@@ -33,6 +38,13 @@ WinnersWindow::WinnersWindow(store::ProgramValues& values, store::EventDatabase&
       printStatement_(lists.print),
       lists_(lists) {
     setWindowTitle(kCaption);
+    // The event is named by its main title; an event without one by its folder.
+    eventName_ = store::EventSettings(values.appPath, desk_)
+                     .value(store::setting::title(0, store::setting::TitleField::Content), QString())
+                     .trimmed();
+    if (eventName_.isEmpty()) {
+        eventName_ = QDir(values.appPath).dirName();
+    }
     // Without a skin file of its own the window takes the look the program already has.
     if (!widgets::loadSkin(values.skinFile, this)) {
         setStyleSheet(platform::skinStyleSheet());
@@ -108,8 +120,28 @@ void WinnersWindow::reloadLists() {
 }
 
 void WinnersWindow::print() {
+    // The print statements name the level's column so.
     showGridPrintWindow(database_, database_.connection.connectionString(),
-                        anyAbsent_ ? lists_.printWithAbsences : printStatement_, kPrintCaption, this);
+                        anyAbsent_ ? lists_.printWithAbsences : printStatement_, kPrintCaption, this,
+                        {printHeading(), QStringLiteral("奖项级别")});
+}
+
+QStringList WinnersWindow::printHeading() const {
+    QString journalLine;
+    try {
+        store::Journal journal(database_.connection);
+        const QList<store::JournalEntry> entries = journal.entries();
+        const store::JournalCheck check = journal.verify();
+        journalLine = QStringLiteral("抽奖记录：%1，共 %2 条").arg(check.text).arg(entries.size());
+        if (!entries.isEmpty()) {
+            journalLine += QStringLiteral("，末条校验码 %1").arg(entries.last().hash.left(16));
+        }
+    } catch (const store::DbError& error) {
+        journalLine = QStringLiteral("抽奖记录：无法读取（%1）").arg(error.message().simplified());
+    }
+    return {eventName_ + QStringLiteral(" · ") + kPrintCaption,
+            QStringLiteral("打印时间：") + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")),
+            journalLine};
 }
 
 void WinnersWindow::readLists() {

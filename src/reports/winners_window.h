@@ -38,9 +38,9 @@ struct WinnersLists {
     store::Statement printWithAbsences;
 };
 
-// The column an absent winner's time shows in, and the counts' column of absent winners; shown only
+// The column that marks an absent winner ("弃奖" and the time), and the counts' column of absent winners; shown only
 // once somebody is absent.
-inline const ColumnSpec kAbsentAtColumn{QStringLiteral("absentAt"), QStringLiteral("弃奖时间"), 0};
+inline const ColumnSpec kAbsentAtColumn{QStringLiteral("absentAt"), QStringLiteral("备注"), 0};
 inline const ColumnSpec kAbsentCountColumn{QStringLiteral("弃奖人数"), QStringLiteral("弃奖人数"), 11};
 
 // What the photo and text winners windows share: a skinned modal window over two snapshots taken when it
@@ -59,6 +59,10 @@ public:
     // The current winner did not come forward / comes back after all; the lists are read again after a change.
     void markCurrentAbsent();
     void restoreCurrent();
+
+    // What the printed list says above the winners: the event and the list, the date, and whether the draw
+    // journal is intact with its last link, so a page can be checked against the journal later.
+    QStringList printHeading() const;
 
 protected:
     WinnersWindow(store::ProgramValues& values, store::EventDatabase& database, const WinnersLists& lists,
@@ -94,6 +98,7 @@ protected:
 private:
     qint64 currentRowId() const;  // 0 without a current winner
 
+    QString eventName_;
     store::Statement printStatement_;
     WinnersLists lists_;
     bool anyAbsent_ = false;

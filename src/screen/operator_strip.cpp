@@ -27,7 +27,7 @@ OperatorStrip::OperatorStrip(QWidget* stage) : QFrame(stage) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     // Set here, not by the skin: the plate must read the same over every background and skin.
     setStyleSheet(
-        QStringLiteral("#operatorStrip { background: rgba(24, 10, 8, 215); border: 1px solid rgba(216, 168, 74, 160);"
+        QStringLiteral("#operatorStrip { background: rgba(24, 10, 8, 242); border: 1px solid rgba(216, 168, 74, 160);"
                        " border-radius: 8px; }"
                        "#operatorStrip[notice=\"true\"] { border: 1px solid #e0a93a; border-left: 5px solid #e0a93a; }"
                        "#operatorStripText { color: #fff3dc; background: transparent; }"

@@ -29,6 +29,17 @@ QVariantList boundIds(const QList<qint64>& ids) {
     return values;
 }
 
+// The lists' order: prize order (as the draw window's level box), levels no longer in jxmc last by name; then
+// the list's own order within a level.
+Statement ordered(const char* text, const char* level, const char* withinLevel = "") {
+    const QString column = QString::fromUtf8(level);
+    QString order = QStringLiteral(" order by ") + prizeOrderOf(column) + QLatin1Char(',') + column;
+    if (const QString within = QString::fromUtf8(withinLevel); !within.isEmpty()) {
+        order += QLatin1Char(',') + within;
+    }
+    return Statement(QString::fromUtf8(text) + order);
+}
+
 }  // namespace
 
 Statement countUnwonPhotos() {
@@ -278,66 +289,87 @@ Statement countPresetTexts(const QString& text, const QString& level) {
     return sql("select count(*) from zb1 where wz=? and prize=?", {text, level});
 }
 
+// Winners come in prize order, then as they were drawn; the absent stay listed, after the others of their
+// level, marked "弃奖" with the time they were marked.
 Statement photoWinnersList() {
-    // Absent winners stay listed, after the others of their level, with the time they were marked.
-    return sql(
-        "select photo.id,xm,class,photo.photo as photo,filename,a.at as absentAt from photo"
-        " left join photo_absence a on a.photo_id=photo.id where class is not null  order by class,a.at is not null");
+    return ordered(
+        "select photo.id,xm,class,filename,case when a.at is null then null else '弃奖 ' || a.at end as absentAt"
+        " from photo left join photo_absence a on a.photo_id=photo.id left join photo_won w on w.photo_id=photo.id"
+        " where class is not null",
+        "class", "a.at is not null,coalesce(w.seq,0),photo.id");
 }
 
 Statement photoWinnerCounts() {
-    return sql(
+    return ordered(
         "select class as 奖级,count(*)-count(a.photo_id) as 中奖人数 from photo"
-        " left join photo_absence a on a.photo_id=photo.id where class is not null group by class  order by class");
+        " left join photo_absence a on a.photo_id=photo.id where class is not null group by class",
+        "class");
 }
 
 Statement photoWinnerCountsWithAbsences() {
-    return sql(
+    return ordered(
         "select class as 奖级,count(*)-count(a.photo_id) as 中奖人数,count(a.photo_id) as 弃奖人数 from photo"
-        " left join photo_absence a on a.photo_id=photo.id where class is not null group by class  order by class");
+        " left join photo_absence a on a.photo_id=photo.id where class is not null group by class",
+        "class");
 }
 
 Statement photoWinnersPrint() {
-    return sql("select class as 奖项级别,xm as 姓名 from photo where class is not null order by class");
+    return ordered(
+        "select class as 奖项级别,xm as 姓名 from photo left join photo_won w on w.photo_id=photo.id"
+        " where class is not null",
+        "class", "coalesce(w.seq,0),photo.id");
 }
 
 Statement photoWinnersPrintWithAbsences() {
-    return sql(
+    return ordered(
         "select class as 奖项级别,xm as 姓名,case when a.at is null then '' else '弃奖 ' || a.at end as 备注 from photo"
-        " left join photo_absence a on a.photo_id=photo.id where class is not null order by class,a.at is not null");
+        " left join photo_absence a on a.photo_id=photo.id left join photo_won w on w.photo_id=photo.id"
+        " where class is not null",
+        "class", "a.at is not null,coalesce(w.seq,0),photo.id");
 }
 
 Statement photoWinnersExport() {
-    return sql("select class,xm as name,filename from photo where class is not null order by class");
+    // The template places the name; an absent winner's name carries the mark.
+    return ordered(
+        "select class,case when a.at is null then xm else coalesce(xm,'') || '（弃奖）' end as name,filename"
+        " from photo left join photo_absence a on a.photo_id=photo.id left join photo_won w on w.photo_id=photo.id"
+        " where class is not null",
+        "class", "a.at is not null,coalesce(w.seq,0),photo.id");
 }
 
 Statement textWinnersList() {
-    return sql(
-        "select wz.*,a.at as absentAt from wz left join text_absence a on a.wz_id=wz.id where prize is not null"
-        " order by prize,a.at is not null");
+    return ordered(
+        "select wz.*,case when a.at is null then null else '弃奖 ' || a.at end as absentAt from wz"
+        " left join text_absence a on a.wz_id=wz.id left join text_won w on w.wz_id=wz.id where prize is not null",
+        "prize", "a.at is not null,coalesce(w.seq,0),wz.id");
 }
 
 Statement textWinnerCounts() {
     // The counts grid binds the count by the name Expr1001, so the aggregate carries that alias.
-    return sql(
+    return ordered(
         "select prize,count(*)-count(a.wz_id) as Expr1001 from wz"
-        " left join text_absence a on a.wz_id=wz.id where prize is not null group by prize order by prize");
+        " left join text_absence a on a.wz_id=wz.id where prize is not null group by prize",
+        "prize");
 }
 
 Statement textWinnerCountsWithAbsences() {
-    return sql(
+    return ordered(
         "select prize,count(*)-count(a.wz_id) as Expr1001,count(a.wz_id) as 弃奖人数 from wz"
-        " left join text_absence a on a.wz_id=wz.id where prize is not null group by prize order by prize");
+        " left join text_absence a on a.wz_id=wz.id where prize is not null group by prize",
+        "prize");
 }
 
 Statement textWinnersPrint() {
-    return sql("select wz as 中奖人,prize as 奖项级别 from wz where prize is not null order by prize");
+    return ordered(
+        "select wz as 中奖人,prize as 奖项级别 from wz left join text_won w on w.wz_id=wz.id where prize is not null",
+        "prize", "coalesce(w.seq,0),wz.id");
 }
 
 Statement textWinnersPrintWithAbsences() {
-    return sql(
+    return ordered(
         "select wz as 中奖人,prize as 奖项级别,case when a.at is null then '' else '弃奖 ' || a.at end as 备注 from wz"
-        " left join text_absence a on a.wz_id=wz.id where prize is not null order by prize,a.at is not null");
+        " left join text_absence a on a.wz_id=wz.id left join text_won w on w.wz_id=wz.id where prize is not null",
+        "prize", "a.at is not null,coalesce(w.seq,0),wz.id");
 }
 
 Statement textsByIds(const QList<qint64>& ids) {

@@ -94,6 +94,53 @@ private Q_SLOTS:
         QCOMPARE(names, expected);
     }
 
+    // A printed list names itself on every page above its titles, and a narrow grid is widened to the paper
+    // (its columns keep their proportions) instead of standing small in the corner.
+    void headingOnEveryPageAndColumnsFillThePaper() {
+        QTemporaryDir dir;
+        QList<QVariantList> rows;
+        for (int i = 1; i <= 120; ++i) {
+            rows.append({QStringLiteral("一等奖"), QStringLiteral("名字%1").arg(i)});
+        }
+        SnapshotModel model;
+        model.setRows({QStringLiteral("奖项级别"), QStringLiteral("姓名")}, rows);
+        QTableView grid;
+        grid.setModel(&model);
+        grid.setColumnWidth(0, 100);
+        grid.setColumnWidth(1, 100);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        const QString pdf = dir.filePath(QStringLiteral("heading.pdf"));
+        printer.setOutputFileName(pdf);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        printer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
+        GridPrinter gridPrinter(grid);
+        gridPrinter.setHeading({QStringLiteral("年会 · 中奖名单"), QStringLiteral("奖项：一等奖"),
+                                QStringLiteral("抽奖记录：记录完整，共 3 条")});
+        const int pages = gridPrinter.print(&printer);
+        QVERIFY(pages >= 2);
+        const QStringList text = pdfPages(pdf);
+        QCOMPARE(text.size(), pages);
+        for (const QString& page : text) {
+            const QStringList w = words(page);
+            QCOMPARE(w.mid(0, 3),
+                     (QStringList{QStringLiteral("年会"), QStringLiteral("·"), QStringLiteral("中奖名单")}));
+            QVERIFY(page.indexOf(QStringLiteral("抽奖记录")) < page.indexOf(QStringLiteral("奖项级别")));
+        }
+        // The second column starts at half the paper's width: both columns share it evenly.
+        QProcess process;
+        process.start(QStandardPaths::findExecutable(QStringLiteral("pdftotext")),
+                      {QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                       QStringLiteral("1"), pdf, QStringLiteral("-")});
+        QVERIFY(process.waitForFinished(60000));
+        const QString boxes = QString::fromUtf8(process.readAllStandardOutput());
+        const QRegularExpression page(QStringLiteral("<page width=\"([0-9.]+)\""));
+        const QRegularExpression name(QStringLiteral("<word xMin=\"([0-9.]+)\"[^>]*>名字1</word>"));
+        const double width = page.match(boxes).captured(1).toDouble();
+        const double nameLeft = name.match(boxes).captured(1).toDouble();
+        QVERIFY2(width > 0 && nameLeft > width * 0.45 && nameLeft < width * 0.6, qPrintable(boxes.left(400)));
+    }
+
     void printsShownColumnsInScreenOrderWithWidthsInMillimetres() {
         QTemporaryDir dir;
         SnapshotModel model;

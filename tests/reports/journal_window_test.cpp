@@ -134,10 +134,10 @@ private Q_SLOTS:
         Messages::setNextAnswer(Answer::Yes);
         QTest::mouseClick(absent, Qt::LeftButton);
         const QList<QStringList> winners = testing::modelRows(window.winnersGrid()->model());
-        QCOMPARE(testing::modelTitles(window.winnersGrid()->model()).at(2), QStringLiteral("弃奖时间"));
+        QCOMPARE(testing::modelTitles(window.winnersGrid()->model()).at(2), QStringLiteral("备注"));
         QCOMPARE(winners.at(0).at(0), QStringLiteral("乙"));  // the absent go last in their level
         QCOMPARE(winners.at(1).at(0), QStringLiteral("甲"));
-        QVERIFY(!winners.at(1).at(2).isEmpty());
+        QVERIFY(winners.at(1).at(2).startsWith(QStringLiteral("弃奖 ")));
         QVERIFY(winners.at(0).at(2).isEmpty());
         QCOMPARE(testing::modelRows(window.countsGrid()->model()),
                  (QList<QStringList>{{QStringLiteral("一等奖"), QStringLiteral("1"), QStringLiteral("1")}}));

@@ -1,3 +1,4 @@
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -17,6 +18,9 @@
 #include "platform/messages.h"
 #include "reports/grid_print_window.h"
 #include "reports/photo_winners_window.h"
+#include "store/query.h"
+#include "store/query_runner.h"
+#include "store/statements.h"
 #include "support/model_text.h"
 #include "support/temp_event.h"
 #include "widgets/picture_box.h"
@@ -122,7 +126,8 @@ private:
     QTimer timer_;
 };
 
-// Rows 3..10 hold the winners ordered by level as text; each photo lies over its own winner's C cell.
+// Rows 3..10 hold the winners ordered by level (none is in jxmc here, so by name); each photo lies over its own
+// winner's C cell.
 void checkWinnersWithTheirPhotos(const testing::TempEvent& event, const QList<Winner>& photos,
                                  const workbook::Workbook& book, const workbook::Worksheet& sheet,
                                  const QStringList& dump) {
@@ -139,13 +144,9 @@ void checkWinnersWithTheirPhotos(const testing::TempEvent& event, const QList<Wi
         expectedAnchors.append(QStringLiteral("picture C%1").arg(picture.from.row + 1));
     }
     QCOMPARE(pictureInRow.size(), 7);
-    // Each covers its cell and nothing beyond; the only markup left is the picture cells' text under them.
+    // Each covers its cell and nothing beyond; no markup is left, not even under a picture.
     QCOMPARE(dump.filter(QStringLiteral("picture")), expectedAnchors);
-    QStringList hiddenMarkup;
-    for (const QString& anchor : expectedAnchors) {
-        hiddenMarkup.append(anchor.mid(8) + QStringLiteral("=[filename]图片"));
-    }
-    QCOMPARE(dump.filter(QStringLiteral("[")), hiddenMarkup);
+    QCOMPARE(dump.filter(QStringLiteral("[")), QStringList());
     QStringList levelColumn;
     QStringList names;
     for (int row = 3; row <= 10; ++row) {
@@ -189,8 +190,9 @@ private Q_SLOTS:
         QCOMPARE(form.windowTitle(), QStringLiteral("获奖名单"));
         QCOMPARE(form.size(), QSize(688, 453));
         const auto* winners = form.findChild<QTableView*>(QStringLiteral("winnersGrid"));
-        QCOMPARE(titles(winners), (QStringList{QStringLiteral("姓名"), QStringLiteral("奖级"), QStringLiteral("photo"),
-                                               QStringLiteral("filename")}));
+        // Readable columns: no raw ids, no empty "photo" column, the file's name without its folder.
+        QCOMPARE(titles(winners),
+                 (QStringList{QStringLiteral("姓名"), QStringLiteral("奖级"), QStringLiteral("照片文件")}));
         const QList<QStringList> rows = gridRows(winners);
         QCOMPARE(rows.size(), 4);  // the one who has not won is left out; the empty level counts as won
         QStringList names;
@@ -198,14 +200,15 @@ private Q_SLOTS:
         for (const QStringList& row : rows) {
             names.append(row.at(0));
             levels.append(row.at(1));
-            QCOMPARE(row.at(2), QString());
         }
         QCOMPARE(levels, (QStringList{QString(), QStringLiteral("一等奖"), QStringLiteral("一等奖"),
                                       QStringLiteral("二等奖")}));
         QCOMPARE(names.first(), QStringLiteral("O'Neil"));
         QVERIFY(names.contains(kLongName));
         QVERIFY(names.contains(QStringLiteral("=1+1;\"x\"")));
-        QCOMPARE(rows.first().at(3), event.file(QStringLiteral("d.jpg")));
+        QCOMPARE(rows.first().at(2), QStringLiteral("d.jpg"));
+        QCOMPARE(winners->model()->index(0, 2).data(Qt::ToolTipRole).toString(),
+                 QDir::toNativeSeparators(event.file(QStringLiteral("d.jpg"))));
 
         const auto* counts = form.findChild<QTableView*>(QStringLiteral("countsGrid"));
         QCOMPARE(titles(counts), (QStringList{QStringLiteral("奖级"), QStringLiteral("中奖人数")}));
@@ -223,6 +226,80 @@ private Q_SLOTS:
         event.exec(QStringLiteral("update photo set class='三等奖' where xm='未中'"));
         QCOMPARE(gridRows(winners).size(), 4);
         QVERIFY(Messages::recorded().isEmpty());
+    }
+
+    // Every list follows the prize order (the stored order of the levels, or the order set in the level
+    // editor), then the order of the draw; an absent winner is marked "弃奖" in the list, the print and the
+    // export, after the others of the level. The printed list says what it is and where it stands.
+    void listsFollowThePrizeOrderThenTheDraw() {
+        testing::TempEvent event;
+        event.exec(QStringLiteral("insert into jxmc(name,amount) values('特等奖',1),('一等奖',3),('二等奖',0)"));
+        for (const QString& name : {QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙"),
+                                    QStringLiteral("丁"), QStringLiteral("戊")}) {
+            event.exec(QStringLiteral("insert into photo(xm,filename) values(?,?)"), {name, event.file(name)});
+        }
+        const std::pair<const char*, const char*> draws[] = {
+            {"戊", "二等奖"}, {"丁", "一等奖"}, {"乙", "特等奖"}, {"甲", "一等奖"}, {"丙", "一等奖"}};
+        for (const auto& [name, level] : draws) {
+            event.exec(QStringLiteral("update photo set class=? where xm=?"),
+                       {QString::fromUtf8(level), QString::fromUtf8(name)});
+        }
+        event.exec(
+            QStringLiteral("insert into photo_absence(photo_id,level,at) select id,class,'2026-12-17 20:15:00'"
+                           " from photo where xm='丁'"));
+        const auto names = [](const QList<QStringList>& rows, int column) {
+            QStringList out;
+            for (const QStringList& row : rows) {
+                out.append(row.at(column));
+            }
+            return out;
+        };
+        {
+            PhotoWinnersWindow form(event.values, event.data);
+            const QList<QStringList> rows = gridRows(form.winnersGrid());
+            QCOMPARE(names(rows, 0), (QStringList{QStringLiteral("乙"), QStringLiteral("甲"), QStringLiteral("丙"),
+                                                  QStringLiteral("丁"), QStringLiteral("戊")}));
+            QCOMPARE(rows.at(3).at(2), QStringLiteral("弃奖 2026-12-17 20:15:00"));
+            QCOMPARE(names(gridRows(form.countsGrid()), 0),
+                     (QStringList{QStringLiteral("特等奖"), QStringLiteral("一等奖"), QStringLiteral("二等奖")}));
+            QList<QStringList> printed;
+            QStringList heading;
+            bool seen = false;
+            const auto watch = whenModal<GridPrintWindow>(
+                [&](GridPrintWindow* print) {
+                    printed = gridRows(print->grid());
+                    heading = print->headingLines();
+                },
+                &seen);
+            form.print();
+            QVERIFY(seen);
+            QCOMPARE(printed.at(0), (QStringList{QStringLiteral("特等奖"), QStringLiteral("乙"), QString()}));
+            QCOMPARE(printed.at(3), (QStringList{QStringLiteral("一等奖"), QStringLiteral("丁"),
+                                                 QStringLiteral("弃奖 2026-12-17 20:15:00")}));
+            QCOMPARE(heading.size(), 4);
+            QCOMPARE(heading.at(0), QDir(event.values.appPath).dirName() + QStringLiteral(" · 中奖名单"));
+            QCOMPARE(heading.at(1), QStringLiteral("奖项：特等奖、一等奖、二等奖"));
+            QVERIFY(
+                heading.at(2).startsWith(QStringLiteral("打印时间：") + QDate::currentDate().toString(Qt::ISODate)));
+            // The journal's own verdict (these winners were written without it), and how many entries it holds.
+            QVERIFY(heading.at(3).startsWith(QStringLiteral("抽奖记录：")));
+            QVERIFY(heading.at(3).endsWith(QStringLiteral("共 0 条")));
+        }
+        store::Query query(&event.data.connection);
+        QVERIFY(store::openSql(store::statements::photoWinnersExport(), query));
+        QStringList exported;
+        for (const QVariantList& row : query.rows()) {
+            exported.append(row.at(1).toString());
+        }
+        QCOMPARE(exported, (QStringList{QStringLiteral("乙"), QStringLiteral("甲"), QStringLiteral("丙"),
+                                        QStringLiteral("丁（弃奖）"), QStringLiteral("戊")}));
+
+        // The level editor's order comes first; a level drawn again later keeps its place in that order.
+        event.exec(QStringLiteral("insert into level_rank(name,rank) values('二等奖',0),('特等奖',1),('一等奖',2)"));
+        PhotoWinnersWindow reordered(event.values, event.data);
+        QCOMPARE(names(gridRows(reordered.winnersGrid()), 0),
+                 (QStringList{QStringLiteral("戊"), QStringLiteral("乙"), QStringLiteral("甲"), QStringLiteral("丙"),
+                              QStringLiteral("丁")}));
     }
 
     void pictureFollowsTheCurrentWinner() {

@@ -125,6 +125,35 @@ private Q_SLOTS:
         QCOMPARE(list->currentIndex().row(), 2);
     }
 
+    // The list, the counts and the export follow the prize order (not the levels' text, where 特等奖 would come
+    // last), then the order of the draw; the absent are marked "弃奖" in the export too.
+    void listsFollowThePrizeOrderAndMarkTheAbsent() {
+        testing::TempEvent event;
+        event.exec(QStringLiteral("insert into jxmc(name,amount) values('特等奖',1),('一等奖',0),('三等奖',0)"));
+        addTexts(event, {{QStringLiteral("A3"), QVariant()},
+                         {QStringLiteral("A1"), QVariant()},
+                         {QStringLiteral("A2"), QVariant()},
+                         {QStringLiteral("A4"), QVariant()}});
+        for (const auto& [text, level] : {std::pair{"A4", "三等奖"}, std::pair{"A2", "一等奖"},
+                                          std::pair{"A1", "一等奖"}, std::pair{"A3", "特等奖"}}) {
+            event.exec(QStringLiteral("update wz set prize=? where wz=?"),
+                       {QString::fromUtf8(level), QString::fromUtf8(text)});
+        }
+        event.exec(QStringLiteral(
+            "insert into text_absence(wz_id,level,at) select id,prize,'2026-12-17 21:00:00' from wz where wz='A2'"));
+        TextWinnersWindow form(event.values, event.data);
+        QCOMPARE(gridRows(form.winnersGrid()),
+                 (QList<QStringList>{
+                     {QStringLiteral("A3"), QStringLiteral("特等奖"), QString()},
+                     {QStringLiteral("A1"), QStringLiteral("一等奖"), QString()},
+                     {QStringLiteral("A2"), QStringLiteral("一等奖"), QStringLiteral("弃奖 2026-12-17 21:00:00")},
+                     {QStringLiteral("A4"), QStringLiteral("三等奖"), QString()}}));
+        QCOMPARE(gridRows(form.countsGrid()).at(0).at(0), QStringLiteral("特等奖"));
+        const auto* exportGrid = form.findChild<QTableView*>(QStringLiteral("exportGrid"));
+        QCOMPARE(gridRows(exportGrid).at(2), (QStringList{QStringLiteral("一等奖"), QStringLiteral("A2"),
+                                                          QStringLiteral("弃奖 2026-12-17 21:00:00")}));
+    }
+
     void exportWritesTheListAndOpensIt() {
         testing::TempEvent event;
         addTexts(event, {{QStringLiteral("张三"), QStringLiteral("一等奖")},

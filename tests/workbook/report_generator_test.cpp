@@ -16,8 +16,10 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("breaks");
         QTest::newRow("3 per page, 7 rows: above bands 3 and 6")
             << QStringLiteral("<细节,3>") << 7 << QStringList{QStringLiteral("break 6"), QStringLiteral("break 9")};
-        QTest::newRow("3 per page, 6 rows: above band 3 and the footer")
-            << QStringLiteral("<细节,3>") << 6 << QStringList{QStringLiteral("break 6"), QStringLiteral("break 9")};
+        // A break after the last band would leave a page holding only the titles and the footer.
+        QTest::newRow("3 per page, 6 rows: above band 4 only")
+            << QStringLiteral("<细节,3>") << 6 << QStringList{QStringLiteral("break 6")};
+        QTest::newRow("3 per page, 3 rows: none") << QStringLiteral("<细节,3>") << 3 << QStringList{};
         // The number is read up to the last character of the cell, which here is the end marker's bracket.
         QTest::newRow("both markers in one cell: no number, no breaks")
             << QStringLiteral("<细节,3></细节>") << 7 << QStringList{};

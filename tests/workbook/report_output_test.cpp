@@ -73,7 +73,8 @@ private Q_SLOTS:
         const QStringList dump = testing::dumpSheet(run.out, kSheet);
         QCOMPARE(dump.filter(QStringLiteral("picture")),
                  (QStringList{QStringLiteral("picture C3:D3"), QStringLiteral("picture C6:D6")}));
-        QVERIFY(dump.contains(QStringLiteral("C3=[filename]图片")));  // the markup stays under the picture
+        // No markup is left in a picture cell, under a picture or not.
+        QVERIFY(!dump.join(u' ').contains(QStringLiteral("C3=")));
         QVERIFY(!dump.join(u' ').contains(QStringLiteral("C4=")));
         QVERIFY(!dump.join(u' ').contains(QStringLiteral("C5=")));
         QCOMPARE(dump.filter(QStringLiteral("merge")),
