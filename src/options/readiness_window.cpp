@@ -60,6 +60,9 @@ ReadinessWindow::ReadinessWindow(const QString& eventFolder, bool lockedByThisPr
     reportView_ = new QTextBrowser(this);
     reportView_->setObjectName(QStringLiteral("readinessReport"));
     reportView_->setOpenLinks(false);
+    QFont reportFont = reportView_->font();  // read across a desk, not at arm's length
+    reportFont.setPointSizeF(reportFont.pointSizeF() * 1.15);
+    reportView_->setFont(reportFont);
     recheckButton_ = new QPushButton(QStringLiteral("重新检查"), this);
     recheckButton_->setObjectName(QStringLiteral("recheckButton"));
     closeButton_ = new QPushButton(QStringLiteral("关闭"), this);
@@ -107,8 +110,7 @@ QString ReadinessWindow::reportHtml(const venue::ReadinessReport& report) {
         const LevelLook shown = look(line.level);
         QString cell = line.text.toHtmlEscaped();
         for (const QString& item : line.detail) {
-            cell +=
-                QStringLiteral("<br><span style='color:#666; font-size:small;'>%1</span>").arg(item.toHtmlEscaped());
+            cell += QStringLiteral("<br><span style='color:#555;'>%1</span>").arg(item.toHtmlEscaped());
         }
         if (!line.remedy.isEmpty()) {
             cell += QStringLiteral("<br><span style='color:%1;'>→ %2</span>")
