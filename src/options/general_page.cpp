@@ -3,11 +3,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -15,6 +17,7 @@
 #include "options/background_strip.h"
 #include "options/option_controls.h"
 #include "options/radio_group.h"
+#include "options/stage_preview.h"
 #include "platform/dialogs.h"
 #include "store/catalogs.h"
 #include "store/desktop_folder.h"
@@ -37,6 +40,10 @@ QStringList entryTexts(const QList<store::CatalogEntry>& catalog) {
     return texts;
 }
 
+const QString kStageHints[] = {QStringLiteral("照片铺满舞台，祝贺词写在照片上。"),
+                               QStringLiteral("照片均衡排列、姓名显示在照片下方，奖项横幅和揭晓特效。"),
+                               QStringLiteral("所有未中奖的人以卡片排成转动的球，停止时中奖者飞到前排。")};
+
 RadioGroup* radioGroup(QWidget* parent, const QString& name, const QString& title, const QStringList& items,
                        int columns) {
     auto* group = new RadioGroup(title, items, columns, parent);
@@ -50,7 +57,7 @@ RadioGroup* radioGroup(QWidget* parent, const QString& name, const QString& titl
 GeneralPage::GeneralPage(const QString& appPath, widgets::Sound& sound, QWidget* parent)
     : QWidget(parent), appPath_(appPath), sound_(sound) {
     setObjectName(QStringLiteral("generalPage"));
-    // The previews make the page taller than the dialog: it scrolls rather than squeezing the choices.
+    // Two columns, so the page fits a 1366×768 screen without scrolling; it scrolls only in a smaller dialog.
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* scroll = new QScrollArea(this);
@@ -62,9 +69,15 @@ GeneralPage::GeneralPage(const QString& appPath, widgets::Sound& sound, QWidget*
     auto* content = new QWidget(scroll);
     content->setObjectName(QStringLiteral("generalPageContent"));
     scroll->setWidget(content);
-    auto* page = new QVBoxLayout(content);
-    page->setContentsMargins(6, 6, 6, 6);
+    auto* columns = new QHBoxLayout(content);
+    columns->setContentsMargins(6, 6, 6, 6);
+    columns->setSpacing(10);
+    auto* page = new QVBoxLayout;
     page->setSpacing(4);
+    auto* right = new QVBoxLayout;
+    right->setSpacing(4);
+    columns->addLayout(page, 11);
+    columns->addLayout(right, 9);
 
     auto* top = new QHBoxLayout;
     top->setSpacing(6);
@@ -76,19 +89,32 @@ GeneralPage::GeneralPage(const QString& appPath, widgets::Sound& sound, QWidget*
     top->addWidget(skinChoice_, 3);
     page->addLayout(top);
 
-    buildStage(page);
     buildTitles(page);
     buildBackground(page);
-    buildSounds(page);
     page->addStretch(1);
+    buildStage(right);
+    buildSounds(right);
+    right->addStretch(1);
 }
 
+// The stage: a three-way choice with a painted sketch of each, the display full screen goes to, privacy.
 void GeneralPage::buildStage(QVBoxLayout* page) {
-    auto* row = new QHBoxLayout;
-    row->setContentsMargins(4, 2, 4, 2);
-    modernStageCheck_ =
-        checkBox(this, QStringLiteral("modernStageCheck"), QStringLiteral("现代舞台效果"),
-                 QStringLiteral("照片均衡排列、姓名显示在照片下方、奖项横幅和揭晓特效；不选则为经典界面。"));
+    stageChoice_ = radioGroup(this, QStringLiteral("stageChoice"), QStringLiteral("舞台样式"),
+                              {QStringLiteral("经典"), QStringLiteral("现代"), QStringLiteral("大厅")}, 3);
+    for (int i = 0; i < 3; ++i) {
+        stageChoice_->button(i)->setToolTip(kStageHints[i]);
+    }
+    auto* sketch = new QWidget(stageChoice_);
+    auto* sketchLayout = new QHBoxLayout(sketch);
+    sketchLayout->setContentsMargins(0, 0, 0, 0);
+    stagePreview_ = new StagePreview(sketch);
+    stageHint_ = new QLabel(sketch);
+    stageHint_->setObjectName(QStringLiteral("stageHint"));
+    stageHint_->setWordWrap(true);
+    sketchLayout->addWidget(stagePreview_);
+    sketchLayout->addWidget(stageHint_, 1);
+    stageChoice_->addFooter(sketch);
+    connect(stageChoice_, &RadioGroup::clicked, this, &GeneralPage::showStageSketch);
     fullScreenDisplayBox_ = new QComboBox(this);
     fullScreenDisplayBox_->setObjectName(QStringLiteral("fullScreenDisplayBox"));
     fullScreenDisplayBox_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -100,21 +126,26 @@ void GeneralPage::buildStage(QVBoxLayout* page) {
         fullScreenDisplayBox_->addItem(
             QStringLiteral("%1（%2×%3）").arg(screen->name()).arg(size.width()).arg(size.height()), screen->name());
     }
-    auto* label = new QLabel(QStringLiteral("全屏显示器："), this);
+    auto* label = new QLabel(QStringLiteral("全屏显示器："), stageChoice_);
     label->setBuddy(fullScreenDisplayBox_);
     stagePrivacyCheck_ = checkBox(
         this, QStringLiteral("stagePrivacyCheck"), QStringLiteral("舞台隐私保护"),
         QStringLiteral("舞台上的姓名显示为“张*三”，电话、工号等数字中间以*遮住；名单、打印和导出仍为完整内容。"));
-    row->addWidget(modernStageCheck_);
-    row->addWidget(stagePrivacyCheck_);
-    row->addStretch(1);
-    row->addWidget(label);
-    row->addWidget(fullScreenDisplayBox_);
-    page->addLayout(row);
+    auto* row = new QWidget(stageChoice_);
+    auto* rowLayout = new QHBoxLayout(row);
+    rowLayout->setContentsMargins(0, 0, 0, 0);
+    rowLayout->addWidget(label);
+    rowLayout->addWidget(fullScreenDisplayBox_, 1);
+    stageChoice_->addFooter(row);
+    stageChoice_->addFooter(stagePrivacyCheck_);
+    page->addWidget(stageChoice_);
 }
 
 void GeneralPage::loadStage(const store::EventSettings& settings) {
-    modernStageCheck_->setChecked(settings.number(setting::stageLayout).value_or(0) == 1);
+    // Only the known layouts: anything else is the classic stage, as the stage itself reads it.
+    const int layout = settings.number(setting::stageLayout).value_or(0);
+    stageChoice_->setCurrentIndex(layout >= 0 && layout < stageChoice_->count() ? layout : 0);
+    showStageSketch(stageLayout());
     stagePrivacyCheck_->setChecked(settings.isOn(setting::stagePrivacy));
     const QString display = settings.value(setting::fullScreenDisplay);
     const int index = fullScreenDisplayBox_->findData(display);
@@ -127,8 +158,13 @@ void GeneralPage::loadStage(const store::EventSettings& settings) {
     }
 }
 
-bool GeneralPage::modernStage() const {
-    return modernStageCheck_->isChecked();
+void GeneralPage::showStageSketch(int layout) {
+    stagePreview_->showLayout(layout);
+    stageHint_->setText(kStageHints[std::clamp(layout, 0, 2)]);
+}
+
+int GeneralPage::stageLayout() const {
+    return std::max(0, stageChoice_->currentIndex());
 }
 
 bool GeneralPage::stagePrivacy() const {
@@ -140,10 +176,11 @@ QString GeneralPage::fullScreenDisplay() const {
 }
 
 void GeneralPage::buildTitles(QVBoxLayout* page) {
-    // The three titles of the draw screen, each shown or not and with its text, on one line.
-    auto* titles = new QHBoxLayout;
+    // The three titles of the draw screen, each shown or not and with its text, one per line.
+    auto* titles = new QGridLayout;
     titles->setContentsMargins(4, 2, 4, 2);
-    titles->setSpacing(4);
+    titles->setHorizontalSpacing(6);
+    titles->setVerticalSpacing(3);
     const QString names[] = {QStringLiteral("mainTitle"), QStringLiteral("subTitle1"), QStringLiteral("subTitle2")};
     const QString captions[] = {QStringLiteral("主标题"), QStringLiteral("副标题1"), QStringLiteral("副标题2")};
     for (std::size_t i = 0; i < titleEdits_.size(); ++i) {
@@ -152,11 +189,8 @@ void GeneralPage::buildTitles(QVBoxLayout* page) {
         titleEdits_[i]->setPlaceholderText(QStringLiteral("留空则保持舞台上的文字"));
         titleEdits_[i]->setToolTip(
             QStringLiteral("提示：在抽奖主窗口按住鼠标左键拖动可以调整位置；点鼠标右键可以弹出字体等设置菜单；"));
-        if (i > 0) {
-            titles->addSpacing(8);
-        }
-        titles->addWidget(titleVisibleChecks_[i]);
-        titles->addWidget(titleEdits_[i], 1);
+        titles->addWidget(titleVisibleChecks_[i], static_cast<int>(i), 0);
+        titles->addWidget(titleEdits_[i], static_cast<int>(i), 1);
     }
     page->addLayout(titles);
 }
@@ -186,7 +220,7 @@ void GeneralPage::buildBackground(QVBoxLayout* page) {
 
 void GeneralPage::buildSounds(QVBoxLayout* page) {
     rollSoundChoice_ = radioGroup(this, QStringLiteral("rollSoundChoice"), QStringLiteral("抽奖过程中背景音"),
-                                  entryTexts(store::rollSoundCatalog()), 6);
+                                  entryTexts(store::rollSoundCatalog()), 4);
     customRollSoundEdit_ = lineEdit(rollSoundChoice_, QStringLiteral("customRollSoundEdit"));
     chooseRollSoundButton_ = dotsButton(rollSoundChoice_, QStringLiteral("chooseRollSoundButton"), QString());
     playRollSoundButton_ = playButton(rollSoundChoice_, QStringLiteral("playRollSoundButton"));
@@ -195,7 +229,7 @@ void GeneralPage::buildSounds(QVBoxLayout* page) {
     page->addWidget(rollSoundChoice_);
 
     resultSoundChoice_ = radioGroup(this, QStringLiteral("resultSoundChoice"), QStringLiteral("抽奖结果出现时背景音"),
-                                    entryTexts(store::resultSoundCatalog()), 5);
+                                    entryTexts(store::resultSoundCatalog()), 4);
     customResultSoundEdit_ = lineEdit(resultSoundChoice_, QStringLiteral("customResultSoundEdit"));
     chooseResultSoundButton_ = dotsButton(resultSoundChoice_, QStringLiteral("chooseResultSoundButton"), QString());
     playResultSoundButton_ = playButton(resultSoundChoice_, QStringLiteral("playResultSoundButton"));

@@ -8,6 +8,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
@@ -24,6 +25,7 @@ namespace options {
 
 class BackgroundStrip;
 class RadioGroup;
+class StagePreview;
 
 // The page "一般选项": draw mode, skin, the three titles, the background picture and the two sounds.
 class GeneralPage : public QWidget {
@@ -51,8 +53,8 @@ public:
     QString backgroundFile() const;
     QString rollSoundFile() const;
     QString resultSoundFile() const;
-    // The stage: "StageLayout" 1 for the modern stage, and the display full screen goes to ("" the window's).
-    bool modernStage() const;
+    // The stage, and the display full screen goes to ("" the window's).
+    int stageLayout() const;  // "StageLayout": 0 classic, 1 modern, 2 hall
     QString fullScreenDisplay() const;
     // Names and numbers masked on the stage ("StagePrivacy").
     bool stagePrivacy() const;
@@ -79,6 +81,7 @@ private:
     void buildStage(QVBoxLayout* page);
     void addPlayButtons(RadioGroup* group, const QString& name, const std::function<QString(int)>& file);
     void loadStage(const store::EventSettings& settings);
+    void showStageSketch(int layout);
     void chooseSoundFile(QLineEdit* edit);
 
     QString appPath_;
@@ -86,7 +89,9 @@ private:
 
     RadioGroup* drawModeChoice_;
     RadioGroup* skinChoice_;
-    QCheckBox* modernStageCheck_ = nullptr;
+    RadioGroup* stageChoice_ = nullptr;
+    StagePreview* stagePreview_ = nullptr;
+    QLabel* stageHint_ = nullptr;
     QCheckBox* stagePrivacyCheck_ = nullptr;
     QComboBox* fullScreenDisplayBox_ = nullptr;
     std::array<QCheckBox*, 3> titleVisibleChecks_{};

@@ -3,10 +3,10 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QScreen>
 #include <QShortcut>
 #include <QTabWidget>
 #include <QVBoxLayout>
-#include <algorithm>
 
 #include "options/font_page.h"
 #include "options/general_page.h"
@@ -46,7 +46,10 @@ OptionsDialog::OptionsDialog(store::ProgramValues& values, store::EventDatabase&
     setWindowTitle(QStringLiteral("选项(提示：您的选择只有点\u201C确定\u201D按钮才会生效！)"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setModal(true);
-    setFixedSize(708, 582);
+    // Resizable, never smaller than the classic 708×582; opened to fit the screen it is shown on.
+    setMinimumSize(708, 582);
+    setSizeGripEnabled(true);
+    resize(1240, 690);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
@@ -125,6 +128,7 @@ void OptionsDialog::readSettings() {
     }
     fontPage_->showSample();
     pages_->setCurrentIndex(0);
+    shownSettings_ = settingsText(chosenSettings());
     created_ = true;
 }
 
@@ -143,6 +147,10 @@ bool OptionsDialog::loadOptions() {
 
 void OptionsDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    if (const QScreen* shownOn = screen()) {
+        const QSize room = shownOn->availableGeometry().size() - QSize(16, 40);  // the frame
+        resize(size().boundedTo(room).expandedTo(minimumSize()));
+    }
     widgets::centreOnScreen(this);
     // Filling the choices may have started a preview.
     sound_.stopSound();
@@ -196,7 +204,7 @@ QList<std::pair<store::SettingKey, QString>> OptionsDialog::chosenSettings() con
         {setting::congratulationOpening, photoPage_->congratulationOpening()},
         {setting::congratulationMiddle, photoPage_->congratulationMiddle()},
         {setting::photoNumber, QString::number(photoPage_->photoNumber())},
-        {setting::stageLayout, generalPage_->modernStage() ? QStringLiteral("1") : QStringLiteral("0")},
+        {setting::stageLayout, QString::number(generalPage_->stageLayout())},
         {setting::fullScreenDisplay, generalPage_->fullScreenDisplay()},
         {setting::stagePrivacy, oneZero(generalPage_->stagePrivacy())},
     };
@@ -206,23 +214,25 @@ QList<std::pair<store::SettingKey, QString>> OptionsDialog::chosenSettings() con
     return chosen;
 }
 
-// An OK that changes nothing leaves the file byte for byte as it was; otherwise every key goes in one write.
+// An OK that changes nothing the dialog showed leaves the file byte for byte as it was (keys it lacks stay
+// absent); otherwise every key goes in one write.
 bool OptionsDialog::writeSettings() {
     const QList<std::pair<store::SettingKey, QString>> chosen = chosenSettings();
-    if (settings_.exists()) {
-        // A value the file lacks never equals this text, so a missing key counts as a change.
-        const QString missing = QStringLiteral("\x01");
-        const bool unchanged = std::all_of(chosen.cbegin(), chosen.cend(), [this, &missing](const auto& pair) {
-            return settings_.value(pair.first, missing) == pair.second;
-        });
-        if (unchanged) {
-            return true;
-        }
+    if (settings_.exists() && settingsText(chosen) == shownSettings_) {
+        return true;
     }
     for (const auto& [key, value] : chosen) {
         settings_.stage(key, value);
     }
     return settings_.save();
+}
+
+QStringList OptionsDialog::settingsText(const QList<std::pair<store::SettingKey, QString>>& settings) {
+    QStringList text;
+    for (const auto& [key, value] : settings) {
+        text.append(key.sectionName() + QLatin1Char('/') + key.keyName() + QLatin1Char('=') + value);
+    }
+    return text;
 }
 
 void OptionsDialog::applySettings() {

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QList>
+#include <QStringList>
 #include <utility>
 
 #include "store/event_settings.h"
@@ -78,6 +79,7 @@ private:
     void readSettings();
     QList<std::pair<store::SettingKey, QString>> chosenSettings() const;
     bool writeSettings();
+    static QStringList settingsText(const QList<std::pair<store::SettingKey, QString>>& settings);
     void applySettings();
     void pageChanged(int index);
 
@@ -93,6 +95,7 @@ private:
     LevelsPage* levelsPage_;
     QPushButton* okButton_ = nullptr;
     QPushButton* cancelButton_ = nullptr;
+    QStringList shownSettings_;  // what OK would have written as the dialog opened
     bool created_ = false;
     int shownPage_ = 0;
     bool restoringPage_ = false;

@@ -17,6 +17,7 @@
 #include "options/levels_page.h"
 #include "options/options_dialog.h"
 #include "options/radio_group.h"
+#include "options/stage_preview.h"
 #include "options/table_model.h"
 #include "options/text_page.h"
 #include "platform/dialogs.h"
@@ -46,7 +47,7 @@ private Q_SLOTS:
         touch(event.file(QStringLiteral("sound/掌声.wav")));
         auto dialog = event.dialog();
         const QObject* d = dialog.get();
-        QVERIFY(!check(d, "modernStageCheck")->isChecked());
+        QCOMPARE(choice(d, "stageChoice")->currentIndex(), 0);  // no StageLayout: the classic stage
         auto* displays = child<QComboBox>(d, "fullScreenDisplayBox");
         QCOMPARE(displays->currentData().toString(), QString());  // the window's own display
         QCOMPARE(displays->count(), QGuiApplication::screens().size() + 1);
@@ -65,14 +66,15 @@ private Q_SLOTS:
                                                     event.path() + QStringLiteral("sound/掌声.wav")}));
         QVERIFY(!d->findChild<QPushButton*>(QStringLiteral("playRollSound12")));  // "无" plays nothing
 
-        check(d, "modernStageCheck")->setChecked(true);
+        choice(d, "stageChoice")->setCurrentIndex(2);  // the hall
         displays->setCurrentIndex(1);
         const QString display = displays->currentData().toString();
         button(d, "okButton")->click();
-        QCOMPARE(read(event, "prize", "StageLayout"), QStringLiteral("1"));
+        QCOMPARE(read(event, "prize", "StageLayout"), QStringLiteral("2"));
         QCOMPARE(read(event, "prize", "FullScreenDisplay"), display);
         dialog = event.dialog();
-        QVERIFY(check(dialog.get(), "modernStageCheck")->isChecked());
+        QCOMPARE(choice(dialog.get(), "stageChoice")->currentIndex(), 2);
+        QCOMPARE(child<options::StagePreview>(dialog.get(), "stagePreview")->layoutShown(), 2);
         QCOMPARE(child<QComboBox>(dialog.get(), "fullScreenDisplayBox")->currentData().toString(), display);
     }
 

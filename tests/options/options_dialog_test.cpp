@@ -1,5 +1,7 @@
 #include <QDialog>
 #include <QDir>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -28,7 +30,20 @@ private Q_SLOTS:
         const auto dialog = event.dialog();
         QVERIFY(dialog->created());
         QCOMPARE(dialog->windowTitle(), QStringLiteral("选项(提示：您的选择只有点\u201C确定\u201D按钮才会生效！)"));
-        QCOMPARE(dialog->size(), QSize(708, 582));
+        // Resizable from the classic size up; at the size it opens with on a 1366×768 screen the general page
+        // needs no scrolling.
+        QCOMPARE(dialog->minimumSize(), QSize(708, 582));
+        QVERIFY(dialog->maximumSize().width() > 708);
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+        dialog->resize(1366 - 16, 768 - 40 - 40);  // a taskbar and the frame
+        QTest::qWait(50);
+        const auto* scroll = child<QScrollArea>(dialog.get(), "generalPageScroll");
+        QVERIFY2(!scroll->verticalScrollBar()->isVisible(),
+                 qPrintable(QStringLiteral("content %1 in %2")
+                                .arg(scroll->widget()->minimumSizeHint().height())
+                                .arg(scroll->viewport()->height())));
+        dialog->hide();
         QCOMPARE(button(dialog.get(), "okButton")->text(), QStringLiteral("确定&S"));
         QCOMPARE(button(dialog.get(), "okButton")->toolTip(), QStringLiteral("点此按钮，您所做的设置将生效。"));
         QCOMPARE(button(dialog.get(), "cancelButton")->text(), QStringLiteral("取消&C"));
@@ -93,21 +108,21 @@ private Q_SLOTS:
             QCOMPARE(read(event, section, "Content"), QStringLiteral("<absent>"));
             QCOMPARE(read(event, section, "Visible"), QStringLiteral("False"));
         }
-        QCOMPARE(read(event, "prize", "background"), event.path() + QStringLiteral("background/spring.png"));
-        QCOMPARE(read(event, "prize", "BackGroundSound1"), event.path() + QStringLiteral("sound/鼓声1.wav"));
+        // Files inside the event folder are stored relative to it, so the folder can move.
+        QCOMPARE(read(event, "prize", "background"), QStringLiteral("background/spring.png"));
+        QCOMPARE(read(event, "prize", "BackGroundSound1"), QStringLiteral("sound/鼓声1.wav"));
         QCOMPARE(read(event, "prize", "FontName"), QStringLiteral("Arial"));
         QCOMPARE(read(event, "prize", "FontSize"), QStringLiteral("60"));
         QCOMPARE(read(event, "prize", "PhotoNumber"), QStringLiteral("1"));
         // The sections and keys are written as the dialog spells them, in the order it writes them.
         const QByteArray bytes = fileBytes(event.iniPath());
-        QCOMPARE(bytes, QByteArray("[Maintitle]\nVisible=False\n[Vicetitle1]\nVisible=False\n"
-                                   "[Vicetitle2]\nVisible=False\n[prize]\nbackground=") +
-                            event.path().toUtf8() +
-                            "background/spring.png\nPhotoPath=\nSkin=0\nMode=0\nBackGroundSound1=" +
-                            event.path().toUtf8() + "sound/鼓声1.wav\nBackGroundSound2=" + event.path().toUtf8() +
-                            "sound/result.wav\nbgs1=0\nbgs2=0\nbg=0\nFontColor=0\nFontSize=60\nFontName=Arial\n"
-                            "PhotoFullScreen=0\nShowWinner=0\nShowWinnerName=0\nShowWinnerClass=0\nCongratulationPre=\n"
-                            "CongratulationMiddle=\nPhotoNumber=1\nStageLayout=0\nFullScreenDisplay=\n");
+        QCOMPARE(bytes,
+                 QByteArray("[Maintitle]\nVisible=False\n[Vicetitle1]\nVisible=False\n[Vicetitle2]\nVisible=False\n"
+                            "[prize]\nbackground=background/spring.png\nPhotoPath=\nSkin=0\nMode=0\n"
+                            "BackGroundSound1=sound/鼓声1.wav\nBackGroundSound2=sound/result.wav\nbgs1=0\nbgs2=0\n"
+                            "bg=0\nFontColor=0\nFontSize=60\nFontName=Arial\nPhotoFullScreen=0\nShowWinner=0\n"
+                            "ShowWinnerName=0\nShowWinnerClass=0\nCongratulationPre=\nCongratulationMiddle=\n"
+                            "PhotoNumber=1\nStageLayout=0\nFullScreenDisplay=\nStagePrivacy=0\n"));
     }
 
     // What OK writes, the next opening shows again.
@@ -149,7 +164,7 @@ private Q_SLOTS:
         QCOMPARE(read(event, "prize", "bgs1"), QStringLiteral("11"));
         QCOMPARE(read(event, "prize", "BackGroundSound1"), QStringLiteral("/snd/roll.wav"));
         QCOMPARE(read(event, "prize", "bgs2"), QStringLiteral("5"));
-        QCOMPARE(read(event, "prize", "BackGroundSound2"), event.path() + QStringLiteral("sound/win3.wav"));
+        QCOMPARE(read(event, "prize", "BackGroundSound2"), QStringLiteral("sound/win3.wav"));
         QCOMPARE(read(event, "prize", "PhotoFullScreen"), QStringLiteral("1"));
         QCOMPARE(read(event, "prize", "ShowWinnerName"), QStringLiteral("0"));
         QCOMPARE(read(event, "prize", "PhotoNumber"), QStringLiteral("3"));
@@ -172,7 +187,7 @@ private Q_SLOTS:
         QCOMPARE(edit(d, "customRollSoundEdit")->text(), QStringLiteral("/snd/roll.wav"));
         QCOMPARE(choice(d, "resultSoundChoice")->currentIndex(), 5);
         QCOMPARE(edit(d, "customResultSoundEdit")->text(), QString());  // only the custom entry fills its box
-        QCOMPARE(edit(d, "photoFolderEdit")->text(), QStringLiteral("./photos"));
+        QCOMPARE(edit(d, "photoFolderEdit")->text(), event.path() + QStringLiteral("photos"));  // found again
         QVERIFY(check(d, "photosFilledCheck")->isChecked());
         QVERIFY(!check(d, "showWinnerNameCheck")->isChecked());
         QCOMPARE(edit(d, "congratulationOpeningEdit")->text(), QStringLiteral("热烈祝贺"));
