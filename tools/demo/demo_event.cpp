@@ -172,7 +172,7 @@ QString writePortraits(const QString& appPath, const QList<DemoPerson>& people, 
     return {};
 }
 
-// Levels, candidates, tickets and one preset per draw mode, in one transaction.
+// Levels, candidates and tickets, in one transaction.
 void writeRows(const QString& appPath, const QList<DemoPerson>& people, const DemoEventOptions& options) {
     namespace sql = store::statements;
     using sql::GridTable;
@@ -206,14 +206,8 @@ void writeRows(const QString& appPath, const QList<DemoPerson>& people, const De
             tickets.clear();
         }
     }
-    // Presets lie outside the pools, as the preset editors advise, and come out at 三等奖.
-    run(sql::gridInsert(
-        GridTable::PresetPhotos,
-        {QStringLiteral("filename"), QStringLiteral("class"), QStringLiteral("rq"), QStringLiteral("done")},
-        {photoPath(appPath, people, options.photos, options.photos), zh("三等奖"),
-         QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), 0}));
-    run(sql::gridInsert(GridTable::PresetTexts, {QStringLiteral("wz"), QStringLiteral("prize"), QStringLiteral("done")},
-                        {QStringLiteral("VIP-8888"), zh("三等奖"), 0}));
+    // No preset is entered: a demo face must never change after the key press. The extra person's photo lies
+    // ready in presets/ for trying the preset editor.
     transaction.commit();
 }
 
