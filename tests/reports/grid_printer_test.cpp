@@ -40,14 +40,16 @@ struct Printed {
     QStringList text;
 };
 
-Printed printToPdf(const QTableView& grid, const QString& path) {
+Printed printToPdf(const QTableView& grid, const QString& path, const QStringList& heading = {}) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
     printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
+    GridPrinter gridPrinter(grid);
+    gridPrinter.setHeading(heading);
     Printed printed;
-    printed.pages = GridPrinter(grid).print(&printer);
+    printed.pages = gridPrinter.print(&printer);
     printed.text = pdfPages(path);
     return printed;
 }
@@ -108,20 +110,13 @@ private Q_SLOTS:
         grid.setModel(&model);
         grid.setColumnWidth(0, 100);
         grid.setColumnWidth(1, 100);
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
         const QString pdf = dir.filePath(QStringLiteral("heading.pdf"));
-        printer.setOutputFileName(pdf);
-        printer.setPageSize(QPageSize(QPageSize::A4));
-        printer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
-        GridPrinter gridPrinter(grid);
-        gridPrinter.setHeading({QStringLiteral("年会 · 中奖名单"), QStringLiteral("奖项：一等奖"),
-                                QStringLiteral("抽奖记录：记录完整，共 3 条")});
-        const int pages = gridPrinter.print(&printer);
-        QVERIFY(pages >= 2);
-        const QStringList text = pdfPages(pdf);
-        QCOMPARE(text.size(), pages);
-        for (const QString& page : text) {
+        const Printed printed = printToPdf(grid, pdf,
+                                           {QStringLiteral("年会 · 中奖名单"), QStringLiteral("奖项：一等奖"),
+                                            QStringLiteral("抽奖记录：记录完整，共 3 条")});
+        QVERIFY(printed.pages >= 2);
+        QCOMPARE(printed.text.size(), printed.pages);
+        for (const QString& page : printed.text) {
             const QStringList w = words(page);
             QCOMPARE(w.mid(0, 3),
                      (QStringList{QStringLiteral("年会"), QStringLiteral("·"), QStringLiteral("中奖名单")}));
