@@ -110,7 +110,7 @@ void PrizeLevels::checkStop(const QString& level) {
     const bool known = levelsQuery_.value(0).toBool();
     const bool anyLevel = levelsQuery_.value(1).toBool();
     levelsQuery_.close();
-    if (!known && (anyLevel || !level.isEmpty())) {
+    if (!known && anyLevel) {  // an event without levels records whatever level it is given
         throw StopRefused(
             QStringLiteral("奖级“%1”已经不存在（可能刚被修改），本次抽奖没有记录。请重新选择奖级后再抽奖！")
                 .arg(level));

@@ -180,7 +180,8 @@ QList<JournalEntry> Journal::entries() {
 JournalCheck Journal::verify() {
     const QList<JournalEntry> all = entries();
     const JournalCheck chain = verify(all, count(st::journalSequence()));
-    return chain.intact ? compareWinners(all) : chain;
+    // A database from before the journal has winners it never saw: there is nothing to compare them with.
+    return chain.intact && !all.isEmpty() ? compareWinners(all) : chain;
 }
 
 // The winners the journal's entries leave, replayed from the start: stops add theirs, a reset or an emptied list
@@ -240,8 +241,10 @@ JournalCheck Journal::compareWinners(const QList<JournalEntry>& entries) {
     }
     for (const Winner& winner : std::as_const(tableOrder)) {
         if (inTables.value(winner) > journaled.value(winner)) {
+            // No entry is at fault: the place after the last one, as for a deleted last entry.
             return differs(
-                0, QStringLiteral("中奖名单中的“%1”（%2）在记录中没有").arg(std::get<1>(winner), std::get<2>(winner)));
+                entries.last().seq + 1,
+                QStringLiteral("中奖名单中的“%1”（%2）在记录中没有").arg(std::get<1>(winner), std::get<2>(winner)));
         }
     }
     return JournalCheck{true, 0, QStringLiteral("记录完整")};
