@@ -166,13 +166,16 @@ bool ReportGenerator::produce(RowSource& source, const ReportOptions& options) {
             return false;
         }
     }
-    if (!openReportWorkbook(templatePath, options.templateSheet, work.path, options.replaceOutput)) {
-        return false;
+    try {
+        if (!openReportWorkbook(templatePath, options.templateSheet, work.path, options.replaceOutput) ||
+            !fillReportSheet(source, options)) {
+            return false;
+        }
+        finishReportWorkbook(work.path, options.outputSheet);
+    } catch (const Error& e) {
+        // The operator knows the file they chose, not our work file beside it.
+        throw Error(QString(e.message()).replace(work.path, outputPath));
     }
-    if (!fillReportSheet(source, options)) {
-        return false;
-    }
-    finishReportWorkbook(work.path, options.outputSheet);
     if (const platform::WriteOutcome moved = platform::moveIntoPlace(work.path, outputPath); !moved) {
         outcome_.fail(moved.reason);
         return false;

@@ -65,6 +65,8 @@ private Q_SLOTS:
         QVERIFY(!done);
         QCOMPARE(run.messages().size(), 1);
         QVERIFY2(run.outcome.failure.contains(QStringLiteral("磁盘空间不足")), qPrintable(run.outcome.failure));
+        QVERIFY2(run.outcome.failure.contains(run.out) && !run.outcome.failure.contains(QStringLiteral(".tmp")),
+                 qPrintable(run.outcome.failure));
         QCOMPARE(contentOf(run.out), old);
         QCOMPARE(folderContent(run), before);
         QVERIFY(!run.generator->excelApp());
