@@ -9,7 +9,7 @@ packages=(
   qt6-qpa-plugins qt6-image-formats-plugins qt6-translations-l10n
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-ugly gstreamer1.0-libav
   libsqlcipher-dev sqlcipher
-  libzip-dev libpugixml-dev libturbojpeg0-dev libboost-dev libopencv-dev opencv-data
+  libzip-dev libssl-dev libpugixml-dev libturbojpeg0-dev libboost-dev libopencv-dev opencv-data
   fonts-noto-cjk fonts-arphic-ukai fonts-dejavu-core fonts-liberation2 fontconfig
   python3 python3-openpyxl python3-pil poppler-utils lame sox
   xvfb xauth imagemagick libvips-tools

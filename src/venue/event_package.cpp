@@ -1,8 +1,10 @@
 #include "venue/event_package.h"
 
+#include <fcntl.h>
+#include <openssl/evp.h>
 #include <unistd.h>
 #include <zip.h>
-#include <QCryptographicHash>
+#include <QAtomicInteger>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -10,7 +12,11 @@
 #include <QSet>
 #include <QStorageInfo>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QtConcurrent>
+#include <atomic>
 #include <memory>
+#include <numeric>
 
 #include "platform/safe_file.h"
 #include "store/catalogs.h"
@@ -148,28 +154,45 @@ bool storedAsIs(const QString& name) {
     return packed.contains(QFileInfo(name).suffix().toLower());
 }
 
-// Reads the file once for its SHA-256; false when it cannot be read.
-bool hashFile(const QString& path, ManifestEntry* entry, const std::function<bool(qint64)>& advance) {
+// SHA-256 through libcrypto, which uses the processor's SHA instructions: several times the speed of
+// QCryptographicHash, and the package sums every byte of the event twice (packing and unpacking).
+class Sha256 {
+public:
+    Sha256() : context_(EVP_MD_CTX_new()) { EVP_DigestInit_ex(context_, EVP_sha256(), nullptr); }
+    ~Sha256() { EVP_MD_CTX_free(context_); }
+    Sha256(const Sha256&) = delete;
+    Sha256& operator=(const Sha256&) = delete;
+
+    void add(const char* data, qint64 size) { EVP_DigestUpdate(context_, data, static_cast<size_t>(size)); }
+    QByteArray hex() {
+        unsigned char digest[EVP_MAX_MD_SIZE];
+        unsigned int length = 0;
+        EVP_DigestFinal_ex(context_, digest, &length);
+        return QByteArray(reinterpret_cast<const char*>(digest), static_cast<qsizetype>(length)).toHex();
+    }
+
+private:
+    EVP_MD_CTX* context_;
+};
+
+// Reads the file once for its size and SHA-256; false when it cannot be read or the work was cancelled.
+bool hashFile(const QString& path, ManifestEntry* entry, QAtomicInteger<qint64>* done,
+              const std::atomic<bool>* cancelled) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         return false;
     }
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    QByteArray buffer;
+    Sha256 hash;
+    QByteArray buffer(kChunk, Qt::Uninitialized);
     entry->size = 0;
-    while (!file.atEnd()) {
-        buffer = file.read(kChunk);
-        if (buffer.isEmpty() && file.error() != QFileDevice::NoError) {
-            return false;
-        }
-        hash.addData(buffer);
-        entry->size += buffer.size();
-        if (!advance(buffer.size())) {
-            return false;
-        }
+    qint64 got = 0;
+    while ((got = file.read(buffer.data(), buffer.size())) > 0 && !*cancelled) {
+        hash.add(buffer.constData(), got);
+        entry->size += got;
+        done->fetchAndAddRelaxed(got);
     }
-    entry->sha256 = hash.result().toHex();
-    return true;
+    entry->sha256 = hash.hex();
+    return got == 0 && !*cancelled;
 }
 
 QString zipErrorText(zip_t* archive) {
@@ -192,15 +215,38 @@ PackageOutcome failed(const QString& message) {
 
 namespace {
 
-// Reads every member once for its size and SHA-256; the operator's words when one cannot be read.
-QString sumMembers(const PackPlan& plan, Manifest* manifest, const std::function<bool(qint64)>& advance) {
+// Reads every member once for its size and SHA-256, on all cores, telling the progress from this thread;
+// the operator's words when one cannot be read.
+QString sumMembers(const PackPlan& plan, Manifest* manifest, const std::function<bool(qint64)>& advance,
+                   std::atomic<bool>* cancelled) {
+    QAtomicInteger<qint64> done = 0;
+    QList<ManifestEntry> entries;
     for (const Member& member : plan.members) {
-        ManifestEntry entry{member.name, 0, {}};
-        if (!hashFile(member.source, &entry, advance)) {
-            return QStringLiteral("无法读取文件：%1").arg(QDir::toNativeSeparators(member.source));
-        }
-        manifest->files.append(entry);
+        entries.append({member.name, 0, {}});
     }
+    QList<int> failures(entries.size(), 0);
+    QList<int> indexes(entries.size());
+    std::iota(indexes.begin(), indexes.end(), 0);
+    QFuture<void> work = QtConcurrent::map(indexes, [&](int i) {
+        failures[i] = hashFile(plan.members.at(i).source, &entries[i], &done, cancelled) ? 0 : 1;
+    });
+    qint64 told = 0;
+    while (!work.isFinished()) {
+        QThread::msleep(15);
+        const qint64 now = done.loadRelaxed();
+        if (!*cancelled && !advance(now - told)) {
+            *cancelled = true;  // the workers stop at their next read
+        }
+        told = now;
+    }
+    work.waitForFinished();
+    advance(done.loadRelaxed() - told);
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        if (failures.at(i) != 0) {
+            return QStringLiteral("无法读取文件：%1").arg(QDir::toNativeSeparators(plan.members.at(i).source));
+        }
+    }
+    manifest->files = entries;
     return {};
 }
 
@@ -213,16 +259,18 @@ PackageOutcome writeArchive(const QString& packageFile, const PackPlan& plan, co
     }
     total = std::max<qint64>(1, total * 2);  // read once for the sums, once into the archive
     qint64 done = 0;
-    bool cancelled = false;
+    std::atomic<bool> cancelled = false;
     const auto advance = [&](qint64 bytes) {
         done += bytes;
-        cancelled = progress && !progress(std::min(done, total), total);
+        if (progress && !progress(std::min(done, total), total)) {
+            cancelled = true;
+        }
         return !cancelled;
     };
     Manifest manifest;
     manifest.programVersion = QStringLiteral(LUMORA_VERSION);
     manifest.eventName = eventName;
-    if (const QString problem = sumMembers(plan, &manifest, advance); !problem.isEmpty()) {
+    if (const QString problem = sumMembers(plan, &manifest, advance, &cancelled); !problem.isEmpty()) {
         return failed(cancelled ? QStringLiteral("已取消，没有写入活动包。") : problem);
     }
     const QByteArray manifestText = manifestJson(manifest);
@@ -416,12 +464,14 @@ QString extractMember(zip_t* archive, const ManifestEntry& entry, const QString&
     if (file == nullptr) {
         return damaged(entry.path);
     }
-    platform::SafeFile out(path);
-    if (!out.open()) {
+    // The hidden folder is what is made atomic (renamed into place once complete and synced), so each file
+    // is written straight into it.
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
         zip_fclose(file);
-        return out.reason();
+        return platform::writeFailureText(path, errno);
     }
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    Sha256 hash;
     QByteArray buffer(kChunk, Qt::Uninitialized);
     qint64 written = 0;
     zip_int64_t got = 0;
@@ -430,22 +480,36 @@ QString extractMember(zip_t* archive, const ManifestEntry& entry, const QString&
         written += got;
         if (written > entry.size) {
             problem = damaged(QStringLiteral("%1 比清单所写的大").arg(entry.path));
-        } else if (out.device()->write(buffer.constData(), got) != got) {
+        } else if (out.write(buffer.constData(), got) != got) {
             problem = platform::writeFailureText(path, errno);
         } else if (!advance(got)) {
             problem = QStringLiteral("已取消，没有打开活动包。");
         }
-        hash.addData(QByteArrayView(buffer.constData(), static_cast<qsizetype>(got)));
+        hash.add(buffer.constData(), got);
     }
     zip_fclose(file);
-    if (problem.isEmpty() && (got < 0 || written != entry.size || hash.result().toHex() != entry.sha256)) {
+    if (problem.isEmpty() && (got < 0 || written != entry.size || hash.hex() != entry.sha256)) {
         problem = damaged(QStringLiteral("%1 与清单不符").arg(entry.path));
     }
     if (!problem.isEmpty()) {
         return problem;
     }
-    const platform::WriteOutcome committed = out.commit();
-    return committed.ok ? QString() : committed.reason;
+    if (!out.flush()) {
+        return platform::writeFailureText(path, errno);
+    }
+    return {};
+}
+
+// Everything written into the folder reaches the disk before the folder is renamed into place: one sync
+// of its file system instead of one per file.
+bool syncFolderContents(const QString& folder) {
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    const bool synced = ::syncfs(fd) == 0;
+    ::close(fd);
+    return synced;
 }
 
 void linkProgramItems(const QString& folder, const QString& programFolder) {
@@ -543,6 +607,9 @@ PackageOutcome unpackEvent(const QString& packageFile, const QString& targetFold
         }
     }
     linkProgramItems(folder, options.programFolder);
+    if (!syncFolderContents(folder)) {
+        return failed(platform::writeFailureText(folder, errno));
+    }
     if (problem = moveIntoPlace(unpacked.path(), target, options.replaceExisting); !problem.isEmpty()) {
         return failed(problem);
     }
