@@ -12,10 +12,12 @@ namespace imaging {
 
 namespace {
 
-// Debian's opencv-data; the second place is where a hand-built OpenCV installs it.
-const QStringList kCascadePlaces{
-    QStringLiteral("/usr/share/opencv4/haarcascades/haarcascade_frontalface_default.xml"),
-    QStringLiteral("/usr/local/share/opencv4/haarcascades/haarcascade_frontalface_default.xml")};
+// Debian's opencv-data, or where a hand-built OpenCV installs it. The second cascade finds faces the first
+// misses (drawn, turned a little, in strong light); it is asked only when the first finds none.
+const QStringList kCascadeFolders{QStringLiteral("/usr/share/opencv4/haarcascades/"),
+                                  QStringLiteral("/usr/local/share/opencv4/haarcascades/")};
+const QStringList kCascades{QStringLiteral("haarcascade_frontalface_default.xml"),
+                            QStringLiteral("haarcascade_frontalface_alt2.xml")};
 
 // Detection runs on a copy this size at most: faces on a card are large, and it keeps a photo under 20 ms.
 constexpr int kDetectSide = 480;
@@ -24,26 +26,30 @@ constexpr int kDetectSide = 480;
 constexpr double kFaceShare = 0.38;
 constexpr double kLeastShare = 0.4;
 
-// One classifier per thread: detection changes its internal buffers.
-cv::CascadeClassifier* classifier() {
-    thread_local cv::CascadeClassifier cascade;
+// One set of classifiers per thread: detection changes their internal buffers.
+std::vector<cv::CascadeClassifier>& classifiers() {
+    thread_local std::vector<cv::CascadeClassifier> cascades;
     thread_local bool tried = false;
     if (!tried) {
         tried = true;
-        for (const QString& place : kCascadePlaces) {
-            if (QFileInfo(place).isFile() && cascade.load(place.toStdString())) {
-                break;
+        for (const QString& name : kCascades) {
+            for (const QString& folder : kCascadeFolders) {
+                const QString file = folder + name;
+                cv::CascadeClassifier cascade;
+                if (QFileInfo(file).isFile() && cascade.load(file.toStdString())) {
+                    cascades.push_back(cascade);
+                    break;
+                }
             }
         }
     }
-    return cascade.empty() ? nullptr : &cascade;
+    return cascades;
 }
 
 }  // namespace
 
 QRectF findFace(const QImage& picture) {
-    cv::CascadeClassifier* cascade = picture.isNull() ? nullptr : classifier();
-    if (!cascade) {
+    if (picture.isNull() || classifiers().empty()) {
         return {};
     }
     try {
@@ -56,7 +62,12 @@ QRectF findFace(const QImage& picture) {
         cv::equalizeHist(view, equalised);
         const int least = std::max(24, std::min(grey.width(), grey.height()) / 12);
         std::vector<cv::Rect> faces;
-        cascade->detectMultiScale(equalised, faces, 1.1, 5, 0, cv::Size(least, least));
+        for (cv::CascadeClassifier& cascade : classifiers()) {
+            cascade.detectMultiScale(equalised, faces, 1.1, 5, 0, cv::Size(least, least));
+            if (!faces.empty()) {
+                break;
+            }
+        }
         if (faces.empty()) {
             return {};
         }

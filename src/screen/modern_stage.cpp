@@ -230,8 +230,13 @@ void ModernStage::clearCards() {
 
 void ModernStage::setBanner(const QString& text) {
     if (banner_ != text) {
+        const bool floorChanges = banner_.isEmpty() != text.isEmpty();
         banner_ = text;
-        update(stageBands(size()).bottom);
+        if (floorChanges) {
+            update();  // the floor's band comes or goes with it
+        } else {
+            update(stageBands(size()).bottom);
+        }
     }
 }
 
@@ -337,6 +342,7 @@ void ModernStage::paintEvent(QPaintEvent* event) {
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setClipRegion(event->region());
     const qreal t = elapsedMs();
+    paintFloor(painter);
     if (revealed_ && grade_ == RevealGrade::Grand) {
         paintRays(painter, t);
         paintParticles(painter, t);
@@ -506,6 +512,24 @@ void ModernStage::paintName(QPainter& painter, const QString& name, const QRect&
     paintShadowedText(small, QRectF(QPointF(0, 0), QSizeF(plate.size())), name, QColor(255, 250, 240), 0.0);
     small.end();
     painter.drawImage(QRectF(plate), text);
+}
+
+// While a level is drawn the floor under the name plates and the banner is a calm dark band, so the
+// background's lettering never shows between them.
+void ModernStage::paintFloor(QPainter& painter) const {
+    if (banner_.isEmpty()) {
+        return;
+    }
+    int from = stageBands(size()).bottom.top();
+    if (photoMode_) {
+        const QList<CardRect> rects = cardRects();
+        from = rects.last().name.top() - rects.last().name.height() / 2;
+    }
+    const int fade = std::max(8, height() / 25);
+    QLinearGradient shade(QPointF(0, from - fade), QPointF(0, from));
+    shade.setColorAt(0, QColor(24, 0, 2, 0));
+    shade.setColorAt(1, QColor(24, 0, 2, 215));
+    painter.fillRect(QRect(0, from - fade, width(), height() - from + fade), shade);
 }
 
 void ModernStage::paintBanner(QPainter& painter) const {

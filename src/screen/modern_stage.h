@@ -92,6 +92,7 @@ private:
     void paintGlow(QPainter& painter, const QRectF& framed, qreal t) const;
     void paintCard(QPainter& painter, int index, const CardRect& rect, qreal t) const;
     void paintName(QPainter& painter, const QString& name, const QRect& plate, bool lit) const;
+    void paintFloor(QPainter& painter) const;
     void paintBanner(QPainter& painter) const;
     void paintLine(QPainter& painter, qreal t) const;
     void burst();

@@ -158,36 +158,11 @@ private Q_SLOTS:
         QCOMPARE(e.event.scalar(QStringLiteral("select count(*) from photo where class='一等奖'")), 1);
     }
 
-    // Text mode: the lines in the safe area, within the band the backgrounds leave free; the titles back
-    // between rounds, the lines lit at the stop.
-    void textDrawOnTheModernStage() {
-        ScreenEvent e("[prize]\nmode=1\nStageLayout=1\n[MainTitle]\nVisible=True\n", 6, 3);
-        for (int i = 0; i < 5; ++i) {
-            e.event.exec(QStringLiteral("insert into wz(wz) values(?)"), {QStringLiteral("A%1").arg(i)});
-        }
-        DrawWindow window(e.event.values, e.event.data, e.event.settings);
-        window.show();
-        ModernStage& stage = part<ModernStage>(window, QStringLiteral("modernStage"));
-        const screen::TitleLabel* mainTitle = part<screen::Titles>(window).label(0);
-        QCOMPARE(testing::linesOf(window).geometry(), stage.safeArea());
-        QCOMPARE(testing::linesOf(window).columns(), 2);
-        testing::press(window, DrawKey::Next);
-        testing::press(window, DrawKey::StartStop);
-        QVERIFY(!mainTitle->isVisibleTo(&window));
-        testing::sessionOf(window).pacer.stepNow();
-        testing::press(window, DrawKey::StartStop);
-        const QString won = testing::linesOf(window).rawText();
-        QCOMPARE(stage.congratulationLine(), QStringLiteral("恭喜 ") + won + QStringLiteral(" 获得 一等奖"));
-        QCOMPARE(testing::linesOf(window).textColour(), QColor(255, 218, 96));
-        testing::press(window, DrawKey::Next);
-        QVERIFY(mainTitle->isVisibleTo(&window));
-        QVERIFY(!stage.revealed());
-    }
-
-    // Ten lines read from the back of the hall: two columns, at least 5 % of the screen's height, all of them
-    // seen; the line over them names how many won, and the banner what the stop left.
-    void tenLinesInTwoColumns() {
-        ScreenEvent e("[prize]\nmode=1\nStageLayout=1\n", 6, 20);
+    // Text mode: ten lines read from the back of the hall — two columns in the safe area, at least 5 % of the
+    // screen's height, all of them seen; the titles back between rounds, the lines lit at the stop under a line
+    // that names how many won, and the banner telling what the stop left.
+    void tenLinesOnTheModernStage() {
+        ScreenEvent e("[prize]\nmode=1\nStageLayout=1\n[MainTitle]\nVisible=True\n", 6, 20);
         for (int i = 0; i < 12; ++i) {
             e.event.exec(QStringLiteral("insert into wz(wz) values(?)"),
                          {QStringLiteral("1391234%1").arg(i, 4, 10, QLatin1Char('0'))});
@@ -196,17 +171,25 @@ private Q_SLOTS:
         window.show();
         part<QSpinBox>(window, QStringLiteral("perDrawBox")).setValue(10);
         ModernStage& stage = part<ModernStage>(window, QStringLiteral("modernStage"));
+        const screen::TitleLabel* mainTitle = part<screen::Titles>(window).label(0);
+        auto& lines = part<screen::BigLabel>(window, QStringLiteral("bigLabel"));
+        QCOMPARE(lines.geometry(), stage.safeArea());
+        QCOMPARE(lines.columns(), 2);
         testing::press(window, DrawKey::Next);
         QCOMPARE(stage.banner(), QStringLiteral("正在抽取：一等奖 · 剩余 20 名"));
         testing::press(window, DrawKey::StartStop);
+        QVERIFY(!mainTitle->isVisibleTo(&window));
         testing::sessionOf(window).pacer.stepNow();
-        auto& lines = part<screen::BigLabel>(window, QStringLiteral("bigLabel"));
         QCOMPARE(lines.rawText().split(QChar(13)).size(), 10);
         QVERIFY(lines.shownPixelSize() >= testing::stageOf(window).screenSize().height() * 0.05);
         QVERIFY(lines.textBlockHeight() <= lines.height());
         testing::press(window, DrawKey::StartStop);
         QCOMPARE(stage.congratulationLine(), QStringLiteral("恭喜以下 10 位获得 一等奖"));
         QCOMPARE(stage.banner(), QStringLiteral("一等奖 · 已抽出 10 · 剩余 10 名"));
+        QCOMPARE(lines.textColour(), QColor(255, 218, 96));
+        testing::press(window, DrawKey::Next);
+        QVERIFY(mainTitle->isVisibleTo(&window));
+        QVERIFY(!stage.revealed());
     }
 
     // Without the setting the classic stage stays as it was; the options switch the layout both ways.
