@@ -36,7 +36,11 @@ ReduceResult reduce(const QString& source, const QString& output, const ReduceSe
     DecodeRequest request;
     request.box = QSize(settings.longerSide, settings.longerSide);
     request.enlarge = false;
-    const DecodedImage decoded = decodeImage(source, request);
+    QByteArray contents;
+    const DecodedImage decoded = decodeImage(source, request, &contents);
+    if (!contents.isEmpty()) {
+        result.digest = QString::fromLatin1(QCryptographicHash::hash(contents, QCryptographicHash::Sha256).toHex());
+    }
     if (!decoded.ok()) {
         return failed(result, decoded.error, decoded.errorText);
     }

@@ -18,7 +18,8 @@ struct ReduceResult {
     QString output;  // the copy written; empty when none was
     QSize size;      // the copy's pixels
     qint64 bytes = 0;
-    QRectF face;  // where the face is in the copy (fractions of it); empty when none was found
+    QString digest;  // SHA-256 of the source's bytes in hex; empty when they could not be read
+    QRectF face;     // where the face is in the copy (fractions of it); empty when none was found
     ImageError error = ImageError::None;
     QString errorText;
     bool ok() const { return error == ImageError::None; }

@@ -225,6 +225,16 @@ void PhotoPage::importProgressed(int done, int total, const QString& file) {
     photoList_->importProgressed();
 }
 
+bool PhotoPage::writeImportLog(const QString& logFile, const QStringList& lines) {
+    QString error;
+    if (pool::PhotoImport::writeErrorLog(logFile, lines, &error)) {
+        return true;
+    }
+    platform::Messages::showSkinned(platform::MessageKind::Error,
+                                    QStringLiteral("无法写入文件") + logFile + QStringLiteral("：") + error);
+    return false;
+}
+
 void PhotoPage::importFinished(bool cancelled) {
     if (progress_) {
         progress_->hide();  // closing would ask it to cancel
@@ -234,24 +244,25 @@ void PhotoPage::importFinished(bool cancelled) {
     busy_.reset();
     photoList_->importEnded();
     const QStringList& log = import_->errorLog();
-    if (!log.isEmpty()) {
+    const QString logFile = appPath_ + QStringLiteral("error.txt");
+    if (import_->problems() > 0) {
         // The count label keeps the count of the rows that went in.
-        platform::Messages::showSkinned(platform::MessageKind::Warning, QStringLiteral("导入照片文件时发生错误!"));
-        const QString logFile = appPath_ + QStringLiteral("error.txt");
-        QString error;
-        if (pool::PhotoImport::writeErrorLog(logFile, log, &error)) {
+        platform::Messages::showSkinned(platform::MessageKind::Warning,
+                                        QStringLiteral("导入照片文件时发生错误!") + import_->summaryNote());
+        if (writeImportLog(logFile, log)) {
             platform::Shell::open(logFile);
-        } else {
-            platform::Messages::showSkinned(platform::MessageKind::Error,
-                                            QStringLiteral("无法写入文件") + logFile + QStringLiteral("：") + error);
         }
         return;
+    }
+    // Photos already in the pool are no error: the list is written for reference but not opened.
+    if (!log.isEmpty()) {
+        writeImportLog(logFile, log);
     }
     const QString count = QString::number(photoList_->photoCount());
     platform::Messages::showSkinned(
         platform::MessageKind::Information,
         (cancelled ? QStringLiteral("导入已取消!当前共有") : QStringLiteral("导入完毕!当前共有")) + count +
-            QStringLiteral("张照片"));
+            QStringLiteral("张照片") + import_->summaryNote());
     photoList_->showPhotoCount();
 }
 

@@ -69,6 +69,8 @@ private:
     QString folderOnDisk() const;
     void importProgressed(int done, int total, const QString& file);
     void importFinished(bool cancelled);
+    // error.txt; a failure is shown. False when it could not be written.
+    bool writeImportLog(const QString& logFile, const QStringList& lines);
 
     QString appPath_;
     QLineEdit* photoFolderEdit_;

@@ -13,6 +13,7 @@
 #include "platform/messages.h"
 #include "pool/photo_files.h"
 #include "pool/photo_import.h"
+#include "store/event_paths.h"
 
 using platform::Messages;
 using pool::PhotoImport;
@@ -56,7 +57,7 @@ private Q_SLOTS:
         QVERIFY(e.runImport(in.chopped(1)));
         const QList<QVariantList> rows = e.photoRows();
         QCOMPARE(rows.size(), 2);
-        QCOMPARE(rows.at(0).at(1).toString(),
+        QCOMPARE(store::filePath(e.path(), rows.at(0).at(1).toString()),
                  PhotoImport::copyFolder(e.path()) + imaging::reducedCopyName(in + QStringLiteral("Ann.JPG")));
         QCOMPARE(Messages::recordedTexts(), QStringList{doneText(2)});
         QCOMPARE(e.list()->countLabel()->text(),
@@ -64,10 +65,18 @@ private Q_SLOTS:
         QCOMPARE(fileBytes(e.file(QStringLiteral("error.txt"))), QByteArray("earlier"));  // untouched
         QVERIFY(platform::Shell::opened().isEmpty());
 
+        // Importing the folder again adds only the new photo; those already in are listed in error.txt,
+        // counted in the message, and nothing is opened.
+        Messages::clearRecorded();
+        QVERIFY(testing::writePhoto(in + QStringLiteral("Zoe.jpg"), Qt::green, QSize(300, 400)));
         QVERIFY(e.runImport(in));
-        QCOMPARE(e.photoRows().size(), 4);
-        QCOMPARE(e.list()->photoModel()->currentRow(), 3);
-        QCOMPARE(e.list()->preview()->fileName(), rows.at(1).at(1).toString());
+        QCOMPARE(e.photoRows().size(), 3);
+        QCOMPARE(e.list()->photoModel()->currentRow(), 2);
+        QCOMPARE(e.list()->preview()->fileName(), store::filePath(e.path(), e.photoRows().at(2).at(1).toString()));
+        QCOMPARE(Messages::recordedTexts(),
+                 QStringList{doneText(3) + QStringLiteral("\n有 2 张照片已在名单中，没有重复导入（见 error.txt）。")});
+        QCOMPARE(fileBytes(e.file(QStringLiteral("error.txt"))).count("\r\n"), 2);
+        QVERIFY(platform::Shell::opened().isEmpty());
     }
 
     // The compression box reaches the import: without a place for the copies (a file named TempPhoto) the
@@ -95,7 +104,9 @@ private Q_SLOTS:
         }
         const QString line = PhotoImport::oversizeLine(in + QStringLiteral("over.jpg"));
         QCOMPARE(e.import()->errorLog(), QStringList{line});
-        QCOMPARE(Messages::recordedTexts(), QStringList{QStringLiteral("导入照片文件时发生错误!")});
+        QCOMPARE(Messages::recordedTexts(),
+                 QStringList{QStringLiteral("导入照片文件时发生错误!") + e.import()->summaryNote()});
+        QVERIFY(e.import()->summaryNote().contains(QStringLiteral("有 1 个文件")));
         QCOMPARE(fileBytes(logFile), line.toUtf8() + "\r\n");
         QCOMPARE(platform::Shell::opened(), QStringList{logFile});
         QCOMPARE(e.list()->countLabel()->text(),

@@ -10,6 +10,7 @@
 #include "imaging/photo_reducer.h"
 #include "pool/photo_files.h"
 #include "pool/photo_import.h"
+#include "store/event_paths.h"
 #include "support/photos.h"
 #include "support/temp_event.h"
 
@@ -47,6 +48,8 @@ struct ImportEvent : testing::TempEvent {
     }
 
     QList<QVariantList> photoRows() { return rows(QStringLiteral("select xm,filename,class from photo order by id")); }
+    // Rows name files inside the event folder relative to it.
+    QString onDisk(const QVariant& stored) const { return store::filePath(path(), stored.toString()); }
     QStringList names() {
         QStringList names;
         for (const QVariantList& row : photoRows()) {
@@ -103,7 +106,7 @@ private Q_SLOTS:
     }
 
     // Rows in listing order named before the first dot, each showing its own reduced copy; a second import
-    // doubles the rows but not the copies.
+    // of the folder adds nothing and says so for each file.
     void importsReducedCopies() {
         ImportEvent e;
         const QString in = e.folder(QStringLiteral("in"));
@@ -117,10 +120,10 @@ private Q_SLOTS:
         QCOMPARE(rows.at(0).at(0).toString(), QStringLiteral("Ann"));
         QCOMPARE(rows.at(1).at(0).toString(), QStringLiteral("王 芳"));
         const QString temp = PhotoImport::copyFolder(e.path());
-        QCOMPARE(rows.at(0).at(1).toString(), temp + imaging::reducedCopyName(in + QStringLiteral("Ann.JPG")));
+        QCOMPARE(e.onDisk(rows.at(0).at(1)), temp + imaging::reducedCopyName(in + QStringLiteral("Ann.JPG")));
         QVERIFY(rows.at(1).at(2).isNull());
-        QCOMPARE(QImage(rows.at(1).at(1).toString()).size(), QSize(640, 480));  // reduced
-        QCOMPARE(QImage(rows.at(0).at(1).toString()).size(), QSize(300, 400));  // never enlarged
+        QCOMPARE(QImage(e.onDisk(rows.at(1).at(1))).size(), QSize(640, 480));  // reduced
+        QCOMPARE(QImage(e.onDisk(rows.at(0).at(1))).size(), QSize(300, 400));  // never enlarged
         QVERIFY(e.import.errorLog().isEmpty());
         QVERIFY(!saved.isEmpty());
         QCOMPARE(saved.last().at(0).toInt(), 2);
@@ -129,9 +132,13 @@ private Q_SLOTS:
         QCOMPARE(e.import.filesDone(), 2);
 
         QVERIFY(e.run(in));
-        QCOMPARE(e.photoRows().size(), 4);
-        QCOMPARE(e.photoRows().at(2).at(1), rows.at(0).at(1));
+        QCOMPARE(e.photoRows(), rows);
         QCOMPARE(e.copies().size(), 2);
+        QCOMPARE(e.import.imported(), 0);
+        QCOMPARE(e.import.duplicates(), 2);
+        QCOMPARE(e.import.problems(), 0);
+        QCOMPARE(e.import.errorLog().first(),
+                 PhotoImport::duplicateLine(in + QStringLiteral("Ann.JPG"), QStringLiteral("这个文件已经导入过")));
     }
 
     // Sources of one name in two folders get copies of their own; each row shows its own person.
@@ -145,8 +152,8 @@ private Q_SLOTS:
         QCOMPARE(rows.size(), 2);
         QVERIFY(rows.at(0).at(1) != rows.at(1).at(1));
         QCOMPARE(e.copies().size(), 2);
-        const QColor first = QImage(rows.at(0).at(1).toString()).pixelColor(5, 5);
-        const QColor second = QImage(rows.at(1).at(1).toString()).pixelColor(5, 5);
+        const QColor first = QImage(e.onDisk(rows.at(0).at(1))).pixelColor(5, 5);
+        const QColor second = QImage(e.onDisk(rows.at(1).at(1))).pixelColor(5, 5);
         QVERIFY(fixtures::distance(first, Qt::red) < 40);
         QVERIFY(fixtures::distance(second, Qt::blue) < 40);
     }
@@ -158,7 +165,7 @@ private Q_SLOTS:
         const QByteArray stored = fixtures::encoded(fixtures::quadrants(QSize(1200, 800)));
         QVERIFY(testing::writeBytes(in + QStringLiteral("phone.jpg"), fixtures::withOrientation(stored, 6)));
         QVERIFY(e.run(in));
-        const QImage copy(e.photoRows().first().at(1).toString());
+        const QImage copy(e.onDisk(e.photoRows().first().at(1)));
         QCOMPARE(copy.size(), QSize(426, 640));
         // Turned a quarter clockwise: the stored bottom-left corner is now top left.
         QVERIFY(fixtures::distance(copy.pixelColor(20, 20), fixtures::kBottomLeft) < 40);
@@ -183,8 +190,8 @@ private Q_SLOTS:
         QVERIFY(e.run(in, compress));
         const QList<QVariantList> rows = e.photoRows();
         QCOMPARE(rows.size(), 2);
-        QCOMPARE(rows.at(0).at(1).toString(), in + QStringLiteral("exact.jpg"));
-        QCOMPARE(rows.at(1).at(1).toString(), in + QStringLiteral("over.jpg"));
+        QCOMPARE(e.onDisk(rows.at(0).at(1)), in + QStringLiteral("exact.jpg"));
+        QCOMPARE(e.onDisk(rows.at(1).at(1)), in + QStringLiteral("over.jpg"));
         const QString line = QStringLiteral("文件") + in + QStringLiteral("over.jpg") +
                              QStringLiteral(
                                  "体积超过100k，且没有压缩成功,建议用本软件集成的工具软件压缩后再导入，否则，"
@@ -204,7 +211,8 @@ private Q_SLOTS:
                                     fixtures::encoded(QImage(50, 40, QImage::Format_RGB32), "PNG")));
         QVERIFY(testing::writeBytes(in + QStringLiteral("huge.jpg"), fixtures::withClaimedSize(jpeg, 20000, 20000)));
         QVERIFY(testing::writeBytes(in + QStringLiteral("a.b.c.jpg"), jpeg));
-        QVERIFY(testing::writeBytes(in + QStringLiteral("张 三.jpg"), jpeg));
+        QVERIFY(testing::writeBytes(in + QStringLiteral("张 三.jpg"),
+                                    fixtures::encoded(fixtures::quadrants(QSize(300, 400)))));
         const QString longName = QString(21, QChar(0x738B));
         QVERIFY(testing::writeBytes(in + longName + QStringLiteral(".jpg"), jpeg));
         QDir().mkpath(in + QStringLiteral("x.jpg"));
@@ -224,13 +232,12 @@ private Q_SLOTS:
         QCOMPARE(log.at(2), line(QStringLiteral("empty.jpg"), QStringLiteral("文件为空或不是图片")));
         QCOMPARE(log.at(3), line(QStringLiteral("huge.jpg"), QStringLiteral("图片像素过多，无法处理")));
         QCOMPARE(log.at(4), line(QStringLiteral("loop.jpg"), QStringLiteral("链接指向的文件不存在")));
-        // The refused row names the copy it would have shown; that copy is not left behind.
-        const QString longCopy =
-            PhotoImport::copyFolder(e.path()) + imaging::reducedCopyName(in + longName + QStringLiteral(".jpg"));
-        QVERIFY2(
-            log.at(5).startsWith(QStringLiteral("导入照片文件") + longCopy + QStringLiteral("时发生错误,错误信息：")),
-            qPrintable(log.at(5)));
-        QVERIFY(!QFile::exists(longCopy));
+        // A name too long for the pool is said in words, and no copy is made for it.
+        QCOMPARE(log.at(5),
+                 line(longName + QStringLiteral(".jpg"),
+                      QStringLiteral("姓名“") + longName + QStringLiteral("”超过20个字，请把文件名改短后再导入")));
+        QVERIFY(!QFile::exists(PhotoImport::copyFolder(e.path()) +
+                               imaging::reducedCopyName(in + longName + QStringLiteral(".jpg"))));
         QCOMPARE(e.copies().size(), 3);
         QCOMPARE(snapshot(in), before);
     }
