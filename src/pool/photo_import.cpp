@@ -59,48 +59,50 @@ qsizetype characterCount(const QString& text) {
     return QStringView(text).toUcs4().size();
 }
 
+// The names of a folder's entries whose bytes are no UTF-8, raw: Qt leaves these out of its listings.
+QList<QByteArray> undecodableEntries(const QString& folder) {
+    QList<QByteArray> names;
+    if (DIR* dir = opendir(QFile::encodeName(folder).constData())) {
+        while (const dirent* entry = readdir(dir)) {
+            QStringDecoder utf8(QStringDecoder::Utf8);
+            const QByteArray raw(entry->d_name);
+            const QString decoded = utf8.decode(raw);  // decoding happens as the text is made
+            if (utf8.hasError()) {
+                names.append(raw);
+            }
+        }
+        closedir(dir);
+    }
+    return names;
+}
+
+QString shownName(const QByteArray& raw) {
+    return QStringDecoder(QStringDecoder::Utf8).decode(raw);
+}
+
 // A file name Qt cannot decode is shown with U+FFFD and cannot be opened by that name. Chinese Windows and
 // old zip tools write names in GB18030; read the raw entry that way to tell the operator which file it is.
 QString guessedName(const QString& folder, const QString& shown) {
-    DIR* dir = opendir(QFile::encodeName(folder).constData());
-    if (!dir) {
-        return {};
-    }
-    QString guess;
-    while (const dirent* entry = readdir(dir)) {
-        const QByteArray raw(entry->d_name);
-        if (QStringDecoder(QStringDecoder::Utf8).decode(raw) == shown) {
-            QStringDecoder decoder("GB18030");
-            const QString text = decoder.decode(raw);
-            if (decoder.isValid() && !decoder.hasError()) {
-                guess = text;
-                break;
-            }
+    for (const QByteArray& raw : undecodableEntries(folder)) {
+        QStringDecoder decoder("GB18030");
+        const QString text = decoder.decode(raw);
+        if (shownName(raw) == shown && decoder.isValid() && !decoder.hasError()) {
+            return text;
         }
     }
-    closedir(dir);
-    return guess;
+    return {};
 }
 
-// Qt leaves out the names it cannot decode; the folder's raw entries show them. Each regular "*.jpg" file
-// whose name is no UTF-8 is given as Qt would show it, with U+FFFD where the bytes do not decode.
+// Each regular "*.jpg" file whose name is no UTF-8, as Qt would show it (U+FFFD where bytes do not decode).
 QStringList undecodableJpegNames(const QString& folder) {
-    DIR* dir = opendir(QFile::encodeName(folder).constData());
-    if (!dir) {
-        return {};
-    }
     QStringList names;
-    while (const dirent* entry = readdir(dir)) {
-        const QByteArray raw(entry->d_name);
-        QStringDecoder utf8(QStringDecoder::Utf8);
-        const QString shown = utf8.decode(raw);
+    for (const QByteArray& raw : undecodableEntries(folder)) {
         struct stat info {};
-        if (utf8.hasError() && raw.toLower().endsWith(".jpg") && fstatat(dirfd(dir), entry->d_name, &info, 0) == 0 &&
-            S_ISREG(info.st_mode)) {
-            names.append(folder + shown);
+        if (raw.toLower().endsWith(".jpg") &&
+            stat(QByteArray(QFile::encodeName(folder) + raw).constData(), &info) == 0 && S_ISREG(info.st_mode)) {
+            names.append(folder + shownName(raw));
         }
     }
-    closedir(dir);
     names.sort();
     return names;
 }

@@ -15,38 +15,16 @@
 #include "support/temp_event.h"
 
 using pool::PhotoImport;
+using testing::ImportEvent;
 
 namespace {
 
-struct ImportEvent : testing::TempEvent {
-    QString folder(const QString& name) const {
-        QDir().mkpath(file(name));
-        return file(name) + QLatin1Char('/');
-    }
-
-    bool run(const QString& folder, bool compress) {
-        import.setCompress(compress);
-        QSignalSpy finished(&import, &PhotoImport::finished);
-        return import.start(PhotoImport::findJpegFiles(folder)) && finished.wait(120000);
-    }
-
-    QStringList names() {
-        QStringList names;
-        for (const QVariantList& row : rows(QStringLiteral("select xm from photo order by id"))) {
-            names.append(row.at(0).toString());
-        }
-        return names;
-    }
-
-    QJsonObject lastImportEntry() {
-        const QList<QVariantList> entries =
-            rows(QStringLiteral("select detail from journal where kind='photos' order by seq desc limit 1"));
-        return entries.isEmpty() ? QJsonObject()
-                                 : QJsonDocument::fromJson(entries.first().first().toString().toUtf8()).object();
-    }
-
-    PhotoImport import{data.connection, path()};
-};
+QJsonObject lastImportEntry(testing::TempEvent& event) {
+    const QList<QVariantList> entries =
+        event.rows(QStringLiteral("select detail from journal where kind='photos' order by seq desc limit 1"));
+    return entries.isEmpty() ? QJsonObject()
+                             : QJsonDocument::fromJson(entries.first().first().toString().toUtf8()).object();
+}
 
 }  // namespace
 
@@ -108,12 +86,12 @@ private Q_SLOTS:
         QVERIFY(testing::writePhoto(in + QStringLiteral("b.jpg"), Qt::blue));
         QVERIFY(testing::writeBytes(in + QStringLiteral("c.jpg"), "not a picture"));
         QVERIFY(e.run(in, true));
-        QJsonObject entry = e.lastImportEntry();
+        QJsonObject entry = lastImportEntry(e);
         QCOMPARE(entry.value(QStringLiteral("imported")).toInt(), 2);
         QCOMPARE(entry.value(QStringLiteral("skipped")).toInt(), 1);
         QCOMPARE(entry.value(QStringLiteral("pool")).toInt(), 2);
         QVERIFY(e.run(in, true));
-        entry = e.lastImportEntry();
+        entry = lastImportEntry(e);
         QCOMPARE(entry.value(QStringLiteral("imported")).toInt(), 0);
         QCOMPARE(entry.value(QStringLiteral("skipped")).toInt(), 3);
         QCOMPARE(e.scalar(QStringLiteral("select count(*) from journal where kind='photos'")), 2);

@@ -16,6 +16,7 @@
 
 using pool::PhotoImport;
 using testing::fileBytes;
+using testing::ImportEvent;
 using testing::writeJpegOfSize;
 
 namespace {
@@ -31,38 +32,6 @@ QMap<QString, QByteArray> snapshot(const QString& folder) {
     }
     return files;
 }
-
-// An event folder with an import on its database, run to its end from the event loop.
-struct ImportEvent : testing::TempEvent {
-    // A folder inside the event folder (made when missing), ending in "/".
-    QString folder(const QString& name) const {
-        QDir().mkpath(file(name));
-        return file(name) + QLatin1Char('/');
-    }
-
-    // Imports the folder's listing; false when the import did not start or did not finish.
-    bool run(const QString& folder, bool compress = true) {
-        import.setCompress(compress);
-        QSignalSpy finished(&import, &PhotoImport::finished);
-        return import.start(PhotoImport::findJpegFiles(folder)) && finished.wait(120000);
-    }
-
-    QList<QVariantList> photoRows() { return rows(QStringLiteral("select xm,filename,class from photo order by id")); }
-    // Rows name files inside the event folder relative to it.
-    QString onDisk(const QVariant& stored) const { return store::filePath(path(), stored.toString()); }
-    QStringList names() {
-        QStringList names;
-        for (const QVariantList& row : photoRows()) {
-            names.append(row.at(0).toString());
-        }
-        return names;
-    }
-    QStringList copies() const {
-        return QDir(file(QStringLiteral("TempPhoto"))).entryList(QDir::Files | QDir::Hidden, QDir::Name);
-    }
-
-    PhotoImport import{data.connection, path()};
-};
 
 }  // namespace
 
