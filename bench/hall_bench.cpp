@@ -173,8 +173,15 @@ int runChild(int candidates, int layout, int seconds) {
     if (layout == 2) {
         std::printf("hall start N=%d ms: %.0f\n", candidates, startMs);
     }
-    // At rest once the thumbnails are in and the arming's turn is over.
-    wait(seconds * 1000);
+    // At rest once the thumbnails are in (made this first time) and the arming's turn is over.
+    if (hall) {
+        while (hall->loadingFaces() && opening.elapsed() < 600000) {
+            wait(50);
+        }
+        std::printf("hall N=%d thumbnails made and shown ms: %.0f\n", candidates,
+                    static_cast<double>(opening.nsecsElapsed()) / 1e6);
+    }
+    wait(1500);
     if (layout == 2) {
         const double restCpu = processCpuSeconds();
         QElapsedTimer rest;
@@ -204,7 +211,8 @@ int runChild(int candidates, int layout, int seconds) {
 }
 
 // One shot on a fresh copy of the demo event: armed, mid-roll, or after the stop of count winners.
-void shoot(const QString& base, const QString& out, const QString& name, int mode, int count, int level, bool stop) {
+void shoot(const QString& base, const QString& out, const QString& name, int mode, int count, int level, bool stop,
+           bool rearm = false) {
     QTemporaryDir copy;
     std::filesystem::copy(QFile::encodeName(base).constData(), QFile::encodeName(copy.path()).constData(),
                           std::filesystem::copy_options::recursive);
@@ -231,6 +239,10 @@ void shoot(const QString& base, const QString& out, const QString& name, int mod
             session.cycle.handleKey(draw::DrawKey::StartStop);
             wait(3800);  // the flight, then the reveal comes in and settles
         }
+        if (rearm) {
+            session.cycle.handleKey(draw::DrawKey::Next);  // the next round: the winners' row under the sphere
+            wait(2000);
+        }
     }
     window.grab().save(out + QLatin1Char('/') + name + QStringLiteral(".png"));
     window.close();
@@ -255,6 +267,7 @@ int runShots(const QString& out, const QString& label, int argc, char* argv[]) {
     shoot(base.path(), out, stage + QStringLiteral("stop1"), 0, 1, 0, true);
     shoot(base.path(), out, stage + QStringLiteral("stop3"), 0, 3, 1, true);
     shoot(base.path(), out, stage + QStringLiteral("stop6"), 0, 6, 2, true);
+    shoot(base.path(), out, stage + QStringLiteral("next-round"), 0, 3, 2, true, true);
     shoot(base.path(), out, stage + QStringLiteral("text10"), 1, 10, 2, true);
     std::printf("%s done\n", label.toUtf8().constData());
     return 0;

@@ -2,15 +2,16 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QMutexLocker>
 #include <QStandardPaths>
 #include <QtConcurrent/QtConcurrentRun>
+#include <cstdio>
 
 #include "imaging/image_decoder.h"
 #include "imaging/photo_reducer.h"
-#include "platform/safe_file.h"
 
 namespace draw {
 
@@ -26,6 +27,19 @@ QImage readStored(const QString& stored, const QFileInfo& source) {
     QImageReader reader(stored);
     QImage image = reader.read();
     return image.size() == CardThumbnails::kSize ? image.convertToFormat(QImage::Format_RGB32) : QImage();
+}
+
+// A thumbnail is a cache the hall makes again whenever it is missing or unreadable. It is written beside its
+// place and renamed over it, so its name never holds half a picture, but without the flush to disk that the
+// event's own files get: a flush per card made the first opening of a hall of thousands take minutes.
+void store(const QString& path, const QByteArray& bytes) {
+    const QString part = path + QStringLiteral(".part");
+    QFile file(part);
+    const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
+    file.close();
+    if (!written || std::rename(QFile::encodeName(part).constData(), QFile::encodeName(path).constData()) != 0) {
+        QFile::remove(part);
+    }
 }
 
 }  // namespace
@@ -130,7 +144,7 @@ QImage CardThumbnails::thumbnail(const QString& file) {
     QBuffer buffer(&bytes);
     if (buffer.open(QIODevice::WriteOnly) && card.save(&buffer, "JPG", kQuality) &&
         QDir().mkpath(QFileInfo(stored).absolutePath())) {
-        platform::writeFileSafely(stored, bytes);
+        store(stored, bytes);
     }
     return card;
 }

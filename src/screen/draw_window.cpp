@@ -432,6 +432,10 @@ bool DrawWindow::wantsPool() const {
 }
 
 void DrawWindow::showPool(const draw::PoolView& pool) {
+    // From the arm on the sphere has the stage: the titles over it would cover faces.
+    if (!pool.ids.isEmpty()) {
+        titles_->hideTitles();
+    }
     stage_->showPool(pool);
 }
 

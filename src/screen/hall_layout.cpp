@@ -74,7 +74,9 @@ QRect HallLayout::linesArea(const QSize& screen) const {
 void HallLayout::setPhotoMode(bool photos) {
     photoMode_ = photos;
     hall_->setPhotoMode(photos);
-    front_->setPhotoMode(photos);
+    // The modern stage shows cards only once the winners have landed: until then its floor band stays low,
+    // under the banner, and leaves the sphere and the row of winners clear.
+    front_->setPhotoMode(false);
 }
 
 void HallLayout::setBanner(const QString& text) {
@@ -112,6 +114,7 @@ void HallLayout::reveal(RevealGrade grade, const QString& line) {
         photos.append(places_.at(static_cast<size_t>(i)).photo);
     }
     hall_->fly(leaving_, targets, photos, [this, grade, line] {
+        front_->setPhotoMode(true);
         for (int i = 0; i < draw::kMostPhotos; ++i) {
             if (!places_.at(i).name.isEmpty()) {
                 front_->showPhoto(i, places_.at(i).name, places_.at(i).photo);
@@ -130,6 +133,7 @@ void HallLayout::finishReveal() {
 void HallLayout::clearReveal() {
     hall_->finishFlight();
     front_->clearReveal();
+    front_->setPhotoMode(false);
     hall_->setRevealing(false);
 }
 

@@ -23,7 +23,9 @@ constexpr qreal kTurnMs = 1200;               // arming turns it this long, then
 constexpr qreal kSpinSpeed = 2 * M_PI / 2.6;  // a turn in 2.6 s while rolling
 constexpr qreal kSpinUpMs = 450;
 constexpr qreal kLitGrow = 1.5;
-constexpr int kFaceBudgetMs = 6;  // thumbnails taken into the atlas per tick, so a frame is never late
+constexpr int kFaceBudgetMs = 6;
+constexpr int kFrameShareMs = 12;  // a set shown this recently has painted the frame  // thumbnails taken into the
+                                   // atlas per tick, so a frame is never late
 const QColor kGold(255, 210, 90);
 const QColor kCream(255, 248, 225);
 
@@ -134,8 +136,9 @@ void HallStage::layOutCards() {
 
 QRect HallStage::rowArea() const {
     const QRect safe = stageBands(size()).safe;
-    const int h = std::max(40, static_cast<int>(height() * 0.15));
-    return {safe.left(), safe.bottom() - h + 1, safe.width(), h};
+    const int h = std::max(40, static_cast<int>(height() * 0.14));
+    const int clear = height() / 22;  // above the banner's dark floor and its fade
+    return {safe.left(), safe.bottom() - clear - h + 1, safe.width(), h};
 }
 
 QRect HallStage::sphereArea() const {
@@ -164,8 +167,8 @@ QSize HallStage::cardSize() const {
 }
 
 HallStage::View HallStage::view() const {
-    return {QRectF(sphereArea()).center(), radius(), std::cos(yaw_), std::sin(yaw_), std::cos(pitch_),
-            std::sin(pitch_)};
+    return {
+        QRectF(sphereArea()).center(), radius(), std::cos(yaw_), std::sin(yaw_), std::cos(pitch_), std::sin(pitch_)};
 }
 
 HallStage::Projected HallStage::project(int card, const View& view) const {
@@ -240,6 +243,8 @@ void HallStage::light(const QList<qint64>& ids, const QStringList& names) {
         spinSpeed_ = 0;
         startFrames();
     }
+    advance();
+    sinceSet_.start();
     update(sphereBounds());
 }
 
@@ -340,7 +345,7 @@ void HallStage::startFrames() {
     }
 }
 
-void HallStage::tick() {
+bool HallStage::advance() {
     const qreal dt = std::min<qreal>(0.1, frameClock_.restart() / 1000.0);
     bool moving = false;
     if (turning_) {
@@ -355,8 +360,16 @@ void HallStage::tick() {
         yaw_ = std::fmod(yaw_ + spinSpeed_ * dt, 2 * M_PI);
         moving = true;
     }
-    if (moving) {
-        bufferStale_ = true;
+    bufferStale_ = bufferStale_ || moving;
+    return moving;
+}
+
+void HallStage::tick() {
+    const bool moving = advance();
+    // While rolling, each set the draw hands over repaints the sphere in the display's frame; this clock only
+    // fills in when no set came, so a frame is never painted twice.
+    const bool setJustShown = spinning_ && sinceSet_.isValid() && sinceSet_.elapsed() < kFrameShareMs;
+    if (moving && !setJustShown) {
         update(sphereBounds());
     }
     if (landed_) {

@@ -61,6 +61,8 @@ public:
     bool onSphere(qint64 id) const;
     QList<qint64> litIds() const;
     bool spinning() const { return spinning_; }
+    // Whether card faces are still being made or read.
+    bool loadingFaces() const { return collectTimer_.isActive(); }
     QStringList rowNames() const;
     // Where the sphere stands (it leaves the row's band free when there is a row).
     QRect sphereArea() const;
@@ -97,6 +99,7 @@ private:
     View view() const;
     Projected project(int card, const View& view) const;
     QRectF cardRect(int card) const;
+    bool advance();
     void tick();
     void startFrames();
     void collectThumbnails();
@@ -135,6 +138,7 @@ private:
     bool revealing_ = false;
     QElapsedTimer turnClock_;
     QElapsedTimer frameClock_;
+    QElapsedTimer sinceSet_;
     QTimer frameTimer_;
 
     QList<Leaving> flights_;
