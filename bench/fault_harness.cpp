@@ -348,9 +348,9 @@ int runParent(int trials, quint32 seed) {
         // The new file's size, from one run without a limit.
         const QString sized = dir.filePath(QStringLiteral("sized%1/").arg(folderNumber++));
         copyFolder(base, sized);
-        const std::optional<Said> free = child(QLatin1String(path.name), sized, -1);
+        const Said free = path.run(sized);  // here: no limit, so no child is needed
         const QByteArray reference = contentOf(sized + QLatin1String(path.file));
-        if (!free || !free->ok || reference.isEmpty()) {
+        if (!free.ok || reference.isEmpty()) {
             std::fprintf(stderr, "%s: the unlimited run failed\n", path.name);
             return 2;
         }

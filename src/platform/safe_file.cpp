@@ -101,7 +101,6 @@ bool SafeFile::open() {
     cancel();
     committed_ = false;
     const QFileInfo target(path_);
-    removeStaleTemporaries(path_);
     for (int attempt = 0; attempt < 16; ++attempt) {
         auto file = std::make_unique<QFile>(temporaryPathFor(path_));
         errno = 0;

@@ -57,7 +57,8 @@ QString writeFailureText(const QString& path, int error);
 
 // A fresh name beside target for work that replaces it: ".<name>.<pid>-<random>.tmp".
 QString temporaryPathFor(const QString& target);
-// Removes what a killed program left of such work on target (its process is gone).
+// Removes what a killed program left of such work on target (its process is gone). It reads the whole
+// folder, so callers that write many files into one folder (the reduced copies) do not call it per file.
 void removeStaleTemporaries(const QString& target);
 // Moves finished work over target in one rename, made durable; target is untouched on failure.
 WriteOutcome moveIntoPlace(const QString& work, const QString& target);

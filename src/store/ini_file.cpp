@@ -251,6 +251,7 @@ platform::WriteOutcome IniFile::write(const QList<IniEntry>& entries) const {
     for (const Line& line : std::as_const(doc.lines)) {
         text += line.text + line.ending;
     }
+    platform::removeStaleTemporaries(path_);
     return platform::writeFileSafely(path_, encode(text, doc.encoding));
 }
 
