@@ -25,6 +25,16 @@ QStringList leftovers(const QTemporaryDir& dir) {
     return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
 }
 
+// A write the full disk stopped: said so, with the file's name, and the old file alone in its folder.
+void refusedAndUntouched(const WriteOutcome& outcome, const QTemporaryDir& dir, const QString& path,
+                         const QByteArray& old) {
+    QVERIFY(!outcome.ok);
+    QVERIFY2(outcome.reason.contains(QStringLiteral("磁盘空间不足")), qPrintable(outcome.reason));
+    QVERIFY(outcome.reason.contains(QFileInfo(path).fileName()));
+    QCOMPARE(readAll(path), old);
+    QCOMPARE(leftovers(dir), QStringList{QFileInfo(path).fileName()});
+}
+
 }  // namespace
 
 class SafeFileTest : public QObject {
@@ -67,11 +77,7 @@ private Q_SLOTS:
             FileSizeLimit full(static_cast<rlim_t>(limit));
             outcome = writeFileSafely(path, replacement);
         }
-        QVERIFY(!outcome.ok);
-        QVERIFY2(outcome.reason.contains(QStringLiteral("磁盘空间不足")), qPrintable(outcome.reason));
-        QVERIFY(outcome.reason.contains(QStringLiteral("report.xlsx")));
-        QCOMPARE(readAll(path), old);
-        QCOMPARE(leftovers(dir), QStringList{QStringLiteral("report.xlsx")});
+        refusedAndUntouched(outcome, dir, path, old);
     }
 
     void deviceWritesFailingWithoutTheirCallerCheckingAreStillCaught() {
@@ -88,10 +94,7 @@ private Q_SLOTS:
             file.device()->write(QByteArray(100, 'x'));
             outcome = file.commit();
         }
-        QVERIFY(!outcome.ok);
-        QVERIFY(!outcome.reason.isEmpty());
-        QCOMPARE(readAll(path), QByteArray("old journal"));
-        QCOMPARE(leftovers(dir), QStringList{QStringLiteral("journal.csv")});
+        refusedAndUntouched(outcome, dir, path, "old journal");
     }
 
     void cancelAndDestructionLeaveNoTemporaryFile() {
