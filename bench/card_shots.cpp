@@ -31,6 +31,7 @@
 #include "platform/media_player.h"
 #include "platform/messages.h"
 #include "screen/draw_window.h"
+#include "shot_kit.h"
 #include "store/connection.h"
 #include "store/event_database.h"
 #include "store/event_settings.h"
@@ -47,13 +48,7 @@ constexpr quint32 kFixedPicks = 2027;
 
 enum class Shape { Portrait, Landscape, Square };
 
-void waitMs(int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-}
+using bench::waitMs;
 
 // A prize's picture, as an operator would choose one: a gift on a soft ground.
 QImage prizePicture() {
@@ -169,20 +164,8 @@ void shoot(const QString& base, const QString& out, const Shot& shot) {
 int runScreen(const QString& out, const QString& label, int argc, char* argv[]) {
     widgets::scaleControlsForLargeScreens(argc, argv);
     QApplication app(argc, argv);
-    const QString family = QStringLiteral("Noto Sans CJK SC");
-    if (QFontDatabase::hasFamily(family)) {
-        QFont font = QApplication::font();
-        font.setFamily(family);
-        QApplication::setFont(font);
-    }
-    platform::Messages::setAutomatic(true);
-    platform::setMediaPlayerFactory([] { return std::make_unique<bench::SilentPlayer>(); });
     QTemporaryDir base;
-    demo::DemoEventOptions options;
-    options.assetFolder = QCoreApplication::applicationDirPath();
-    const QString problem = demo::makeDemoEvent(base.path(), options);
-    if (!problem.isEmpty()) {
-        std::fprintf(stderr, "card_shots: %s\n", problem.toLocal8Bit().constData());
+    if (!bench::prepareShots(base.path(), "card_shots")) {
         return 1;
     }
     const QString at = label + QLatin1Char('-');
@@ -199,11 +182,7 @@ int runScreen(const QString& out, const QString& label, int argc, char* argv[]) 
 }
 
 void spawnScreen(const std::string& out, int width, int height) {
-    const std::vector<std::string> settings{
-        "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS",
-        "FONTCONFIG_FILE=" + QCoreApplication::applicationDirPath().toStdString() + "/lumora-fonts.conf"};
-    const std::string label = std::to_string(width) + "x" + std::to_string(height);
-    bench::runOnScreen(width, height, settings, {"card_shots", "--screen=" + label, out});
+    bench::spawnShotScreen("card_shots", out, width, height, 0);
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "bench_kit.h"
+#include "shot_kit.h"
 #include "demo/demo_event.h"
 #include "draw/draw_session.h"
 #include "platform/media_player.h"
@@ -42,13 +43,7 @@ constexpr int kLevelWithTenPlaces = 2;  // the demo's 二等奖
 constexpr int kLevelWithThePreset = 3;  // the demo's 三等奖: its preset winner comes out at its first stop
 constexpr quint32 kFixedPicks = 2027;
 
-void waitMs(int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-}
+using bench::waitMs;
 
 // One shot on a fresh copy of the demo event: the window as it opens, or after a roll and a stop.
 void shoot(const QString& base, const QString& out, const QString& name, bool modern, int mode, int count,
@@ -84,20 +79,8 @@ void shoot(const QString& base, const QString& out, const QString& name, bool mo
 int runScreen(const QString& out, const QString& label, int argc, char* argv[]) {
     widgets::scaleControlsForLargeScreens(argc, argv);
     QApplication app(argc, argv);
-    const QString family = QStringLiteral("Noto Sans CJK SC");
-    if (QFontDatabase::hasFamily(family)) {
-        QFont font = QApplication::font();
-        font.setFamily(family);
-        QApplication::setFont(font);
-    }
-    platform::Messages::setAutomatic(true);
-    platform::setMediaPlayerFactory([] { return std::make_unique<bench::SilentPlayer>(); });
     QTemporaryDir base;
-    demo::DemoEventOptions options;
-    options.assetFolder = QCoreApplication::applicationDirPath();
-    const QString problem = demo::makeDemoEvent(base.path(), options);
-    if (!problem.isEmpty()) {
-        std::fprintf(stderr, "stage_shots: %s\n", problem.toLocal8Bit().constData());
+    if (!bench::prepareShots(base.path(), "stage_shots")) {
         return 1;
     }
     for (const bool modern : {false, true}) {
@@ -111,16 +94,8 @@ int runScreen(const QString& out, const QString& label, int argc, char* argv[]) 
     return 0;
 }
 
-// One screen in a fresh process on an offscreen screen of that size; factor 0 leaves the scale to the program.
 void spawnScreen(const std::string& out, int width, int height, int factor) {
-    std::vector<std::string> settings{
-        "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS",
-        "FONTCONFIG_FILE=" + QCoreApplication::applicationDirPath().toStdString() + "/lumora-fonts.conf"};
-    if (factor > 0) {
-        settings.front() += "=" + std::to_string(factor);
-    }
-    const std::string label = std::to_string(width) + "x" + std::to_string(height) + (factor > 0 ? "-2x" : "");
-    bench::runOnScreen(width, height, settings, {"stage_shots", "--screen=" + label, out});
+    bench::spawnShotScreen("stage_shots", out, width, height, factor);
 }
 
 }  // namespace
