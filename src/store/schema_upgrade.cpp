@@ -36,29 +36,11 @@ const char* const kAdditions[] = {
     // Where the face is in a photo (fractions of the upright photo), found at import; it goes with its row.
     "create table if not exists photo_face(photo_id integer primary key references photo(id) on delete cascade,"
     " x real, y real, w real, h real)",
-    // The order in which winners were drawn, kept by the database itself as a level is set (by a stop, a
-    // preset or a move), so that every list can follow the evening's course; a reset or a deleted row drops it.
-    "create table if not exists photo_won(seq integer primary key autoincrement,"
-    " photo_id integer not null unique references photo(id) on delete cascade)",
-    "create trigger if not exists photo_won_set after update of class on photo when old.class is not new.class"
-    " begin delete from photo_won where photo_id=old.id;"
-    " insert into photo_won(photo_id) select new.id where new.class is not null; end",
-    "create trigger if not exists photo_won_inserted after insert on photo when new.class is not null"
-    " begin insert into photo_won(photo_id) values(new.id); end",
-    "create table if not exists text_won(seq integer primary key autoincrement,"
-    " wz_id integer not null unique references wz(id) on delete cascade)",
-    "create trigger if not exists text_won_set after update of prize on wz when old.prize is not new.prize"
-    " begin delete from text_won where wz_id=old.id;"
-    " insert into text_won(wz_id) select new.id where new.prize is not null; end",
-    "create trigger if not exists text_won_inserted after insert on wz when new.prize is not null"
-    " begin insert into text_won(wz_id) values(new.id); end",
 };
 
 const char* const kNames = "'journal','photo_absence','text_absence','photo_absence_ends','text_absence_ends',"
                            "'level_rank','level_rank_renamed','level_rank_gone'"
-                           ",'photo_digest','photo_face'"
-                           ",'photo_won','photo_won_set','photo_won_inserted',"
-                           "'text_won','text_won_set','text_won_inserted'";
+                           ",'photo_digest','photo_face'";
 
 int presentAdditions(Connection& connection) {
     Query query(&connection);

@@ -289,14 +289,14 @@ Statement countPresetTexts(const QString& text, const QString& level) {
     return sql("select count(*) from zb1 where wz=? and prize=?", {text, level});
 }
 
-// Winners come in prize order, then as they were drawn; the absent stay listed, after the others of their
-// level, marked "弃奖" with the time they were marked.
+// Winners come in prize order, then in the order of their rows; the absent stay listed, after the others of
+// their level, marked "弃奖" with the time they were marked.
 Statement photoWinnersList() {
     return ordered(
         "select photo.id,xm,class,filename,case when a.at is null then null else '弃奖 ' || a.at end as absentAt"
-        " from photo left join photo_absence a on a.photo_id=photo.id left join photo_won w on w.photo_id=photo.id"
+        " from photo left join photo_absence a on a.photo_id=photo.id"
         " where class is not null",
-        "class", "a.at is not null,coalesce(w.seq,0),photo.id");
+        "class", "a.at is not null,photo.id");
 }
 
 Statement photoWinnerCounts() {
@@ -315,33 +315,33 @@ Statement photoWinnerCountsWithAbsences() {
 
 Statement photoWinnersPrint() {
     return ordered(
-        "select class as 奖项级别,xm as 姓名 from photo left join photo_won w on w.photo_id=photo.id"
+        "select class as 奖项级别,xm as 姓名 from photo"
         " where class is not null",
-        "class", "coalesce(w.seq,0),photo.id");
+        "class", "photo.id");
 }
 
 Statement photoWinnersPrintWithAbsences() {
     return ordered(
         "select class as 奖项级别,xm as 姓名,case when a.at is null then '' else '弃奖 ' || a.at end as 备注 from photo"
-        " left join photo_absence a on a.photo_id=photo.id left join photo_won w on w.photo_id=photo.id"
+        " left join photo_absence a on a.photo_id=photo.id"
         " where class is not null",
-        "class", "a.at is not null,coalesce(w.seq,0),photo.id");
+        "class", "a.at is not null,photo.id");
 }
 
 Statement photoWinnersExport() {
     // The template places the name; an absent winner's name carries the mark.
     return ordered(
         "select class,case when a.at is null then xm else coalesce(xm,'') || '（弃奖）' end as name,filename"
-        " from photo left join photo_absence a on a.photo_id=photo.id left join photo_won w on w.photo_id=photo.id"
+        " from photo left join photo_absence a on a.photo_id=photo.id"
         " where class is not null",
-        "class", "a.at is not null,coalesce(w.seq,0),photo.id");
+        "class", "a.at is not null,photo.id");
 }
 
 Statement textWinnersList() {
     return ordered(
         "select wz.*,case when a.at is null then null else '弃奖 ' || a.at end as absentAt from wz"
-        " left join text_absence a on a.wz_id=wz.id left join text_won w on w.wz_id=wz.id where prize is not null",
-        "prize", "a.at is not null,coalesce(w.seq,0),wz.id");
+        " left join text_absence a on a.wz_id=wz.id where prize is not null",
+        "prize", "a.at is not null,wz.id");
 }
 
 Statement textWinnerCounts() {
@@ -361,15 +361,15 @@ Statement textWinnerCountsWithAbsences() {
 
 Statement textWinnersPrint() {
     return ordered(
-        "select wz as 中奖人,prize as 奖项级别 from wz left join text_won w on w.wz_id=wz.id where prize is not null",
-        "prize", "coalesce(w.seq,0),wz.id");
+        "select wz as 中奖人,prize as 奖项级别 from wz where prize is not null",
+        "prize", "wz.id");
 }
 
 Statement textWinnersPrintWithAbsences() {
     return ordered(
         "select wz as 中奖人,prize as 奖项级别,case when a.at is null then '' else '弃奖 ' || a.at end as 备注 from wz"
-        " left join text_absence a on a.wz_id=wz.id left join text_won w on w.wz_id=wz.id where prize is not null",
-        "prize", "a.at is not null,coalesce(w.seq,0),wz.id");
+        " left join text_absence a on a.wz_id=wz.id where prize is not null",
+        "prize", "a.at is not null,wz.id");
 }
 
 Statement textsByIds(const QList<qint64>& ids) {

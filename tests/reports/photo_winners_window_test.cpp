@@ -229,7 +229,7 @@ private Q_SLOTS:
     }
 
     // Every list follows the prize order (the stored order of the levels, or the order set in the level
-    // editor), then the order of the draw; an absent winner is marked "弃奖" in the list, the print and the
+    // editor), then the rows' order; an absent winner is marked "弃奖" in the list, the print and the
     // export, after the others of the level. The printed list says what it is and where it stands.
     void listsFollowThePrizeOrderThenTheDraw() {
         testing::TempEvent event;

@@ -126,7 +126,7 @@ private Q_SLOTS:
     }
 
     // The list, the counts and the export follow the prize order (not the levels' text, where 特等奖 would come
-    // last), then the order of the draw; the absent are marked "弃奖" in the export too.
+    // last), then the rows' order; the absent are marked "弃奖" in the export too.
     void listsFollowThePrizeOrderAndMarkTheAbsent() {
         testing::TempEvent event;
         event.exec(QStringLiteral("insert into jxmc(name,amount) values('特等奖',1),('一等奖',0),('三等奖',0)"));
