@@ -181,10 +181,14 @@ void PhotoList::removeDeletedCopy() {
 // Two rows may show one copy (a folder imported twice); the copy goes with the last of them.
 void PhotoList::removeCopyNobodyNames(const QString& path) {
     try {
-        query_.setStatement(st::photoIdByFile(store::storedPath(store::eventFolderOf(connection_), path)));
-        query_.open();
-        const bool named = query_.recordCount() > 0;
-        query_.close();
+        bool named = false;
+        // Rows keep the relative form; an event not yet opened by this version may still hold the full path.
+        for (const QString& form : {store::storedPath(store::eventFolderOf(connection_), path), path}) {
+            query_.setStatement(st::photoIdByFile(form));
+            query_.open();
+            named = named || query_.recordCount() > 0;
+            query_.close();
+        }
         if (!named) {
             QFile::remove(path);  // already gone or in use: the row is deleted all the same
         }

@@ -15,6 +15,7 @@
 #include "platform/dialogs.h"
 #include "platform/messages.h"
 #include "reports/modal_watch.h"
+#include "store/event_paths.h"
 #include "support/fake_draw_screen.h"
 
 using options::PresetEditor;
@@ -144,7 +145,8 @@ private Q_SLOTS:
         QFETCH(QString, message);
         PresetEvent e;
         const QString file = e.photo(QStringLiteral("张三.jpg"));
-        e.exec(QStringLiteral("insert into zb(filename,class,rq) values(?,'二等奖','x')"), {file});
+        e.exec(QStringLiteral("insert into zb(filename,class,rq) values(?,'二等奖','x')"),
+               {store::storedPath(e.path(), file)});
         e.exec(QStringLiteral("insert into zb1(wz,prize) values('VIP','二等奖')"));
         std::unique_ptr<PresetEditor> editor;
         if (photoMode) {
@@ -178,7 +180,9 @@ private Q_SLOTS:
             editor.levelList()->setCurrentIndex(0);
             QVERIFY(editor.addPreset());
             QCOMPARE(editor.presetModel()->currentRow(), 0);
-            QCOMPARE(editor.presetModel()->currentValue(QStringLiteral("filename")).toString(), file);
+            // Stored relative to the event folder, as the photo rows are.
+            QCOMPARE(editor.presetModel()->currentValue(QStringLiteral("filename")).toString(),
+                     store::storedPath(e.path(), file));
             QCOMPARE(editor.presetModel()->currentValue(QStringLiteral("done")).toInt(), 0);
             const QDateTime made =
                 QDateTime::fromString(editor.presetModel()->currentValue(QStringLiteral("rq")).toString(),
@@ -194,7 +198,8 @@ private Q_SLOTS:
         QCOMPARE(draw.name(0) == QStringLiteral("王五"), false);
         draw.applyPhotoPreset(QStringLiteral("一等奖"));
         draw.recordPhotoWinners(QStringLiteral("一等奖"));
-        QCOMPARE(e.rows(QStringLiteral("select xm,class from photo where filename=?"), {file}),
+        const QString stored = store::storedPath(e.path(), file);
+        QCOMPARE(e.rows(QStringLiteral("select xm,class from photo where filename=?"), {stored}),
                  QList<QVariantList>({{QStringLiteral("王五"), QStringLiteral("一等奖")}}));
         QCOMPARE(e.scalar(QStringLiteral("select done from zb")), 1);
     }
