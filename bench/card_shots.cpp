@@ -71,13 +71,14 @@ QImage prizePicture() {
     return image;
 }
 
-// The photo redrawn as a landscape or square picture with the person right of the middle, over a soft ground.
-void reshape(const QString& file, Shape shape) {
+// The photo redrawn as a landscape or square picture with the person right of the middle, over a soft ground,
+// into a file of the event's own (the demo's rows may name the first event's photos); the file to show.
+QString reshape(const QString& file, const QString& appPath, Shape shape) {
     QImageReader reader(file);
     reader.setAutoTransform(true);
     const QImage portrait = reader.read();
     if (portrait.isNull() || shape == Shape::Portrait) {
-        return;
+        return file;
     }
     const int height = portrait.height();
     const QSize size = shape == Shape::Landscape ? QSize(height * 16 / 9, height) : QSize(height, height);
@@ -91,7 +92,10 @@ void reshape(const QString& file, Shape shape) {
     painter.drawImage(
         QRect(QPoint(size.width() - person.width() - size.width() / 12, height - person.height()), person), portrait);
     painter.end();
-    picture.save(file, "JPEG", 90);
+    QDir(appPath).mkpath(QStringLiteral("shaped"));
+    const QString shaped = appPath + QStringLiteral("shaped/") + QFileInfo(file).fileName();
+    picture.save(shaped, "JPEG", 90);
+    return shaped;
 }
 
 // What the import keeps: each photo's face, found in the photo as it is now.
@@ -104,8 +108,11 @@ void findFaces(const QString& appPath, Shape shape) {
     photos.open();
     int found = 0;
     for (const QVariantList& row : photos.rows()) {
-        const QString file = QDir(appPath).absoluteFilePath(row.at(1).toString());
-        reshape(file, shape);
+        const QString file = reshape(QDir(appPath).absoluteFilePath(row.at(1).toString()), appPath, shape);
+        store::Query renamed(&connection);
+        renamed.setStatement(
+            store::Statement(QStringLiteral("update photo set filename=? where id=?"), {file, row.at(0)}));
+        renamed.exec();
         QImageReader reader(file);
         reader.setAutoTransform(true);
         const QRectF face = imaging::findFace(reader.read());
