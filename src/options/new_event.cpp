@@ -39,6 +39,7 @@ bool writeNewEventSettings(const QString& appPath, store::EventSettings& setting
         {setting::resultSoundIndex, QStringLiteral("0")},
         {setting::resultSound, store::resultSoundFile(appPath, 0, {})},
         {setting::photoNumber, QStringLiteral("1")},
+        {setting::photoPath, QString()},  // an empty folder box, not the word "None"
         {setting::stageLayout, QStringLiteral("1")},
         {setting::title(0, TitleField::Content), newEventName(appPath)},
         {setting::title(0, TitleField::Visible), QStringLiteral("True")},

@@ -58,6 +58,7 @@ private Q_SLOTS:
                      QStringLiteral("<absent>"));
         }
         QCOMPARE(settings.value(setting::stageLayout), QStringLiteral("1"));
+        QCOMPARE(settings.value(setting::photoPath), QString());  // the photo page shows no "None"
         QCOMPARE(settings.value(setting::background), path + QStringLiteral("background/spring.png"));
         QCOMPARE(settings.requireNumber(setting::backgroundIndex), std::optional<int>(0));
         QVERIFY(platform::Messages::recorded().isEmpty());
