@@ -76,9 +76,7 @@ void DrawWindow::wireDraw() {
     draw::DrawCycle& cycle = session_->cycle;
     connect(bar_, &ControlBar::requestChanged, &cycle, &draw::DrawCycle::setRequest);
     connect(bar_, &ControlBar::requestChanged, reveal_,
-            [this](const draw::DrawRequest& request) {
-        reveal_->chooseLevel(request.level, bar_->levelIndex() == 0);
-    });
+            [this](const draw::DrawRequest& request) { reveal_->chooseLevel(request.level, bar_->levelIndex() == 0); });
     connect(bar_, &ControlBar::drawKeyPressed, &cycle, &draw::DrawCycle::handleKey);
     connect(bar_, &ControlBar::startClicked, this, &DrawWindow::clickStart);
     connect(bar_, &ControlBar::levelHovered, bar_,
@@ -126,7 +124,11 @@ void DrawWindow::wireBar() {
     });
     connect(operatorStrip_, &OperatorStrip::waitingChanged, this, &DrawWindow::updateAnswerPending);
     // The guide's steps open the page where each is done.
-    const auto openPage = [this](const QString& page) { Q_EMIT optionsPageRequested(page); };
+    const auto openPage = [this](const QString& page) {
+        if (session_->cycle.makeWayForChanges()) {
+            Q_EMIT optionsPageRequested(page);
+        }
+    };
     connect(guide_, &FirstRunGuide::peopleRequested, this, [this, openPage] {
         openPage(values_.drawMode == store::DrawMode::Texts ? QStringLiteral("textPage") : QStringLiteral("photoPage"));
     });

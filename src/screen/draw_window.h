@@ -58,11 +58,11 @@ public:
     void setLineStyle(const QString& family, int pointSize, const QColor& colour) override;
     void centreLines() override;
     void emptyStage() override;
+    bool wantsPool() const override;
+    void showPool(const draw::PoolView& pool) override;
     qreal refreshRate() const override;
     void hideTitles() override;
     void restoreTitleVisibility() override;
-    bool wantsPool() const override;
-    void showPool(const draw::PoolView& pool) override;
     void startSound(const QString& file, bool loop) override;
     void stopSound() override;
     void showCongratulation(const QStringList& winners, const QString& level, std::function<void()> finished) override;
