@@ -1,5 +1,7 @@
 #include "screen/hall_atlas.h"
 
+#include "screen/stage_scale.h"
+
 #include <QFont>
 #include <QFontMetricsF>
 #include <QLinearGradient>
@@ -24,12 +26,7 @@ qreal bandBrightness(int band) {
 }
 
 QFont cardFont(qreal pixels) {
-    QFont font;
-    font.setFamilies(
-        {QStringLiteral("Noto Sans CJK SC"), QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("sans")});
-    font.setBold(true);
-    font.setPixelSize(std::max(4, static_cast<int>(pixels)));
-    return font;
+    return boldStageFont(static_cast<int>(pixels), 4);
 }
 
 // The face's share of a photo card: 3:4 over a plate with the name.

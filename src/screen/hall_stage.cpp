@@ -1,5 +1,7 @@
 #include "screen/hall_stage.h"
 
+#include "screen/stage_scale.h"
+
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPaintEvent>
@@ -49,15 +51,6 @@ void blit(QImage& target, int x, int y, const QImage& band, const QRect& cell) {
         auto* to = reinterpret_cast<quint32*>(target.scanLine(y + row)) + x + left;
         std::memcpy(to, from, bytes);
     }
-}
-
-QFont rowFont(int pixels) {
-    QFont font;
-    font.setFamilies(
-        {QStringLiteral("Noto Sans CJK SC"), QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("sans")});
-    font.setBold(true);
-    font.setPixelSize(std::max(8, pixels));
-    return font;
 }
 
 }  // namespace
@@ -546,7 +539,7 @@ void HallStage::paintRow(QPainter& painter) const {
     const int nameHeight = std::max(10, area.height() / 4);
     const int faceHeight = area.height() - nameHeight - 4;
     const int faceWidth = photos_ ? faceHeight * 3 / 4 : 0;
-    const QFont font = rowFont(nameHeight * 4 / 5);
+    const QFont font = boldStageFont(nameHeight * 4 / 5);
     const QFontMetricsF metrics(font);
     qreal nameWidth = 0;
     for (const RowEntry& entry : row_) {

@@ -1,5 +1,7 @@
 #include "screen/modern_stage.h"
 
+#include "screen/stage_scale.h"
+
 #include <QFontMetricsF>
 #include <QHash>
 #include <QLinearGradient>
@@ -36,21 +38,12 @@ qreal easeOut(qreal x) {
     return 1 - (1 - c) * (1 - c) * (1 - c);
 }
 
-QFont stageFont(int pixelSize) {
-    QFont font;
-    font.setFamilies(
-        {QStringLiteral("Noto Sans CJK SC"), QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("sans")});
-    font.setBold(true);
-    font.setPixelSize(std::max(8, pixelSize));
-    return font;
-}
-
 constexpr qreal kCardRadius = 6;
 constexpr qreal kCachedGlyphPixels = 64;  // the raster engine's glyph cache takes smaller text only
 
 // The largest font up to pixelSize at which text fits width.
 QFont fittingFont(const QString& text, int pixelSize, qreal width) {
-    QFont font = stageFont(pixelSize);
+    QFont font = boldStageFont(pixelSize);
     const qreal natural = QFontMetricsF(font).horizontalAdvance(text);
     if (natural > width && natural > 0) {
         font.setPixelSize(std::max(8, static_cast<int>(pixelSize * width / natural)));

@@ -1,5 +1,7 @@
 #include "screen/placeholder_portrait.h"
 
+#include "screen/stage_scale.h"
+
 #include <QFont>
 #include <QFontMetricsF>
 #include <QLinearGradient>
@@ -30,11 +32,7 @@ QImage placeholderPortrait(const QString& name, const QSize& area) {
     p.drawPath(shoulders);
 
     // The name as large as the width allows, in the lower third.
-    QFont font;
-    font.setFamilies(
-        {QStringLiteral("Noto Sans CJK SC"), QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("sans")});
-    font.setBold(true);
-    font.setPixelSize(std::max(8, static_cast<int>(h * 0.14)));
+    QFont font = boldStageFont(static_cast<int>(h * 0.14));
     const qreal room = w * 0.86;
     const qreal width = QFontMetricsF(font).horizontalAdvance(name);
     if (width > room) {

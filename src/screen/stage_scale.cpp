@@ -2,6 +2,7 @@
 
 #include <QPoint>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 
 namespace screen {
@@ -12,6 +13,15 @@ qreal stageScale(const QSize& screen) {
 
 int stagePixels(qreal designPixels, const QSize& screen) {
     return static_cast<int>(std::lround(designPixels * stageScale(screen)));
+}
+
+QFont boldStageFont(int pixelSize, int smallest) {
+    QFont font;
+    font.setFamilies(
+        {QStringLiteral("Noto Sans CJK SC"), QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("sans")});
+    font.setBold(true);
+    font.setPixelSize(std::max(smallest, pixelSize));
+    return font;
 }
 
 QFont stageFont(const QFont& design, const QSize& screen) {

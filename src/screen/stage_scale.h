@@ -14,6 +14,8 @@ qreal stageScale(const QSize& screen);
 int stagePixels(qreal designPixels, const QSize& screen);
 // A font of the design screen as shown on this one; sizes in points or pixels are both scaled.
 QFont stageFont(const QFont& design, const QSize& screen);
+// The bold CJK face of the cards, plates and banners, never smaller than `smallest` pixels.
+QFont boldStageFont(int pixelSize, int smallest = 8);
 
 // Where the text draw's lines go: a band in the middle of the picture, below the main title and above the
 // art along the bottom, narrow enough to lie inside a 16:9 picture shown on a 4:3 screen. The generated
