@@ -36,11 +36,23 @@ const char* const kAdditions[] = {
     // Where the face is in a photo (fractions of the upright photo), found at import; it goes with its row.
     "create table if not exists photo_face(photo_id integer primary key references photo(id) on delete cascade,"
     " x real, y real, w real, h real)",
+    // When each winner was drawn: the number of its stop, written by the stop itself (a trigger's rows would
+    // count as another program's write). A row that stops being a winner loses it; rows won before this table
+    // existed get a null number and list after the others.
+    "create table if not exists photo_order(photo_id integer primary key references photo(id) on delete cascade,"
+    " seq integer)",
+    "create table if not exists text_order(wz_id integer primary key references wz(id) on delete cascade,"
+    " seq integer)",
+    "create trigger if not exists photo_order_ends after update of class on photo"
+    " when old.class is not new.class begin delete from photo_order where photo_id=old.id; end",
+    "create trigger if not exists text_order_ends after update of prize on wz"
+    " when old.prize is not new.prize begin delete from text_order where wz_id=old.id; end",
 };
 
 const char* const kNames = "'journal','photo_absence','text_absence','photo_absence_ends','text_absence_ends',"
                            "'level_rank','level_rank_renamed','level_rank_gone'"
-                           ",'photo_digest','photo_face'";
+                           ",'photo_digest','photo_face'"
+                           ",'photo_order','text_order','photo_order_ends','text_order_ends'";
 
 int presentAdditions(Connection& connection) {
     Query query(&connection);
@@ -50,15 +62,30 @@ int presentAdditions(Connection& connection) {
     return query.asInt(0);
 }
 
+bool hasTable(Connection& connection, const QString& name) {
+    Query query(&connection);
+    query.setStatement(Statement(QStringLiteral("select count(*) from sqlite_master where name=?"), {name}));
+    query.open();
+    return query.asInt(0) > 0;
+}
+
 }  // namespace
 
 void upgradeSchema(Connection& connection) {
     if (presentAdditions(connection) == static_cast<int>(std::size(kAdditions))) {
         return;
     }
+    const bool ordered = hasTable(connection, QStringLiteral("photo_order"));
     Transaction transaction(connection);
     for (const char* sql : kAdditions) {
         connection.execute(QString::fromLatin1(sql));
+    }
+    if (!ordered) {
+        // Winners already drawn have no stop number: they list after the stops that have one.
+        connection.execute(QStringLiteral("insert into photo_order(photo_id,seq) select id,null from photo"
+                                          " where class is not null"));
+        connection.execute(QStringLiteral("insert into text_order(wz_id,seq) select id,null from wz"
+                                          " where prize is not null"));
     }
     transaction.commit();
 }
