@@ -13,7 +13,7 @@ namespace bench {
 class QuietScreen : public draw::DrawScreen {
 public:
     void showPhotoSet(const draw::PhotoSet& set, const QList<QImage>&) override { names = set.names; }
-    void showLines(const QStringList& shownLines) override { lines = shownLines; }
+    void showLines(const QStringList& shownLines, const QStringList&) override { lines = shownLines; }
     void setLineStyle(const QString&, int, const QColor&) override {}
     void centreLines() override {}
     void emptyStage() override {

@@ -139,7 +139,7 @@ void DrawCycle::arm() {
         screen_.endCongratulation();
     }
     mode().arm();
-    screen_.showLines({});
+    screen_.showLines({}, {});
     state_ = State::Armed;
     blinkClock_->start();
     screen_.stopSound();
@@ -274,7 +274,13 @@ void DrawCycle::writeStop(const QString& level) {
     mode().record(level);
     levels_.checkStop(level);
     if (!mode().recordedWinners().isEmpty() || mode().presetUsed()) {
+        // The stop's number and its journal entry are written outside the candidate tables: taken after the
+        // recording, the stamp lets the sampler keep its pool.
         const store::Connection::ChangeStamp before = connection_.changeStamp();
+        store::Query order(&connection_);
+        store::execSqlOrThrow(textMode() ? store::statements::recordTextDrawOrder(level)
+                                         : store::statements::recordPhotoDrawOrder(level),
+                              order);
         journal.appendStop(textMode(), level, pool, mode().recordedWinners(), mode().presetUsed());
         mode().journalEntryWritten(before);
     }

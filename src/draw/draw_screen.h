@@ -31,8 +31,9 @@ public:
     // null when the photo is missing or cannot be read; the stage then shows a plate with the name, so the
     // person keeps their place and the audience never sees the one before.
     virtual void showPhotoSet(const PhotoSet& set, const QList<QImage>& images) = 0;
-    // The text draw's lines, one candidate a line, in the given style.
-    virtual void showLines(const QStringList& lines) = 0;
+    // The text draw's lines, one candidate a line, in the given style; departments runs beside them (same
+    // length, empty where a candidate has none).
+    virtual void showLines(const QStringList& lines, const QStringList& departments) = 0;
     virtual void setLineStyle(const QString& family, int pointSize, const QColor& colour) = 0;
     virtual void centreLines() = 0;
     // A new draw: no photos, no lines.

@@ -12,6 +12,7 @@ struct PhotoSet {
     QList<qint64> ids;
     QStringList names;
     QStringList files;
+    QStringList departments;  // same length as ids; empty where a candidate has none
 
     qsizetype size() const { return ids.size(); }
     bool isEmpty() const { return ids.isEmpty(); }

@@ -175,7 +175,7 @@ void TextDraw::showTexts(Picked picked) {
     }
     shown_ = std::move(picked.texts);
     shownIds_ = std::move(picked.ids);
-    screen_.showLines(lines(shown_));
+    screen_.showLines(lines(shown_), shownDepartments());
 }
 
 void TextDraw::rollTexts(int n) {
@@ -227,7 +227,7 @@ void TextDraw::applyTextPreset(const QString& level) {
         shownIds_.first() = id;
         replaceRepeatsOf(id);
     }
-    screen_.showLines(lines(shown_));
+    screen_.showLines(lines(shown_), shownDepartments());
 }
 
 // The preset person may also be on another line of the last step. That line gets a fresh unwon row, so the
@@ -290,7 +290,7 @@ void TextDraw::forgetStop() {
     recorded_.clear();
     presetText_.clear();
     presetId_ = 0;
-    screen_.showLines({});
+    screen_.showLines({}, {});
     sampler_.invalidate();
 }
 

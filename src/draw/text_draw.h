@@ -60,6 +60,7 @@ private:
     void showTexts(Picked picked);
     bool droppedStillWon();
     void replaceRepeatsOf(qint64 presetId);
+    QStringList shownDepartments() const { return QStringList(shown_.size()); }
 
     store::Connection& connection_;
     DrawScreen& screen_;

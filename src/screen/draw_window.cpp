@@ -471,7 +471,10 @@ void DrawWindow::showNames(const QStringList& names) {
 }
 
 // clang-format off
-void DrawWindow::showLines(const QStringList& lines) { stage_->showLines(lines); }
+void DrawWindow::showLines(const QStringList& lines, const QStringList& departments) {
+    Q_UNUSED(departments);  // the stage paints them on its cards
+    stage_->showLines(lines);
+}
 void DrawWindow::setLineStyle(const QString& family, int pointSize, const QColor& colour) {
     stage_->setLineStyle(family, pointSize, colour);
 }

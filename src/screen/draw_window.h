@@ -54,7 +54,7 @@ public:
 
     // draw::DrawScreen, through the parts.
     void showPhotoSet(const draw::PhotoSet& set, const QList<QImage>& images) override;
-    void showLines(const QStringList& lines) override;
+    void showLines(const QStringList& lines, const QStringList& departments) override;
     void setLineStyle(const QString& family, int pointSize, const QColor& colour) override;
     void centreLines() override;
     void emptyStage() override;

@@ -26,7 +26,10 @@ public:
             plates += image.isNull() ? 1 : 0;
         }
     }
-    void showLines(const QStringList& shownLines) override { lines = shownLines; }
+    void showLines(const QStringList& shownLines, const QStringList& shownDepartments) override {
+        lines = shownLines;
+        lineDepartments = shownDepartments;
+    }
     void setLineStyle(const QString& family, int pointSize, const QColor& colour) override {
         fontName = family;
         fontSize = pointSize;
@@ -90,6 +93,7 @@ public:
     QStringList files;
     int plates = 0;
     QStringList lines;
+    QStringList lineDepartments;  // beside lines
     QString fontName;
     int fontSize = 0;
     QColor fontColour;
