@@ -84,6 +84,59 @@ private Q_SLOTS:
         QCOMPARE(levels.winnerCountText(QStringLiteral("二等奖")), QStringLiteral("二等奖已中奖0人"));
     }
 
+    // Winners at every level in both tables: each level's count, places left, quota and stop check see that
+    // level's winners of the current mode only.
+    void eachLevelCountsItsOwnWinners_data() {
+        QTest::addColumn<bool>("texts");
+        QTest::addColumn<QString>("level");
+        QTest::addColumn<int>("won");
+        QTest::addColumn<int>("left");  // -1: no limit
+        QTest::newRow("photos, first") << false << QStringLiteral("一等奖") << 1 << 2;
+        QTest::newRow("photos, second") << false << QStringLiteral("二等奖") << 2 << 2;
+        QTest::newRow("photos, unlimited") << false << QStringLiteral("三等奖") << 3 << -1;
+        QTest::newRow("texts, first") << true << QStringLiteral("一等奖") << 2 << 1;
+        QTest::newRow("texts, second") << true << QStringLiteral("二等奖") << 1 << 3;
+        QTest::newRow("texts, unlimited") << true << QStringLiteral("三等奖") << 0 << -1;
+    }
+
+    void eachLevelCountsItsOwnWinners() {
+        QFETCH(bool, texts);
+        QFETCH(QString, level);
+        QFETCH(int, won);
+        QFETCH(int, left);
+        testing::TempEvent event;
+        event.exec(QStringLiteral("insert into jxmc(name,amount) values('一等奖',3),('二等奖',4),('三等奖',0)"));
+        const QList<std::pair<const char*, int>> photos{{"一等奖", 1}, {"二等奖", 2}, {"三等奖", 3}, {nullptr, 2}};
+        for (const auto& [name, count] : photos) {
+            for (int i = 0; i < count; ++i) {
+                event.exec(QStringLiteral("insert into photo(xm,class,filename) values('p',?,'/p.jpg')"),
+                           {name ? QVariant(QString::fromUtf8(name)) : QVariant()});
+            }
+        }
+        const QList<std::pair<const char*, int>> lines{{"一等奖", 2}, {"二等奖", 1}, {nullptr, 4}};
+        for (const auto& [name, count] : lines) {
+            for (int i = 0; i < count; ++i) {
+                event.exec(QStringLiteral("insert into wz(wz,prize) values('t',?)"),
+                           {name ? QVariant(QString::fromUtf8(name)) : QVariant()});
+            }
+        }
+        event.values.drawMode = texts ? store::DrawMode::Texts : store::DrawMode::Photos;
+        testing::FakeDrawScreen screen;
+        draw::PrizeLevels levels(event.data.connection, screen, event.values);
+
+        QCOMPARE(levels.winnerCount(level), won);
+        QCOMPARE(levels.placesLeft(level), left < 0 ? std::nullopt : std::optional<int>(left));
+        QVERIFY(!levels.quotaRefusal(level, left < 0 ? 10 : left));
+        if (left >= 0) {
+            const std::optional<platform::Notice> refusal = levels.quotaRefusal(level, left + 1);
+            QVERIFY(refusal);
+            QVERIFY2(refusal->text.endsWith(QStringLiteral("请修改当前抽奖人数为：%1！").arg(left)),
+                     qPrintable(refusal->text));
+        }
+        QVERIFY_THROWS_NO_EXCEPTION(levels.checkStop(level));  // within its quota
+        QVERIFY(Messages::recorded().isEmpty());
+    }
+
     void failedCountGivesZeroAndEmptyText() {
         testing::TempEvent event;
         event.exec(QStringLiteral("drop table photo"));
