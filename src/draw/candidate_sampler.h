@@ -24,6 +24,13 @@ public:
     // a stamp comparison is far cheaper than checking the rows. Throws store::DbError.
     bool current();
     void invalidate() { loaded_ = false; }
+    // The pool the ids come from (the candidates a level's rules let in); a different one is loaded afresh.
+    void setIdsStatement(const store::Statement& idsStatement) {
+        if (!(idsStatement == idsStatement_)) {
+            idsStatement_ = idsStatement;
+            loaded_ = false;
+        }
+    }
     // The caller has just written through this connection, `before` being the change stamp taken first. When
     // the pool was current then and the write changed exactly one row per id (each winner's own), the ids
     // leave the pool and it stays current without a reload; otherwise the next current() is false. Returns

@@ -166,6 +166,10 @@ bool DrawCycle::startRoll() {
         screen_.tell(*refusal);
         return false;  // stays armed: the operator may change the level or the number
     }
+    if (const std::optional<Notice> nobody = mode().drawFor(request_.level)) {
+        screen_.tell(*nobody);
+        return false;
+    }
     if (state_ != State::Armed) {
         return false;  // a box about the database let something else happen meanwhile
     }

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <optional>
 
+#include "platform/messages.h"
 #include "store/connection.h"
 
 namespace draw {
@@ -16,6 +17,12 @@ public:
     virtual void arm() = 0;  // a draw was armed: reload the candidates
     // How many candidates are left, when the draw knows it without asking the database.
     virtual std::optional<qint64> knownUnwonCount() { return std::nullopt; }
+    // A roll for the level starts: the candidates are those the level's rules let in. A refusal (nobody may
+    // win it) is what the operator is told; the roll does not start.
+    virtual std::optional<platform::Notice> drawFor(const QString& level) {
+        Q_UNUSED(level);
+        return std::nullopt;
+    }
     virtual void roll(int perDraw) = 0;                  // one roll step; raises store::DbError when it failed
     virtual void endRoll() {}                            // the roll stopped: settle on what is on screen
     virtual void applyPreset(const QString& level) = 0;  // the preset step of a stop

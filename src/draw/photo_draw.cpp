@@ -39,6 +39,7 @@ PhotoDraw::PhotoDraw(store::Connection& connection, DrawScreen& screen, RollPace
       screen_(screen),
       roll_(cache_, pacer, screen),
       sampler_(connection, store::statements::unwonPhotoIds()),
+      eligible_(connection, false),
       rowsQuery_(&connection),
       presetQuery_(&connection) {}
 
@@ -77,8 +78,7 @@ bool PhotoDraw::readRows(const QList<qint64>& ids, QList<Row>* rows, bool* stale
         if (!row.at(3).isNull()) {
             continue;  // won meanwhile
         }
-        const qint64 id = row.at(0).toLongLong();
-        byId.insert(id, Row{id, onDisk(connection_, row.at(1).toString()), row.at(2).toString()});
+        byId.insert(row.at(0).toLongLong(), rowFrom(row));
     }
     rowsQuery_.close();
     for (qint64 id : ids) {
@@ -90,6 +90,11 @@ bool PhotoDraw::readRows(const QList<qint64>& ids, QList<Row>* rows, bool* stale
         }
     }
     return true;
+}
+
+PhotoDraw::Row PhotoDraw::rowFrom(const QVariantList& row) const {
+    return Row{row.at(0).toLongLong(), onDisk(connection_, row.at(1).toString()), row.at(2).toString(),
+               row.at(4).toString()};
 }
 
 bool PhotoDraw::pickRows(int count, QList<Row>* rows) {
@@ -126,6 +131,7 @@ void PhotoDraw::rollPhotos(int count) {
         set.ids.append(row.id);
         set.names.append(row.name);
         set.files.append(row.file);
+        set.departments.append(row.department);
     }
     roll_.present(set);
     setEntries(set);
@@ -136,6 +142,10 @@ void PhotoDraw::setEntries(const PhotoSet& set) {
     onScreen_.ids = set.ids.mid(0, kMostPhotos);
     onScreen_.names = set.names.mid(0, kMostPhotos);
     onScreen_.files = set.files.mid(0, kMostPhotos);
+    onScreen_.departments = set.departments.mid(0, kMostPhotos);
+    while (onScreen_.departments.size() < onScreen_.ids.size()) {
+        onScreen_.departments.append(QString());
+    }
 }
 
 void PhotoDraw::endRoll() {
@@ -173,39 +183,47 @@ void PhotoDraw::applyPhotoPreset(const QString& level) {
             return;
         }
     }
-    qint64 id = 0;
-    QString name;
+    Row preset{0, shownFile, {}, {}};
     if (!rows.isEmpty()) {
-        id = rows.first().at(0).toLongLong();
-        name = rows.first().at(1).toString();
+        preset.id = rows.first().at(0).toLongLong();
+        preset.name = rows.first().at(1).toString();
+        store::openSqlOrThrow(store::statements::photosByIds({preset.id}), rowsQuery_);
+        preset.department = rowsQuery_.eof() ? QString() : rowsQuery_.value(4).toString();
+        rowsQuery_.close();
         store::execSqlOrThrow(store::statements::recordPhotoWinnerByFile(level, file), rowsQuery_);
     } else {
-        name = nameFromFile(file);
-        store::execSqlOrThrow(store::statements::insertPresetPhoto(name, level, file), rowsQuery_);
+        preset.name = nameFromFile(file);
+        store::execSqlOrThrow(store::statements::insertPresetPhoto(preset.name, level, file), rowsQuery_);
         store::openSqlOrThrow(store::statements::photoIdByFile(file), rowsQuery_);
         const bool single = rowsQuery_.recordCount() == 1;
-        id = single ? rowsQuery_.value(0).toLongLong() : 0;
+        preset.id = single ? rowsQuery_.value(0).toLongLong() : 0;
         rowsQuery_.close();
         if (!single) {
             return;
         }
-        person.insert(id);
+        person.insert(preset.id);
     }
     store::execSqlOrThrow(store::statements::markPresetPhotoDone(file), presetQuery_);
 
     presetUsed_ = true;
     presetRows_ = person;
-    if (onScreen_.isEmpty()) {
-        onScreen_.ids.append(id);
-        onScreen_.names.append(name);
-        onScreen_.files.append(shownFile);
-    } else {
-        onScreen_.ids[0] = id;
-        onScreen_.names[0] = name;
-        onScreen_.files[0] = shownFile;
-    }
+    placeFirst(preset);
     replaceRepeatsOf(person);
     roll_.showNow(onScreen_);
+}
+
+// The preset person takes the first place (the only one when nothing was rolled).
+void PhotoDraw::placeFirst(const Row& row) {
+    if (onScreen_.isEmpty()) {
+        onScreen_.ids.append(0);
+        onScreen_.names.append(QString());
+        onScreen_.files.append(QString());
+        onScreen_.departments.append(QString());
+    }
+    onScreen_.ids[0] = row.id;
+    onScreen_.names[0] = row.name;
+    onScreen_.files[0] = row.file;
+    onScreen_.departments[0] = row.department;
 }
 
 // The preset person may also have been rolled into another tile. That place gets a fresh unwon candidate,
@@ -227,6 +245,7 @@ void PhotoDraw::replaceRepeatsOf(const QSet<qint64>& person) {
         onScreen_.ids[i] = fresh.id;
         onScreen_.names[i] = fresh.name;
         onScreen_.files[i] = fresh.file;
+        onScreen_.departments[i] = fresh.department;
     }
 }
 
@@ -251,7 +270,7 @@ bool PhotoDraw::freshCandidate(const QSet<qint64>& exclude, Row* row) {
     rowsQuery_.close();
     for (const QVariantList& found : rows) {
         if (found.at(3).isNull()) {
-            *row = Row{found.at(0).toLongLong(), onDisk(connection_, found.at(1).toString()), found.at(2).toString()};
+            *row = rowFrom(found);
             return true;
         }
     }
@@ -271,6 +290,7 @@ void PhotoDraw::recordPhotoWinners(const QString& level) {
         }
     }
     if (!places.isEmpty()) {
+        eligible_.checkStop(level, places);
         rowsQuery_.close();
         rowsQuery_.setStatement(store::statements::recordPhotoWinners(level, places));
         rowsQuery_.exec();

@@ -6,6 +6,7 @@
 
 #include "draw/candidate_sampler.h"
 #include "draw/draw_request.h"
+#include "draw/eligible_pool.h"
 #include "draw/mode_draw.h"
 #include "draw/photo_cache.h"
 #include "draw/photo_roll.h"
@@ -28,6 +29,7 @@ public:
     void arm() override;
     // A fixed seed makes the picks repeatable (fairness runs and tests); by default they are securely seeded.
     void seedPicks(quint32 seed) { sampler_.setGenerator(QRandomGenerator(seed)); }
+    std::optional<platform::Notice> drawFor(const QString& level) override { return eligible_.select(level, sampler_); }
     void roll(int count) override { rollPhotos(count); }
     void endRoll() override;
     void applyPreset(const QString& level) override { applyPhotoPreset(level); }
@@ -54,6 +56,7 @@ private:
         qint64 id = 0;
         QString file;
         QString name;
+        QString department;
     };
 
     bool loadPool(bool report);
@@ -62,12 +65,15 @@ private:
     void setEntries(const PhotoSet& set);
     void replaceRepeatsOf(const QSet<qint64>& person);
     bool freshCandidate(const QSet<qint64>& exclude, Row* row);
+    Row rowFrom(const QVariantList& row) const;  // a row of photosByIds
+    void placeFirst(const Row& row);
 
     store::Connection& connection_;
     DrawScreen& screen_;
     PhotoCache cache_;
     PhotoRoll roll_;
     CandidateSampler sampler_;
+    EligiblePool eligible_;
     store::Query rowsQuery_;
     store::Query presetQuery_;
 

@@ -28,7 +28,8 @@ TextDraw::TextDraw(store::Connection& connection, DrawScreen& screen, const stor
       values_(values),
       textsQuery_(&connection),
       presetQuery_(&connection),
-      sampler_(connection, st::unwonTextIds()) {}
+      sampler_(connection, st::unwonTextIds()),
+      eligible_(connection, true) {}
 
 int TextDraw::fontSizeFor(int n, int fontSize) {
     // The stage is 1080 design pixels high: a line of more than 500 points would not fit it, and a size near the
@@ -66,6 +67,7 @@ QStringList TextDraw::lines(const QStringList& texts) {
 void TextDraw::arm() {
     shown_.clear();
     shownIds_.clear();
+    shownDepartments_.clear();
     presetId_ = 0;
     try {
         // A million ids take a third of a second to load: after our own recording the pool is kept.
@@ -81,7 +83,8 @@ void TextDraw::arm() {
 
 std::optional<qint64> TextDraw::knownUnwonCount() {
     try {
-        if (sampler_.current() && droppedStillWon()) {
+        // A level with rules holds only its own candidates: the cycle counts the whole pool.
+        if (!eligible_.restricted() && sampler_.current() && droppedStillWon()) {
             return sampler_.size();
         }
     } catch (const store::DbError&) {
@@ -141,10 +144,10 @@ TextDraw::Picked TextDraw::pickTexts(int count) {
         }
         textsQuery_.setStatement(st::textsByIds(ids));
         textsQuery_.open();
-        QHash<qint64, QString> unwon;
+        QHash<qint64, std::pair<QString, QString>> unwon;  // text and department
         for (const QVariantList& row : textsQuery_.rows()) {
             if (row.at(2).isNull()) {
-                unwon.insert(row.at(0).toLongLong(), row.at(1).toString());
+                unwon.insert(row.at(0).toLongLong(), {row.at(1).toString(), row.at(3).toString()});
             }
         }
         textsQuery_.close();
@@ -160,7 +163,8 @@ TextDraw::Picked TextDraw::pickTexts(int count) {
             const auto it = unwon.constFind(id);
             if (it != unwon.constEnd()) {
                 picked.ids.append(id);
-                picked.texts.append(*it);
+                picked.texts.append(it->first);
+                picked.departments.append(it->second);
             }
         }
         return picked;
@@ -172,10 +176,12 @@ void TextDraw::showTexts(Picked picked) {
     while (!picked.texts.isEmpty() && picked.texts.first().isEmpty()) {
         picked.texts.removeFirst();
         picked.ids.removeFirst();
+        picked.departments.removeFirst();
     }
     shown_ = std::move(picked.texts);
     shownIds_ = std::move(picked.ids);
-    screen_.showLines(lines(shown_), shownDepartments());
+    shownDepartments_ = std::move(picked.departments);
+    screen_.showLines(lines(shown_), shownDepartments_);
 }
 
 void TextDraw::rollTexts(int n) {
@@ -218,16 +224,19 @@ void TextDraw::applyTextPreset(const QString& level) {
     store::execSqlOrThrow(st::markPresetTextDone(text), presetQuery_);
     presetText_ = text;
     presetId_ = id;
+    const QString department = departmentOf(id);
     // The audience sees every winner: a stop before the first roll step shows the preset text alone.
     if (shown_.isEmpty()) {
         shown_.append(text);
         shownIds_.append(id);
+        shownDepartments_.append(department);
     } else {
         shown_.first() = text;
         shownIds_.first() = id;
+        shownDepartments_.first() = department;
         replaceRepeatsOf(id);
     }
-    screen_.showLines(lines(shown_), shownDepartments());
+    screen_.showLines(lines(shown_), shownDepartments_);
 }
 
 // The preset person may also be on another line of the last step. That line gets a fresh unwon row, so the
@@ -244,12 +253,11 @@ void TextDraw::replaceRepeatsOf(qint64 presetId) {
         textsQuery_.close();
         textsQuery_.setStatement(st::textsByIds(ids));
         textsQuery_.open();
-        std::optional<std::pair<qint64, QString>> fresh;
+        std::optional<QVariantList> fresh;
         for (const QVariantList& row : textsQuery_.rows()) {
-            const qint64 id = row.at(0).toLongLong();
-            const QString candidate = row.at(1).toString();
-            if (row.at(2).isNull() && !candidate.trimmed().isEmpty() && !shownIds_.contains(id)) {
-                fresh.emplace(id, candidate);
+            if (row.at(2).isNull() && !row.at(1).toString().trimmed().isEmpty() &&
+                !shownIds_.contains(row.at(0).toLongLong())) {
+                fresh = row;
                 break;
             }
         }
@@ -257,9 +265,20 @@ void TextDraw::replaceRepeatsOf(qint64 presetId) {
         if (!fresh) {
             return;  // nobody else is left
         }
-        shownIds_[i] = fresh->first;
-        shown_[i] = fresh->second;
+        shownIds_[i] = fresh->at(0).toLongLong();
+        shown_[i] = fresh->at(1).toString();
+        shownDepartments_[i] = fresh->at(3).toString();
     }
+}
+
+QString TextDraw::departmentOf(qint64 id) {
+    store::openSqlOrThrow(st::textsByIds({id}), presetQuery_);
+    QString department;
+    if (!presetQuery_.eof()) {
+        department = presetQuery_.value(3).toString();
+    }
+    presetQuery_.close();
+    return department;
 }
 
 // Each line's own row, by id: equal texts are separate candidates. A row that is no longer unwon (another
@@ -267,6 +286,9 @@ void TextDraw::replaceRepeatsOf(qint64 presetId) {
 void TextDraw::recordTextWinners(const QString& level) {
     recorded_.clear();
     recordedIds_.clear();
+    QList<qint64> rolled = shownIds_;
+    rolled.removeAll(presetId_);
+    eligible_.checkStop(level, rolled);
     for (qsizetype i = 0; i < shown_.size(); ++i) {
         const qint64 id = shownIds_.at(i);
         if (id == presetId_) {
@@ -287,6 +309,7 @@ void TextDraw::recordTextWinners(const QString& level) {
 void TextDraw::forgetStop() {
     shown_.clear();
     shownIds_.clear();
+    shownDepartments_.clear();
     recorded_.clear();
     presetText_.clear();
     presetId_ = 0;

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include "draw/candidate_sampler.h"
+#include "draw/eligible_pool.h"
 #include "draw/mode_draw.h"
 #include "store/connection.h"
 #include "store/query.h"
@@ -27,6 +28,7 @@ public:
     // A fixed seed makes the picks repeatable (fairness runs and tests); by default they are securely seeded.
     void seedPicks(quint32 seed) { sampler_.setGenerator(QRandomGenerator(seed)); }
     std::optional<qint64> knownUnwonCount() override;
+    std::optional<platform::Notice> drawFor(const QString& level) override { return eligible_.select(level, sampler_); }
     void roll(int count) override { rollTexts(count); }
     void applyPreset(const QString& level) override { applyTextPreset(level); }
     void record(const QString& level) override;
@@ -55,12 +57,13 @@ private:
     struct Picked {
         QList<qint64> ids;
         QStringList texts;
+        QStringList departments;
     };
     Picked pickTexts(int count);
     void showTexts(Picked picked);
     bool droppedStillWon();
     void replaceRepeatsOf(qint64 presetId);
-    QStringList shownDepartments() const { return QStringList(shown_.size()); }
+    QString departmentOf(qint64 id);  // throws store::DbError
 
     store::Connection& connection_;
     DrawScreen& screen_;
@@ -68,8 +71,10 @@ private:
     store::Query textsQuery_;
     store::Query presetQuery_;
     CandidateSampler sampler_;
+    EligiblePool eligible_;
     QStringList shown_;
-    QList<qint64> shownIds_;  // the rows of shown_, line by line
+    QList<qint64> shownIds_;        // the rows of shown_, line by line
+    QStringList shownDepartments_;  // and their departments
     QStringList recorded_;
     QList<qint64> recordedIds_;  // the rows the last recording changed (not the preset's)
     QString presetText_;         // the preset text the last stop recorded, if any

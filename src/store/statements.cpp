@@ -142,7 +142,9 @@ Statement unwonTextCards(int limit) {
 
 Statement photosByIds(const QList<qint64>& ids) {
     return Statement(
-        QStringLiteral("select id,filename,xm,class from photo where id in (") + marks(ids.size()) + QLatin1Char(')'),
+        QStringLiteral("select p.id,p.filename,p.xm,p.class,coalesce(r.department,'') from photo p"
+                       " left join photo_person r on r.photo_id=p.id where p.id in (") +
+            marks(ids.size()) + QLatin1Char(')'),
         boundIds(ids));
 }
 
@@ -373,7 +375,9 @@ Statement textWinnersPrintWithAbsences() {
 }
 
 Statement textsByIds(const QList<qint64>& ids) {
-    return Statement(QStringLiteral("select id,wz,prize from wzd where id in (") + marks(ids.size()) + QLatin1Char(')'),
+    return Statement(QStringLiteral("select w.id,w.wz,w.prize,coalesce(r.department,'') from wzd w"
+                                    " left join text_person r on r.wz_id=w.id where w.id in (") +
+                         marks(ids.size()) + QLatin1Char(')'),
                      boundIds(ids));
 }
 
