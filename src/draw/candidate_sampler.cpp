@@ -7,6 +7,19 @@
 
 namespace draw {
 
+namespace {
+
+std::function<void(const QList<qint64>&)>& pickedHook() {
+    static std::function<void(const QList<qint64>&)> hook;
+    return hook;
+}
+
+}  // namespace
+
+void CandidateSampler::setPickedHook(std::function<void(const QList<qint64>&)> hook) {
+    pickedHook() = std::move(hook);
+}
+
 CandidateSampler::CandidateSampler(store::Connection& connection, store::Statement idsStatement)
     : connection_(connection), idsStatement_(std::move(idsStatement)) {}
 
@@ -67,7 +80,11 @@ QList<qint64> CandidateSampler::pick(int k) {
         const qsizetype j = i + static_cast<qsizetype>(random_.bounded(static_cast<quint64>(n - i)));
         std::swap(ids_[i], ids_[j]);
     }
-    return ids_.mid(0, count);
+    QList<qint64> picked = ids_.mid(0, count);
+    if (pickedHook()) {
+        pickedHook()(picked);
+    }
+    return picked;
 }
 
 }  // namespace draw

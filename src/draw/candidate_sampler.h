@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QRandomGenerator>
+#include <functional>
 
 #include "store/statement.h"
 
@@ -47,6 +48,9 @@ public:
     QList<qint64> pick(int k);
 
     void setGenerator(QRandomGenerator generator) { random_ = generator; }
+    // For tests: called with every pick before the caller reads its rows, so that a test can take a picked
+    // candidate as another program may between the freshness check and the read. Empty calls nothing.
+    static void setPickedHook(std::function<void(const QList<qint64>&)> hook);
 
 private:
     store::Connection& connection_;

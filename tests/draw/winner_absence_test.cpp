@@ -1,8 +1,10 @@
 #include <QTest>
+#include <memory>
 
 #include "draw/photo_draw.h"
 #include "draw/prize_levels.h"
 #include "draw/roll_pacer.h"
+#include "draw/text_draw.h"
 #include "draw/winner_absence.h"
 #include "platform/messages.h"
 #include "support/fake_draw_screen.h"
@@ -85,6 +87,64 @@ private Q_SLOTS:
         QCOMPARE(levels.winnerCount(kFirst), 3);
         Messages::clearRecorded();
         QVERIFY(levels.quotaRefusal(kFirst, 1));
+    }
+
+    // Late in an event: two of every three winners did not come forward and their places were drawn again, so
+    // absent winners outnumber the candidates left. They never come back into the pool: every step and every
+    // stop to the last one still has as many candidates as places.
+    void absentWinnersStayOutOfThePoolToTheEnd_data() {
+        QTest::addColumn<bool>("texts");
+        QTest::newRow("photos") << false;
+        QTest::newRow("texts") << true;
+    }
+
+    void absentWinnersStayOutOfThePoolToTheEnd() {
+        QFETCH(bool, texts);
+        constexpr int kCandidates = 24;
+        constexpr int kPlaces = 3;
+        testing::TempEvent event;
+        testing::FakeDrawScreen screen;
+        draw::RollPacer pacer;
+        std::unique_ptr<draw::ModeDraw> mode;
+        draw::PhotoDraw* photos = nullptr;
+        draw::TextDraw* lines = nullptr;
+        if (texts) {
+            for (int i = 0; i < kCandidates; ++i) {
+                event.exec(QStringLiteral("insert into wz(wz) values(?)"), {QStringLiteral("T%1").arg(i)});
+            }
+            event.values.drawMode = store::DrawMode::Texts;
+            mode.reset(lines = new draw::TextDraw(event.data.connection, screen, event.values));
+            lines->seedPicks(6);
+        } else {
+            event.addPhotoCandidates(kCandidates);
+            mode.reset(photos = new draw::PhotoDraw(event.data.connection, screen, pacer));
+            photos->seedPicks(6);
+        }
+        const auto shown = [&] { return photos ? photos->shownCount() : static_cast<int>(lines->shownTexts().size()); };
+        const QString rowOf =
+            texts ? QStringLiteral("select id from wz where wz=?") : QStringLiteral("select id from photo where xm=?");
+        WinnerAbsence absence(event.data.connection, texts, event.desk);
+
+        for (int stop = 0; stop < kCandidates / kPlaces; ++stop) {
+            mode->arm();
+            for (int step = 0; step < 20; ++step) {
+                mode->roll(kPlaces);
+                QCOMPARE(shown(), kPlaces);
+            }
+            if (photos) {
+                QVERIFY(QTest::qWaitFor([photos] { return photos->photoRoll().setsWaiting() == 0; }));
+            }
+            mode->endRoll();
+            mode->record(kFirst);
+            QCOMPARE(mode->recordedWinners().size(), kPlaces);
+            for (int i = 0; i < 2; ++i) {
+                Messages::setNextAnswer(Answer::Yes);
+                QVERIFY(absence.markAbsent(event.scalar(rowOf, {mode->recordedWinners().at(i)})));
+            }
+        }
+        const QString unwon = texts ? QStringLiteral("select count(*) from wz where prize is null")
+                                    : QStringLiteral("select count(*) from photo where class is null");
+        QCOMPARE(event.scalar(unwon), 0);
     }
 
     void restoreWithinAndBeyondTheQuota_data() {
