@@ -18,7 +18,8 @@ class MyStringListTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void writing_data() {
+    // setDelimitedText: the text read into the list, replacing what it held.
+    void textSplitsIntoItems_data() {
         QTest::addColumn<QString>("delimiter");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("items");
@@ -36,7 +37,7 @@ private Q_SLOTS:
         QTest::newRow("lone delimiter") << cr << QStringLiteral("\r") << strings({"", ""});
     }
 
-    void writing() {
+    void textSplitsIntoItems() {
         QFETCH(QString, delimiter);
         QFETCH(QString, text);
         QFETCH(QStringList, items);
@@ -47,7 +48,8 @@ private Q_SLOTS:
         QCOMPARE(static_cast<const QStringList&>(list), items);
     }
 
-    void reading_data() {
+    // delimitedText: the list written out as one text.
+    void itemsJoinIntoText_data() {
         QTest::addColumn<QStringList>("items");
         QTest::addColumn<QString>("text");
         QTest::newRow("empty list") << QStringList{} << QString();
@@ -60,7 +62,7 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("一等奖")} << QStringLiteral("一等奖");
     }
 
-    void reading() {
+    void itemsJoinIntoText() {
         QFETCH(QStringList, items);
         QFETCH(QString, text);
         DelimitedList list;
