@@ -16,6 +16,7 @@
 #include <functional>
 #include <utility>
 
+#include "options/level_rules_dialog.h"
 #include "options/option_controls.h"
 #include "platform/dialogs.h"
 #include "platform/messages.h"
@@ -34,7 +35,7 @@ namespace {
 namespace st = store::statements;
 using platform::Messages;
 
-enum Column { OrderColumn, NameColumn, QuotaColumn, PictureColumn };
+enum Column { OrderColumn, NameColumn, QuotaColumn, PictureColumn, RulesColumn, PoolColumn };
 
 constexpr int kMaxNameLength = 50;  // jxmc.name
 constexpr qint64 kMaxPictureBytes = 64LL * 1024 * 1024;
@@ -56,6 +57,36 @@ bool inSavepoint(store::Connection& connection, const std::function<void()>& cha
         Messages::showSkinned(platform::MessageKind::Error, error.message());
         return false;
     }
+}
+
+// "仅限：财务部、研发部 等 3 项" — the rules in a few words; the tooltip lists them all.
+QString rulesSummary(const store::LevelRules& rules, QStringList* all) {
+    if (rules.mode == store::RuleMode::Everyone || rules.entries.isEmpty()) {
+        return QStringLiteral("所有人");
+    }
+    QStringList departments;
+    int people = 0;
+    for (const store::RuleEntry& entry : rules.entries) {
+        if (entry.kind == store::RuleKind::Department) {
+            departments.append(entry.value);
+            all->append(QStringLiteral("部门 ") + entry.value);
+        } else {
+            ++people;
+            all->append((entry.kind == store::RuleKind::Employee ? QStringLiteral("工号 ") : QStringLiteral("第 ")) +
+                        entry.value + (entry.kind == store::RuleKind::Employee ? QString() : QStringLiteral(" 号")));
+        }
+    }
+    QStringList parts;
+    if (!departments.isEmpty()) {
+        parts.append(departments.size() <= 2
+                         ? departments.join(QStringLiteral("、"))
+                         : QStringLiteral("%1 等 %2 个部门").arg(departments.first()).arg(departments.size()));
+    }
+    if (people > 0) {
+        parts.append(QStringLiteral("%1 人").arg(people));
+    }
+    return (rules.mode == store::RuleMode::Only ? QStringLiteral("仅限：") : QStringLiteral("不可中：")) +
+           parts.join(QStringLiteral("，"));
 }
 
 void run(store::Connection& connection, const store::Statement& statement) {
@@ -87,10 +118,11 @@ LevelsPage::LevelsPage(store::Connection& connection, const QString& appPath, QW
     page->addWidget(hint);
 
     buildButtons(page);
-    table_ = new QTableWidget(0, 4, this);
+    table_ = new QTableWidget(0, 6, this);
     table_->setObjectName(QStringLiteral("levelsTable"));
     table_->setHorizontalHeaderLabels({QStringLiteral("顺序"), QStringLiteral("奖项名称"),
-                                       QStringLiteral("最多中奖人数"), QStringLiteral("奖项图片")});
+                                       QStringLiteral("最多中奖人数"), QStringLiteral("奖项图片"),
+                                       QStringLiteral("抽奖范围"), QStringLiteral("可抽人数")});
     table_->setToolTip(QStringLiteral(
         "在这里自定义奖项级别：第一项是最高奖。用上面的按钮添加、删除、上移、下移；双击名称修改，修改立即保存。"));
     table_->verticalHeader()->hide();
@@ -102,9 +134,22 @@ LevelsPage::LevelsPage(store::Connection& connection, const QString& appPath, QW
     table_->horizontalHeader()->setSectionResizeMode(NameColumn, QHeaderView::Stretch);
     table_->horizontalHeader()->setSectionResizeMode(QuotaColumn, QHeaderView::ResizeToContents);
     table_->horizontalHeader()->setSectionResizeMode(PictureColumn, QHeaderView::Stretch);
+    table_->horizontalHeader()->setSectionResizeMode(RulesColumn, QHeaderView::Stretch);
+    table_->horizontalHeader()->setSectionResizeMode(PoolColumn, QHeaderView::ResizeToContents);
     table_->setIconSize(QSize(40, 30));
     page->addWidget(table_, 1);
+    shortage_ = new QLabel(this);
+    shortage_->setObjectName(QStringLiteral("levelsShortage"));
+    shortage_->setWordWrap(true);
+    shortage_->setStyleSheet(QStringLiteral("color: #c62828; font-weight: bold;"));
+    shortage_->hide();
+    page->addWidget(shortage_);
     connect(table_, &QTableWidget::itemChanged, this, &LevelsPage::nameEdited);
+    connect(table_, &QTableWidget::cellDoubleClicked, this, [this](int, int column) {
+        if (column == RulesColumn || column == PoolColumn) {
+            editRules();
+        }
+    });
     connect(table_, &QTableWidget::currentCellChanged, this, &LevelsPage::updateButtons);
     updateButtons();
 }
@@ -121,8 +166,10 @@ void LevelsPage::buildButtons(QLayout* page) {
     pictureButton_ = pushButton(this, QStringLiteral("levelPictureButton"), QStringLiteral("选择图片…"));
     pictureButton_->setToolTip(QStringLiteral("奖品图片显示在舞台的奖项栏中；图片会复制到活动文件夹。"));
     clearPictureButton_ = pushButton(this, QStringLiteral("clearLevelPictureButton"), QStringLiteral("清除图片"));
+    rulesButton_ = pushButton(this, QStringLiteral("levelRulesButton"), QStringLiteral("抽奖范围…"));
+    rulesButton_->setToolTip(QStringLiteral("设定哪些部门或人员可以（或不可以）中当前奖项"));
     for (QPushButton* button :
-         {addButton_, deleteButton_, upButton_, downButton_, pictureButton_, clearPictureButton_}) {
+         {addButton_, deleteButton_, upButton_, downButton_, pictureButton_, clearPictureButton_, rulesButton_}) {
         bar->addWidget(button);
     }
     bar->addStretch(1);
@@ -133,6 +180,7 @@ void LevelsPage::buildButtons(QLayout* page) {
     connect(downButton_, &QPushButton::clicked, this, [this] { moveLevel(1); });
     connect(pictureButton_, &QPushButton::clicked, this, &LevelsPage::choosePicture);
     connect(clearPictureButton_, &QPushButton::clicked, this, &LevelsPage::clearPicture);
+    connect(rulesButton_, &QPushButton::clicked, this, &LevelsPage::editRules);
 }
 
 bool LevelsPage::open() {
@@ -144,7 +192,10 @@ bool LevelsPage::open() {
         query.open();
         for (const QVariantList& row : query.rows()) {
             levels_.append(
-                {row.at(0).toLongLong(), row.at(1).toString(), row.at(2).toLongLong(), row.at(3).toString()});
+                {row.at(0).toLongLong(), row.at(1).toString(), row.at(2).toLongLong(), row.at(3).toString(), {}, {}});
+        }
+        for (Level& level : levels_) {
+            level.rules = store::readLevelRules(connection_, level.name);
         }
     } catch (const store::DbError& error) {
         Messages::showAll(error.notices());
@@ -157,6 +208,7 @@ bool LevelsPage::open() {
 }
 
 void LevelsPage::showLevels(int current) {
+    readPools();
     filling_ = true;
     table_->setRowCount(static_cast<int>(levels_.size()));
     for (int row = 0; row < levels_.size(); ++row) {
@@ -166,6 +218,7 @@ void LevelsPage::showLevels(int current) {
     if (!levels_.isEmpty()) {
         table_->setCurrentCell(std::clamp(current, 0, static_cast<int>(levels_.size()) - 1), NameColumn);
     }
+    showShortage();
     updateButtons();
 }
 
@@ -212,6 +265,7 @@ void LevelsPage::fillRow(int row) {
         }
     }
     table_->setItem(row, PictureColumn, picture);
+    fillRulesCells(row);
 }
 
 void LevelsPage::updateButtons() {
@@ -221,6 +275,7 @@ void LevelsPage::updateButtons() {
     upButton_->setEnabled(any && row > 0);
     downButton_->setEnabled(any && row + 1 < levels_.size());
     pictureButton_->setEnabled(any);
+    rulesButton_->setEnabled(any);
     clearPictureButton_->setEnabled(any && !levels_.at(row).picture.isEmpty());
 }
 
@@ -271,7 +326,7 @@ bool LevelsPage::addLevel() {
         name = QStringLiteral("新奖项%1").arg(n);
     }
     const int row = levels_.isEmpty() ? 0 : table_->currentRow() + 1;
-    Level level{0, name, 0, {}};
+    Level level{0, name, 0, {}, {}, {}};
     const bool added = inSavepoint(connection_, [&] {
         store::Query query(&connection_);
         query.setStatement(st::gridInsert(store::statements::GridTable::PrizeLevels,
@@ -362,6 +417,10 @@ bool LevelsPage::renameLevel(int row, const QString& name) {
     }
     levels_[row].name = name;
     showName(row);
+    // The rules went along by the database's trigger; the winners keep the old name, so the places left change.
+    readPools();
+    fillRulesCells(row);
+    showShortage();
     return true;
 }
 
@@ -378,7 +437,14 @@ bool LevelsPage::setQuota(int row, int amount) {
             .appendLevelChange(QStringLiteral("edit"), levelJson(level.name, level.amount),
                                levelJson(level.name, amount));
     });
-    return set || reload();
+    if (!set) {
+        return reload();
+    }
+    // The places left changed: so may the level's flag.
+    readPools();
+    fillRulesCells(row);
+    showShortage();
+    return true;
 }
 
 bool LevelsPage::choosePicture() {
@@ -490,6 +556,115 @@ bool LevelsPage::savePendingRow() {
     table_->setCurrentCell(row, OrderColumn);
     table_->setCurrentCell(row, NameColumn);
     return table_->item(row, NameColumn)->text() == levels_.at(row).name;
+}
+
+void LevelsPage::setTextMode(bool textMode) {
+    if (textMode_ != textMode) {
+        textMode_ = textMode;
+        showLevels(table_->currentRow());
+    }
+}
+
+void LevelsPage::readPools() {
+    QList<store::LevelPool> pools;
+    try {
+        pools = store::levelPools(connection_, textMode_);
+    } catch (const store::DbError&) {
+        pools.clear();  // the cells say the figure is missing; the editor itself goes on
+    }
+    for (Level& level : levels_) {
+        level.pool.reset();
+        for (const store::LevelPool& pool : std::as_const(pools)) {
+            if (pool.level == level.name) {
+                level.pool = pool;
+                break;
+            }
+        }
+    }
+}
+
+void LevelsPage::fillRulesCells(int row) {
+    const Level& level = levels_.at(row);
+    QStringList all;
+    auto* rules = new QTableWidgetItem(rulesSummary(level.rules, &all));
+    rules->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    rules->setToolTip(all.isEmpty() ? QStringLiteral("所有未中奖的人都可以中这个奖。双击修改。")
+                                    : all.join(QLatin1Char('\n')) + QStringLiteral("\n双击修改。"));
+    table_->setItem(row, RulesColumn, rules);
+
+    auto* pool = new QTableWidgetItem;
+    pool->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    pool->setTextAlignment(Qt::AlignCenter);
+    if (!level.pool) {
+        pool->setText(QStringLiteral("无法统计"));
+    } else if (level.pool->cannotFill()) {
+        pool->setText(QStringLiteral("%1（不够 %2）").arg(level.pool->eligible).arg(level.pool->placesLeft()));
+        pool->setForeground(QColor(0xc6, 0x28, 0x28));
+        pool->setBackground(QColor(0xff, 0xeb, 0xee));
+        pool->setToolTip(QStringLiteral("可抽 %1 人，少于剩余名额 %2 人：请放宽抽奖范围、添加候选人或减少名额。")
+                             .arg(level.pool->eligible)
+                             .arg(level.pool->placesLeft()));
+    } else {
+        pool->setText(QString::number(level.pool->eligible));
+        pool->setToolTip(QStringLiteral("抽奖范围内还没有中奖的人数"));
+    }
+    table_->setItem(row, PoolColumn, pool);
+}
+
+QString LevelsPage::shortageText() const {
+    QStringList lines;
+    for (const Level& level : levels_) {
+        if (level.pool && level.pool->cannotFill()) {
+            lines.append(QStringLiteral("“%1”可抽 %2 人，少于剩余名额 %3 人。")
+                             .arg(level.name)
+                             .arg(level.pool->eligible)
+                             .arg(level.pool->placesLeft()));
+        }
+    }
+    if (lines.isEmpty()) {
+        return {};
+    }
+    return lines.join(QLatin1Char('\n')) +
+           QStringLiteral("\n请放宽这些奖项的抽奖范围（双击“抽奖范围”），添加候选人，或减少它们的最多中奖人数。");
+}
+
+void LevelsPage::showShortage() {
+    const QString text = shortageText();
+    shortage_->setText(text);
+    shortage_->setVisible(!text.isEmpty());
+}
+
+bool LevelsPage::editRules() {
+    const int row = table_->currentRow();
+    if (row < 0 || row >= levels_.size() || !savePendingRow()) {
+        return false;
+    }
+    LevelRulesDialog dialog(connection_, textMode_, levels_.at(row).name, levels_.at(row).rules, this);
+    return dialog.exec() == QDialog::Accepted && setRules(row, dialog.rules());
+}
+
+bool LevelsPage::setRules(int row, const store::LevelRules& rules) {
+    if (row < 0 || row >= levels_.size()) {
+        return false;
+    }
+    const Level level = levels_.at(row);
+    if (level.rules == rules) {
+        return true;
+    }
+    const bool set = inSavepoint(connection_, [&] {
+        store::writeLevelRules(connection_, level.name, rules);
+        QJsonObject before = levelJson(level.name, level.amount);
+        QJsonObject after = before;
+        before.insert(QStringLiteral("rules"), level.rules.json());
+        after.insert(QStringLiteral("rules"), rules.json());
+        store::Journal(connection_).appendLevelChange(QStringLiteral("edit"), before, after);
+    });
+    if (!set) {
+        return reload();
+    }
+    levels_[row].rules = rules;
+    showLevels(row);
+    return true;
 }
 
 }  // namespace options

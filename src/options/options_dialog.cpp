@@ -121,6 +121,7 @@ void OptionsDialog::readSettings() {
     if (!loadOptions()) {
         return;
     }
+    levelsPage_->setTextMode(generalPage_->drawMode() == store::DrawMode::Texts);
     levelsPage_->open();
     photoPage_->openPhotoList();
     if (!fontPage_->load(settings_)) {
@@ -279,6 +280,11 @@ void OptionsDialog::pageChanged(int index) {
     shownPage_ = index;
     if (index == textIndex) {
         textPage_->openPool();
+    }
+    if (index == pages_->indexOf(levelsPage_)) {
+        // The pool sizes follow the draw mode as chosen now, and what the other pages changed.
+        levelsPage_->setTextMode(generalPage_->drawMode() == store::DrawMode::Texts);
+        levelsPage_->open();
     }
 }
 

@@ -1,17 +1,21 @@
 #include <QApplication>
 #include <QDialog>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTest>
 
 #include "dialog_event.h"
 #include "draw/prize_levels.h"
+#include "options/level_rules_dialog.h"
 #include "options/levels_page.h"
 #include "options/options_dialog.h"
 #include "platform/dialogs.h"
 #include "platform/messages.h"
+#include "store/level_rules.h"
 #include "support/fake_draw_screen.h"
 
 using namespace options;
@@ -194,6 +198,85 @@ private Q_SLOTS:
         QCOMPARE(drawOrder(event), names({"二等奖"}));
         QCOMPARE(levels.picturePath(QStringLiteral("一等奖")), QString());
         QVERIFY(QFileInfo::exists(stored));  // the copy stays for whatever else names it
+    }
+
+    // A level's rules: stored with their journal entry, shown with the pool they leave, a level that cannot be
+    // filled flagged in red with what to do; renaming keeps them, deleting drops them.
+    void rulesShowTheirPoolAndFlagALevelThatCannotBeFilled() {
+        DialogEvent event;
+        event.exec(QStringLiteral("insert into jxmc values('一等奖', 3), ('二等奖', 0)"));
+        for (int i = 1; i <= 5; ++i) {
+            event.exec(QStringLiteral("insert into photo(id,xm,filename) values(?,?,?)"),
+                       {i, QStringLiteral("人%1").arg(i), QStringLiteral("p%1.jpg").arg(i)});
+        }
+        event.exec(
+            QStringLiteral("insert into photo_person(photo_id,employee_no,department) values"
+                           "(1,'E1','财务部'),(2,'E2','财务部'),(3,'E3','研发部')"));
+        LevelsPage page(event.data.connection, event.path());
+        QVERIFY(page.open());
+        QTableWidget* table = page.levelsTable();
+        QCOMPARE(table->item(0, 4)->text(), QStringLiteral("所有人"));
+        QCOMPARE(table->item(0, 5)->text(), QStringLiteral("5"));
+        QVERIFY(page.shortageText().isEmpty());
+
+        const store::LevelRules finance{store::RuleMode::Only,
+                                        {{store::RuleKind::Department, QStringLiteral("财务部")}}};
+        QVERIFY(page.setRules(0, finance));
+        QCOMPARE(table->item(0, 4)->text(), QStringLiteral("仅限：财务部"));
+        QCOMPARE(table->item(0, 5)->text(), QStringLiteral("2（不够 3）"));
+        QVERIFY(page.shortageText().contains(QStringLiteral("“一等奖”可抽 2 人，少于剩余名额 3 人")));
+        QVERIFY(page.findChild<QLabel*>(QStringLiteral("levelsShortage"))->isVisibleTo(&page));
+        QCOMPARE(event.scalar(QStringLiteral("select count(*) from journal where kind='levels' and detail like"
+                                             " '%财务部%'")),
+                 1);
+        QVERIFY(page.setQuota(0, 2));  // two places, two who may win them
+        QVERIFY(page.shortageText().isEmpty());
+
+        QVERIFY(page.renameLevel(0, QStringLiteral("特等奖")));
+        QCOMPARE(store::readLevelRules(event.data.connection, QStringLiteral("特等奖")), finance);
+        QCOMPARE(table->item(0, 4)->text(), QStringLiteral("仅限：财务部"));
+        page.setCurrentLevel(0);
+        Messages::setNextAnswer(Answer::Yes);
+        QVERIFY(page.deleteLevel());
+        QCOMPARE(event.scalar(QStringLiteral("select count(*) from level_rule")), 0);
+    }
+
+    // The rules dialog: departments come from the pool, people from a search; "only" with nobody is refused.
+    void rulesDialogBuildsTheRules() {
+        DialogEvent event;
+        for (int i = 1; i <= 3; ++i) {
+            event.exec(QStringLiteral("insert into wz(id,wz) values(?,?)"), {i, QStringLiteral("张%1").arg(i)});
+        }
+        event.exec(
+            QStringLiteral("insert into text_person(wz_id,employee_no,department) values"
+                           "(1,'E1','财务部'),(2,null,'研发部')"));
+        LevelRulesDialog dialog(event.data.connection, true, QStringLiteral("一等奖"), {});
+        QCOMPARE(dialog.rules(), store::LevelRules());
+        dialog.setMode(store::RuleMode::Only);
+        QVERIFY(!dialog.findChild<QListWidget*>(QStringLiteral("ruleDepartments"))->isHidden());
+        dialog.accept();
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        QCOMPARE(Messages::recordedTexts().size(), 1);
+
+        dialog.setDepartmentChecked(QStringLiteral("研发部"), true);
+        dialog.search(QStringLiteral("张"));
+        QVERIFY(dialog.addFound(0));  // 张1, by employee number
+        QVERIFY(dialog.addFound(2));  // 张3, without a roster row: by row
+        QVERIFY(dialog.addFound(0));  // once only
+        const store::LevelRules expected{store::RuleMode::Only,
+                                         {{store::RuleKind::Department, QStringLiteral("研发部")},
+                                          {store::RuleKind::Employee, QStringLiteral("E1")},
+                                          {store::RuleKind::TextRow, QStringLiteral("3")}}};
+        QCOMPARE(dialog.rules(), expected);
+        dialog.removePerson(0);
+        QCOMPARE(dialog.rules().entries.size(), 2);
+
+        // Stored rules come back, a department nobody has any more among them.
+        const store::LevelRules stored{store::RuleMode::Except,
+                                       {{store::RuleKind::Department, QStringLiteral("已撤销部")},
+                                        {store::RuleKind::Employee, QStringLiteral("E1")}}};
+        LevelRulesDialog again(event.data.connection, true, QStringLiteral("一等奖"), stored);
+        QCOMPARE(again.rules(), stored);
     }
 };
 
