@@ -1,10 +1,8 @@
 #include "venue/event_package.h"
 
 #include <fcntl.h>
-#include <openssl/evp.h>
 #include <unistd.h>
 #include <zip.h>
-#include <QAtomicInteger>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -12,11 +10,7 @@
 #include <QSet>
 #include <QStorageInfo>
 #include <QTemporaryDir>
-#include <QThread>
-#include <QtConcurrent>
-#include <atomic>
 #include <memory>
-#include <numeric>
 
 #include "platform/safe_file.h"
 #include "store/catalogs.h"
@@ -28,6 +22,8 @@
 #include "store/settings.h"
 #include "store/statements.h"
 #include "venue/package_manifest.h"
+#include "venue/package_writer.h"
+#include "venue/sha256.h"
 
 namespace venue {
 
@@ -47,14 +43,9 @@ struct ZipCloser {
 };
 using ZipHandle = std::unique_ptr<zip_t, ZipCloser>;
 
-struct Member {
-    QString name;
-    QString source;
-};
-
 // What goes into the package and what had to stay out.
 struct PackPlan {
-    QList<Member> members;
+    QList<PackageMember> members;
     QSet<QString> names;
     QStringList outside;
     QList<store::IniEntry> iniChanges;
@@ -147,66 +138,6 @@ void planOwnMedia(PackPlan* plan, const QString& folder, const store::EventSetti
     }
 }
 
-bool storedAsIs(const QString& name) {
-    static const QSet<QString> packed{QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png"),
-                                      QStringLiteral("gif"), QStringLiteral("mp3"),  QStringLiteral("ogg"),
-                                      QStringLiteral("m4a"), QStringLiteral("xlsx"), QStringLiteral("zip")};
-    return packed.contains(QFileInfo(name).suffix().toLower());
-}
-
-// SHA-256 through libcrypto, which uses the processor's SHA instructions: several times the speed of
-// QCryptographicHash, and the package sums every byte of the event twice (packing and unpacking).
-class Sha256 {
-public:
-    Sha256() : context_(EVP_MD_CTX_new()) { EVP_DigestInit_ex(context_, EVP_sha256(), nullptr); }
-    ~Sha256() { EVP_MD_CTX_free(context_); }
-    Sha256(const Sha256&) = delete;
-    Sha256& operator=(const Sha256&) = delete;
-
-    void add(const char* data, qint64 size) { EVP_DigestUpdate(context_, data, static_cast<size_t>(size)); }
-    QByteArray hex() {
-        unsigned char digest[EVP_MAX_MD_SIZE];
-        unsigned int length = 0;
-        EVP_DigestFinal_ex(context_, digest, &length);
-        return QByteArray(reinterpret_cast<const char*>(digest), static_cast<qsizetype>(length)).toHex();
-    }
-
-private:
-    EVP_MD_CTX* context_;
-};
-
-// Reads the file once for its size and SHA-256; false when it cannot be read or the work was cancelled.
-bool hashFile(const QString& path, ManifestEntry* entry, QAtomicInteger<qint64>* done,
-              const std::atomic<bool>* cancelled) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return false;
-    }
-    Sha256 hash;
-    QByteArray buffer(kChunk, Qt::Uninitialized);
-    entry->size = 0;
-    qint64 got = 0;
-    while ((got = file.read(buffer.data(), buffer.size())) > 0 && !*cancelled) {
-        hash.add(buffer.constData(), got);
-        entry->size += got;
-        done->fetchAndAddRelaxed(got);
-    }
-    entry->sha256 = hash.hex();
-    return got == 0 && !*cancelled;
-}
-
-QString zipErrorText(zip_t* archive) {
-    return QString::fromLocal8Bit(zip_strerror(archive));
-}
-
-struct ProgressState {
-    const PackageProgress* progress;
-    qint64 base;
-    qint64 span;
-    qint64 total;
-    bool cancelled = false;
-};
-
 PackageOutcome failed(const QString& message) {
     return PackageOutcome{false, message, {}};
 }
@@ -215,114 +146,14 @@ PackageOutcome failed(const QString& message) {
 
 namespace {
 
-// Reads every member once for its size and SHA-256, on all cores, telling the progress from this thread;
-// the operator's words when one cannot be read.
-QString sumMembers(const PackPlan& plan, Manifest* manifest, const std::function<bool(qint64)>& advance,
-                   std::atomic<bool>* cancelled) {
-    QAtomicInteger<qint64> done = 0;
-    QList<ManifestEntry> entries;
-    for (const Member& member : plan.members) {
-        entries.append({member.name, 0, {}});
-    }
-    QList<int> failures(entries.size(), 0);
-    QList<int> indexes(entries.size());
-    std::iota(indexes.begin(), indexes.end(), 0);
-    QFuture<void> work = QtConcurrent::map(indexes, [&](int i) {
-        failures[i] = hashFile(plan.members.at(i).source, &entries[i], &done, cancelled) ? 0 : 1;
-    });
-    qint64 told = 0;
-    while (!work.isFinished()) {
-        QThread::msleep(15);
-        const qint64 now = done.loadRelaxed();
-        if (!*cancelled && !advance(now - told)) {
-            *cancelled = true;  // the workers stop at their next read
-        }
-        told = now;
-    }
-    work.waitForFinished();
-    advance(done.loadRelaxed() - told);
-    for (qsizetype i = 0; i < entries.size(); ++i) {
-        if (failures.at(i) != 0) {
-            return QStringLiteral("无法读取文件：%1").arg(QDir::toNativeSeparators(plan.members.at(i).source));
-        }
-    }
-    manifest->files = entries;
-    return {};
-}
-
-// Adds every member and the manifest, then writes the archive (libzip writes beside the target and renames).
 PackageOutcome writeArchive(const QString& packageFile, const PackPlan& plan, const QString& eventName,
                             const PackageProgress& progress) {
-    qint64 total = 0;
-    for (const Member& member : plan.members) {
-        total += QFileInfo(member.source).size();
-    }
-    total = std::max<qint64>(1, total * 2);  // read once for the sums, once into the archive
-    qint64 done = 0;
-    std::atomic<bool> cancelled = false;
-    const auto advance = [&](qint64 bytes) {
-        done += bytes;
-        if (progress && !progress(std::min(done, total), total)) {
-            cancelled = true;
-        }
-        return !cancelled;
-    };
     Manifest manifest;
     manifest.programVersion = QStringLiteral(LUMORA_VERSION);
     manifest.eventName = eventName;
-    if (const QString problem = sumMembers(plan, &manifest, advance, &cancelled); !problem.isEmpty()) {
-        return failed(cancelled ? QStringLiteral("已取消，没有写入活动包。") : problem);
-    }
-    const QByteArray manifestText = manifestJson(manifest);
-
-    int code = 0;
-    ZipHandle archive(zip_open(QFile::encodeName(packageFile).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code));
-    if (!archive) {
-        return failed(QStringLiteral("无法创建活动包：%1").arg(QDir::toNativeSeparators(packageFile)));
-    }
-    zip_source_t* manifestSource =
-        zip_source_buffer(archive.get(), manifestText.constData(), static_cast<zip_uint64_t>(manifestText.size()), 0);
-    if (manifestSource == nullptr ||
-        zip_file_add(archive.get(), kManifestName.toUtf8().constData(), manifestSource, ZIP_FL_ENC_UTF_8) < 0) {
-        zip_source_free(manifestSource);
-        return failed(QStringLiteral("无法写入活动包：%1").arg(zipErrorText(archive.get())));
-    }
-    for (const Member& member : plan.members) {
-        zip_source_t* source = zip_source_file(archive.get(), QFile::encodeName(member.source).constData(), 0, -1);
-        const zip_int64_t index =
-            source == nullptr ? -1
-                              : zip_file_add(archive.get(), member.name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
-        if (index < 0) {
-            zip_source_free(source);
-            return failed(QStringLiteral("无法把文件放进活动包：%1").arg(QDir::toNativeSeparators(member.source)));
-        }
-        zip_set_file_compression(archive.get(), static_cast<zip_uint64_t>(index),
-                                 storedAsIs(member.name) ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 0);
-    }
-    ProgressState state{&progress, done, total - done, total};
-    zip_register_progress_callback_with_state(
-        archive.get(), 0.01,
-        [](zip_t*, double part, void* data) {
-            auto* s = static_cast<ProgressState*>(data);
-            if (*s->progress && !(*s->progress)(s->base + static_cast<qint64>(part * s->span), s->total)) {
-                s->cancelled = true;
-            }
-        },
-        nullptr, &state);
-    zip_register_cancel_callback_with_state(
-        archive.get(), [](zip_t*, void* data) { return static_cast<ProgressState*>(data)->cancelled ? 1 : 0; }, nullptr,
-        &state);
-    if (zip_close(archive.get()) < 0) {
-        const QString why = state.cancelled
-                                ? QStringLiteral("已取消，没有写入活动包。")
-                                : QStringLiteral("无法写入活动包 %1：%2")
-                                      .arg(QDir::toNativeSeparators(packageFile), zipErrorText(archive.get()));
-        return failed(why);  // libzip leaves the old file as it was and removes its own temporary one
-    }
-    archive.release();
-    QFile written(packageFile);
-    if (written.open(QIODevice::ReadWrite)) {
-        ::fsync(written.handle());
+    const WriteResult written = writePackage(packageFile, plan.members, manifest, progress);
+    if (!written.ok) {
+        return failed(written.problem);
     }
     return PackageOutcome{true,
                           QStringLiteral("活动包已保存：%1（%2 个文件）")

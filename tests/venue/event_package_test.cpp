@@ -217,6 +217,38 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(events.folder(QStringLiteral("b"))));
     }
 
+    // Files are read while the package is written: a photo that goes away meanwhile, or a cancel, fail the
+    // whole package and leave the one saved before as it was.
+    void aFailedPackLeavesTheOldPackage_data() {
+        QTest::addColumn<bool>("cancel");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("photo deleted meanwhile") << false << QStringLiteral("无法读取文件：");
+        QTest::newRow("cancelled") << true << QStringLiteral("已取消");
+    }
+    void aFailedPackLeavesTheOldPackage() {
+        QFETCH(bool, cancel);
+        QFETCH(QString, says);
+        VenueEvents events;
+        events.create(QStringLiteral("a"), 6, false);
+        const QString folder = events.folder(QStringLiteral("a"));
+        const QString package = events.root.path() + QStringLiteral("/a.lumora");
+        QVERIFY(testing::writeBytes(package, QByteArray("the package saved yesterday")));
+        const QString last = folder + QStringLiteral("TempPhoto/p5_0000abcd.jpg");
+        const venue::PackageOutcome outcome = venue::packEvent(folder, package, [&](qint64, qint64) {
+            return !cancel && (!QFileInfo::exists(last) || QFile::remove(last));
+        });
+        QVERIFY(!outcome.ok);
+        QVERIFY2(outcome.message.contains(says), qPrintable(outcome.message));
+        if (!cancel) {
+            QVERIFY2(outcome.message.contains(QStringLiteral("p5_0000abcd.jpg")), qPrintable(outcome.message));
+        }
+        QFile kept(package);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("the package saved yesterday"));
+        QCOMPARE(QDir(events.root.path()).entryList({QStringLiteral("a.lumora*")}, QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("a.lumora")});
+    }
+
     // Never over an existing event unless asked; asked, the old one is moved aside, not deleted.
     void anExistingEventIsKept() {
         VenueEvents events;

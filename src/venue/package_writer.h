@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include "venue/event_package.h"
+#include "venue/package_manifest.h"
+
+namespace venue {
+
+struct PackageMember {
+    QString name;    // inside the package
+    QString source;  // the file read
+};
+
+struct WriteResult {
+    bool ok = false;
+    bool cancelled = false;
+    QString problem;  // the operator's words when not ok
+};
+
+// Writes the members and, last, the manifest with each member's size and SHA-256 into one zip. Every file
+// is read once: it is summed while libzip reads it into the archive, and the manifest's bytes are made when
+// libzip reaches them, after every member. Pictures and compressed sounds are stored as they are, the rest
+// is deflated. libzip writes beside the target and renames, so an existing package stays whole on failure.
+WriteResult writePackage(const QString& packageFile, const QList<PackageMember>& members, Manifest manifest,
+                         const PackageProgress& progress);
+
+}  // namespace venue
