@@ -111,7 +111,12 @@ void DrawWindow::wireBar() {
     connect(bar_, &ControlBar::journalChosen, this, &DrawWindow::journalRequested);
     connect(bar_, &ControlBar::readinessChosen, this, &DrawWindow::readinessRequested);
     connect(bar_, &ControlBar::exportPackageChosen, this, &DrawWindow::exportPackageRequested);
-    connect(bar_, &ControlBar::openPackageChosen, this, &DrawWindow::openPackageRequested);
+    // Opening another event closes this one: never in the middle of a roll either.
+    connect(bar_, &ControlBar::openPackageChosen, this, [this] {
+        if (session_->cycle.makeWayForChanges()) {
+            Q_EMIT openPackageRequested();
+        }
+    });
     connect(bar_, &ControlBar::aboutChosen, this, &DrawWindow::showAbout);
     connect(bar_, &ControlBar::helpChosen, this, &DrawWindow::showHelp);
     connect(bar_, &ControlBar::quitChosen, this, &DrawWindow::quit);

@@ -88,6 +88,24 @@ private Q_SLOTS:
         QCOMPARE(f.winners(QStringLiteral("二等奖")), 3);
     }
 
+    // Opening a package closes this event: refused while the roll runs, asked for once it has stopped.
+    void openingAPackageWaitsForTheStop() {
+        FullFirstLevel f;
+        int asked = 0;
+        QObject::connect(&f.window, &DrawWindow::openPackageRequested, &f.window, [&asked] { ++asked; });
+        QVERIFY(testing::armAndRoll(f.window));
+        Messages::clearRecorded();
+        part<QAction>(f.window, QStringLiteral("openPackageAction")).trigger();
+        QCOMPARE(asked, 0);
+        QCOMPARE(Messages::recordedTexts(), QStringList{kRefused});
+        QCOMPARE(testing::sessionOf(f.window).cycle.state(), DrawCycle::State::Rolling);
+
+        testing::press(f.window, DrawKey::StartStop);
+        QCOMPARE(f.winners(QStringLiteral("二等奖")), 3);
+        part<QAction>(f.window, QStringLiteral("openPackageAction")).trigger();
+        QCOMPARE(asked, 1);
+    }
+
     // Armed but not rolling: the options open, and the draw is disarmed, so the next Enter arms on what they
     // left; the first level, full, is refused at Space instead of being drawn over its quota.
     void optionsWhileArmedDisarmAndTheQuotaStillHolds() {
