@@ -59,36 +59,6 @@ bool inSavepoint(store::Connection& connection, const std::function<void()>& cha
     }
 }
 
-// "仅限：财务部、研发部 等 3 项" — the rules in a few words; the tooltip lists them all.
-QString rulesSummary(const store::LevelRules& rules, QStringList* all) {
-    if (rules.mode == store::RuleMode::Everyone || rules.entries.isEmpty()) {
-        return QStringLiteral("所有人");
-    }
-    QStringList departments;
-    int people = 0;
-    for (const store::RuleEntry& entry : rules.entries) {
-        if (entry.kind == store::RuleKind::Department) {
-            departments.append(entry.value);
-            all->append(QStringLiteral("部门 ") + entry.value);
-        } else {
-            ++people;
-            all->append((entry.kind == store::RuleKind::Employee ? QStringLiteral("工号 ") : QStringLiteral("第 ")) +
-                        entry.value + (entry.kind == store::RuleKind::Employee ? QString() : QStringLiteral(" 号")));
-        }
-    }
-    QStringList parts;
-    if (!departments.isEmpty()) {
-        parts.append(departments.size() <= 2
-                         ? departments.join(QStringLiteral("、"))
-                         : QStringLiteral("%1 等 %2 个部门").arg(departments.first()).arg(departments.size()));
-    }
-    if (people > 0) {
-        parts.append(QStringLiteral("%1 人").arg(people));
-    }
-    return (rules.mode == store::RuleMode::Only ? QStringLiteral("仅限：") : QStringLiteral("不可中：")) +
-           parts.join(QStringLiteral("，"));
-}
-
 void run(store::Connection& connection, const store::Statement& statement) {
     store::Query query(&connection);
     query.setStatement(statement);
@@ -586,7 +556,7 @@ void LevelsPage::readPools() {
 void LevelsPage::fillRulesCells(int row) {
     const Level& level = levels_.at(row);
     QStringList all;
-    auto* rules = new QTableWidgetItem(rulesSummary(level.rules, &all));
+    auto* rules = new QTableWidgetItem(level.rules.summary(&all));
     rules->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
     rules->setToolTip(all.isEmpty() ? QStringLiteral("所有未中奖的人都可以中这个奖。双击修改。")
                                     : all.join(QLatin1Char('\n')) + QStringLiteral("\n双击修改。"));

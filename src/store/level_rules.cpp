@@ -93,6 +93,40 @@ QJsonObject LevelRules::json() const {
     return {{QStringLiteral("mode"), modeText}, {QStringLiteral("entries"), listed}};
 }
 
+// "仅限：财务部、研发部 等 3 项" — the rules in a few words; the tooltip lists them all.
+QString LevelRules::summary(QStringList* all) const {
+    if (mode == RuleMode::Everyone || entries.isEmpty()) {
+        return QStringLiteral("所有人");
+    }
+    QStringList departments;
+    QStringList lines;
+    int people = 0;
+    for (const RuleEntry& entry : entries) {
+        if (entry.kind == RuleKind::Department) {
+            departments.append(entry.value);
+            lines.append(QStringLiteral("部门 ") + entry.value);
+        } else {
+            ++people;
+            lines.append(entry.kind == RuleKind::Employee ? QStringLiteral("工号 ") + entry.value
+                                                          : QStringLiteral("第 %1 号").arg(entry.value));
+        }
+    }
+    if (all) {
+        *all = lines;
+    }
+    QStringList parts;
+    if (!departments.isEmpty()) {
+        parts.append(departments.size() <= 2
+                         ? departments.join(QStringLiteral("、"))
+                         : QStringLiteral("%1 等 %2 个部门").arg(departments.first()).arg(departments.size()));
+    }
+    if (people > 0) {
+        parts.append(QStringLiteral("%1 人").arg(people));
+    }
+    return (mode == RuleMode::Only ? QStringLiteral("仅限：") : QStringLiteral("不可中：")) +
+           parts.join(QStringLiteral("，"));
+}
+
 namespace eligibility {
 
 Statement eligibleIds(bool textMode, const QString& level) {

@@ -33,6 +33,8 @@ struct LevelRules {
     bool operator==(const LevelRules&) const = default;
     // What the journal keeps of them.
     QJsonObject json() const;
+    // The rules in a few words ("仅限：财务部，3 人"); all, when given, gets every entry as a line.
+    QString summary(QStringList* all = nullptr) const;
 };
 
 // A level with its quota, its winners and the candidates who may still win it, in the current mode.

@@ -19,6 +19,7 @@
 #include "store/query.h"
 #include "store/settings.h"
 #include "store/statements.h"
+#include "venue/eligibility_check.h"
 #include "venue/sound_probe.h"
 
 namespace venue {
@@ -361,6 +362,7 @@ void checkDatabase(const QString& folder, const CheckOptions& options, bool phot
                                       QStringLiteral("请在“选项”中导入照片。")));
         }
         checkLevels(connection, figures, report);
+        checkEligibility(connection, photoMode, report);
         report->hasWinners = figures.photoRows > figures.photoPool || figures.textRows > figures.textPool;
     } catch (const store::DbError& error) {
         report->lines.append(line(CheckLevel::Failure, QStringLiteral("数据库"),

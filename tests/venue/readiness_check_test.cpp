@@ -57,6 +57,7 @@ private Q_SLOTS:
         QVERIFY(!report.hasWinners);
         const QString text = report.text();
         for (const char* expected : {"抽奖名单中 6 人，照片找到并可读取 6 张", "3 个奖项，剩余名额 6",
+                                     "一等奖（所有人）可抽 6 人，剩余名额 1",
                                      "全屏将使用 eDP-1（1366×768）", "结论：活动已准备就绪。"}) {
             QVERIFY2(text.contains(QString::fromUtf8(expected)), qPrintable(text));
         }
@@ -87,6 +88,10 @@ private Q_SLOTS:
             sql(at, QStringLiteral("update jxmc set amount=5 where name='三等奖'"));
         }) << QStringLiteral("奖项") << warn
                                         << QStringLiteral("不够抽满");
+        QTest::newRow("level out of reach") << Spoil([](const QString& at) {
+            sql(at, QStringLiteral("insert into level_rule(level,mode,kind,value)"
+                                   " values('二等奖','only','employee','E9')"));
+        }) << QStringLiteral("范围") << warn << QStringLiteral("二等奖（仅限：1 人）可抽 0 人，剩余名额 2，不够抽满");
         QTest::newRow("no levels") << Spoil([](const QString& at) { sql(at, QStringLiteral("delete from jxmc")); })
                                    << QStringLiteral("奖项") << fail << QStringLiteral("还没有设置奖项");
         QTest::newRow("empty pool") << Spoil([](const QString& at) { sql(at, QStringLiteral("delete from photo")); })
