@@ -22,17 +22,10 @@
 #include <QThread>
 #include <cstdio>
 
-#include "demo/demo_event.h"
-#include "draw/draw_session.h"
-#include "platform/messages.h"
-#include "quiet_screen.h"
+#include "harness_kit.h"
 #include "store/db_error.h"
-#include "store/event_database.h"
 #include "store/event_settings.h"
 #include "store/ini_file.h"
-#include "store/program_values.h"
-#include "store/query.h"
-#include "store/settings.h"
 
 namespace {
 
@@ -64,19 +57,8 @@ QString unhex(const QByteArray& bytes) {
     return QString::fromUtf8(QByteArray::fromHex(bytes));
 }
 
-qint64 scalar(store::Connection& connection, const QString& sql, const QVariantList& values = {}) {
-    store::Query query(&connection);
-    query.setStatement(store::Statement(sql, values));
-    query.open();
-    return query.eof() ? 0 : query.value(0).toLongLong();
-}
-
-QList<QVariantList> rows(store::Connection& connection, const QString& sql, const QVariantList& values = {}) {
-    store::Query query(&connection);
-    query.setStatement(store::Statement(sql, values));
-    query.open();
-    return query.rows();
-}
+using bench::rows;
+using bench::scalar;
 
 QString titleContent(int round) {
     return QStringLiteral("第%1轮抽奖").arg(round);
@@ -85,12 +67,9 @@ QString titleContent(int round) {
 // ---------------------------------------------------------------------------------------------------------
 // The child: draws until it is killed.
 
-struct Child {
-    explicit Child(const QString& folder, quint32 seed) : random(seed), settings(folder, desk) {
-        values.appPath = store::withTrailingSeparator(folder);
-        values.showWinner = false;
-        database.connection.setConnectionString(store::eventConnectionString(values.appPath));
-    }
+struct Child : bench::DrawingProgram {
+    explicit Child(const QString& folder, quint32 seed)
+        : DrawingProgram(folder), random(seed), settings(folder, desk) {}
 
     // More presets than the demo has: people who will be on screen, people who have won, people with no
     // row, texts in and out of the pool, and a blank one.
@@ -168,10 +147,9 @@ struct Child {
             values.drawMode == store::DrawMode::Photos ? photos.shownCount() : int(texts.shownTexts().size());
         const QByteArray mode = QByteArray::number(store::storedDrawMode(values.drawMode));
         report("S " + mode + ' ' + hex(level) + ' ' + QByteArray::number(places));
-        platform::Messages::clearRecorded();
-        screen.told.clear();
+        takeAnythingSaid();
         cycle.handleKey(draw::DrawKey::StartStop);
-        if (!platform::Messages::recorded().isEmpty() || !screen.told.isEmpty()) {
+        if (takeAnythingSaid()) {
             report("F");
             return;
         }
@@ -193,7 +171,6 @@ struct Child {
     }
 
     int run() {
-        platform::Messages::setAutomatic(true);
         addPresets();
         report(
             "R " +
@@ -207,15 +184,8 @@ struct Child {
     }
 
     QRandomGenerator random;
-    store::ProgramValues values;
-    store::EventDatabase database;
     platform::MessageDesk desk;
     store::EventSettings settings;
-    bench::QuietScreen screen;
-    draw::DrawSession session{database.connection, screen, values};
-    draw::PhotoDraw& photos = session.photos;
-    draw::TextDraw& texts = session.texts;
-    draw::DrawCycle& cycle = session.cycle;
     int round = 0;
 };
 
@@ -573,12 +543,7 @@ Tally killOnce(const Demo& demo, const QString& work, int number, quint32 childS
 int runParent(int kills, quint32 seed, int maxDelayMs, int jobs) {
     QTemporaryDir dir;
     Demo demo{dir.filePath(QStringLiteral("demo")), {}, {}};
-    demo::DemoEventOptions options;
-    options.photos = 40;
-    options.texts = 200;
-    const QString made = demo::makeDemoEvent(demo.folder, options);
-    if (!made.isEmpty()) {
-        std::fprintf(stderr, "demo event: %s\n", qPrintable(made));
+    if (!bench::makeHarnessEvent(demo.folder, 40, 200)) {
         return 2;
     }
     const store::IniFile demoIni(demo.folder + QStringLiteral("/prize.ini"));
@@ -641,21 +606,9 @@ int main(int argc, char** argv) {
         Child child(args.at(2), args.at(3).toUInt());
         return child.run();
     }
-    int kills = 200;
-    quint32 seed = QRandomGenerator::securelySeeded().generate();
-    int maxDelayMs = 80;
-    int jobs = 4;
-    for (int i = 1; i + 1 < args.size(); i += 2) {
-        if (args.at(i) == QLatin1String("--kills")) {
-            kills = args.at(i + 1).toInt();
-        } else if (args.at(i) == QLatin1String("--seed")) {
-            seed = args.at(i + 1).toUInt();
-        } else if (args.at(i) == QLatin1String("--jobs")) {
-            jobs = std::max(1, args.at(i + 1).toInt());
-        } else if (args.at(i) == QLatin1String("--max-delay-ms")) {
-            maxDelayMs = args.at(i + 1).toInt();
-        }
-    }
-    std::printf("seed: %u\n", seed);
+    const int kills = int(bench::numberOption(args, QStringLiteral("--kills"), 200));
+    const int maxDelayMs = int(bench::numberOption(args, QStringLiteral("--max-delay-ms"), 80));
+    const int jobs = std::max(1, int(bench::numberOption(args, QStringLiteral("--jobs"), 4)));
+    const quint32 seed = bench::seedOption(args);
     return runParent(kills, seed, maxDelayMs, jobs);
 }

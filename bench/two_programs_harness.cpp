@@ -21,15 +21,8 @@
 #include <QThread>
 #include <cstdio>
 
-#include "demo/demo_event.h"
-#include "draw/draw_session.h"
-#include "platform/messages.h"
-#include "quiet_screen.h"
-#include "store/event_database.h"
+#include "harness_kit.h"
 #include "store/event_lock.h"
-#include "store/program_values.h"
-#include "store/query.h"
-#include "store/settings.h"
 
 namespace {
 
@@ -41,27 +34,14 @@ const QList<std::pair<QString, int>> kLevels{{QStringLiteral("一等奖"), 3},
                                              {QStringLiteral("三等奖"), 12},
                                              {QStringLiteral("纪念奖"), 0}};
 
-qint64 scalar(store::Connection& connection, const QString& sql, const QVariantList& values = {}) {
-    store::Query query(&connection);
-    query.setStatement(store::Statement(sql, values));
-    query.open();
-    return query.eof() ? 0 : query.value(0).toLongLong();
-}
-
-void exec(store::Connection& connection, const QString& sql, const QVariantList& values = {}) {
-    store::Query query(&connection);
-    query.setStatement(store::Statement(sql, values));
-    query.exec();
-}
+using bench::exec;
+using bench::scalar;
 
 // ---------------------------------------------------------------------------------------------------------
 // A child: one program drawing on the event, without taking its lock.
 
-struct Child {
-    Child(const QString& folder, quint32 seed) : random(seed) {
-        values.appPath = store::withTrailingSeparator(folder);
-        values.showWinner = false;
-        database.connection.setConnectionString(store::eventConnectionString(values.appPath));
+struct Child : bench::DrawingProgram {
+    Child(const QString& folder, quint32 seed) : DrawingProgram(folder), random(seed) {
         photos.seedPicks(random.generate());
         texts.seedPicks(random.generate());
     }
@@ -73,7 +53,7 @@ struct Child {
         const QString level = kLevels.at(int(random.bounded(kLevels.size()))).first;
         cycle.setRequest({level, 1 + int(random.bounded(3)), draw::kFastestRollMs});
         cycle.handleKey(draw::DrawKey::Next);
-        screen.told.clear();
+        takeAnythingSaid();
         if (cycle.state() != State::Armed || !cycle.startRoll()) {
             cycle.makeWayForChanges();  // back to idle for the next try
             return;
@@ -94,8 +74,7 @@ struct Child {
                 keys.append(text.toUtf8().toHex());
             }
         }
-        if (!screen.told.isEmpty() || !platform::Messages::recorded().isEmpty()) {
-            platform::Messages::clearRecorded();
+        if (takeAnythingSaid()) {
             std::printf("F\n");
         } else if (!keys.isEmpty()) {
             std::printf("C %d %s %s\n", store::storedDrawMode(values.drawMode), level.toUtf8().toHex().constData(),
@@ -105,7 +84,6 @@ struct Child {
     }
 
     int run(int tries) {
-        platform::Messages::setAutomatic(true);
         for (int i = 0; i < tries; ++i) {
             drawOnce();
         }
@@ -113,13 +91,6 @@ struct Child {
     }
 
     QRandomGenerator random;
-    store::ProgramValues values;
-    store::EventDatabase database;
-    bench::QuietScreen screen;
-    draw::DrawSession session{database.connection, screen, values};
-    draw::PhotoDraw& photos = session.photos;
-    draw::TextDraw& texts = session.texts;
-    draw::DrawCycle& cycle = session.cycle;
 };
 
 // ---------------------------------------------------------------------------------------------------------
@@ -190,11 +161,7 @@ bool secondProgramRefused(const QString& folder) {
 int runParent(int tries, quint32 seed) {
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("event"));
-    demo::DemoEventOptions options;
-    options.photos = 150;
-    options.texts = 600;
-    if (const QString made = demo::makeDemoEvent(folder, options); !made.isEmpty()) {
-        std::fprintf(stderr, "demo event: %s\n", qPrintable(made));
+    if (!bench::makeHarnessEvent(folder, 150, 600)) {
         return 2;
     }
     {
@@ -254,15 +221,7 @@ int main(int argc, char** argv) {
         std::printf("took the lock\n");
         return 0;
     }
-    int tries = 200;
-    quint32 seed = QRandomGenerator::securelySeeded().generate();
-    for (int i = 1; i + 1 < args.size(); i += 2) {
-        if (args.at(i) == QLatin1String("--tries")) {
-            tries = args.at(i + 1).toInt();
-        } else if (args.at(i) == QLatin1String("--seed")) {
-            seed = args.at(i + 1).toUInt();
-        }
-    }
-    std::printf("seed: %u\n", seed);
+    const int tries = int(bench::numberOption(args, QStringLiteral("--tries"), 200));
+    const quint32 seed = bench::seedOption(args);
     return runParent(tries, seed);
 }
