@@ -28,10 +28,9 @@ WinnersLists photoLists() {
             .counts = store::statements::photoWinnerCounts(),
             .countsColumns = {{QStringLiteral("奖级"), QStringLiteral("奖级"), 23},
                               {QStringLiteral("中奖人数"), QStringLiteral("中奖人数"), 23}},
-            .print = store::statements::photoWinnersPrint(),
+            .print = &store::statements::photoWinnersPrint,
             .printText = QStringLiteral("打印"),
-            .countsWithAbsences = store::statements::photoWinnerCountsWithAbsences(),
-            .printWithAbsences = store::statements::photoWinnersPrintWithAbsences()};
+            .countsWithAbsences = store::statements::photoWinnerCountsWithAbsences()};
 }
 
 }  // namespace

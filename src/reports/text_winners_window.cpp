@@ -29,11 +29,10 @@ WinnersLists textLists() {
             .winnersColumns = {kWinnerColumn, kLevelColumn},
             .counts = store::statements::textWinnerCounts(),
             .countsColumns = {kLevelColumn, {QStringLiteral("Expr1001"), QStringLiteral("人数"), 15}},
-            .print = store::statements::textWinnersPrint(),
+            .print = &store::statements::textWinnersPrint,
             .printText = QStringLiteral("打印名单&P"),
             .textMode = true,
-            .countsWithAbsences = store::statements::textWinnerCountsWithAbsences(),
-            .printWithAbsences = store::statements::textWinnersPrintWithAbsences()};
+            .countsWithAbsences = store::statements::textWinnerCountsWithAbsences()};
 }
 
 }  // namespace
@@ -93,6 +92,9 @@ void TextWinnersWindow::makeButtonBar(QBoxLayout* layout) {
 
 QList<ColumnSpec> TextWinnersWindow::exportColumns() const {
     QList<ColumnSpec> columns{kLevelColumn, kWinnerColumn};
+    if (anyDepartment()) {
+        columns.append(kDepartmentColumn);
+    }
     if (anyAbsent()) {
         columns.append(kAbsentAtColumn);
     }

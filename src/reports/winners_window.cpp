@@ -35,7 +35,6 @@ WinnersWindow::WinnersWindow(store::ProgramValues& values, store::EventDatabase&
       database_(database),
       winnersQuery_(&database.connection),
       countsQuery_(&database.connection),
-      printStatement_(lists.print),
       lists_(lists) {
     setWindowTitle(kCaption);
     // The event is named by its main title; an event without one by its folder.
@@ -121,9 +120,8 @@ void WinnersWindow::reloadLists() {
 
 void WinnersWindow::print() {
     // The print statements name the level's column so.
-    showGridPrintWindow(database_, database_.connection.connectionString(),
-                        anyAbsent_ ? lists_.printWithAbsences : printStatement_, kPrintCaption, this,
-                        {printHeading(), QStringLiteral("奖项级别")});
+    showGridPrintWindow(database_, database_.connection.connectionString(), lists_.print(anyAbsent_, anyDepartment_),
+                        kPrintCaption, this, {printHeading(), QStringLiteral("奖项级别")});
 }
 
 QStringList WinnersWindow::printHeading() const {
@@ -148,24 +146,31 @@ void WinnersWindow::readLists() {
     // A failed statement is shown and its grid stays empty.
     platform::Messages::showAll(store::openSql(lists_.winners, winnersQuery_).notices());
     anyAbsent_ = false;
+    anyDepartment_ = false;
     const int absentAt = winnersQuery_.isOpen() ? winnersQuery_.fieldIndex(kAbsentAtColumn.field) : -1;
-    for (const QVariantList& row : absentAt >= 0 ? winnersQuery_.rows() : QList<QVariantList>{}) {
-        anyAbsent_ = anyAbsent_ || !row.at(absentAt).isNull();
+    const int department = winnersQuery_.isOpen() ? winnersQuery_.fieldIndex(kDepartmentColumn.field) : -1;
+    for (const QVariantList& row : winnersQuery_.isOpen() ? winnersQuery_.rows() : QList<QVariantList>{}) {
+        anyAbsent_ = anyAbsent_ || (absentAt >= 0 && !row.at(absentAt).isNull());
+        anyDepartment_ = anyDepartment_ || (department >= 0 && !row.at(department).isNull());
     }
     platform::Messages::showAll(
         store::openSql(anyAbsent_ ? lists_.countsWithAbsences : lists_.counts, countsQuery_).notices());
-    // The time goes right after the level, where the list shows it without scrolling.
+    // The time goes right after the level, where the list shows it without scrolling; the department right
+    // after the name.
     QList<ColumnSpec> winnersColumns = lists_.winnersColumns;
     QList<ColumnSpec> countsColumns = lists_.countsColumns;
     if (anyAbsent_) {
         winnersColumns.insert(std::min<qsizetype>(2, winnersColumns.size()), kAbsentAtColumn);
         countsColumns.append(kAbsentCountColumn);
     }
+    if (anyDepartment_) {
+        winnersColumns.insert(std::min<qsizetype>(1, winnersColumns.size()), kDepartmentColumn);
+    }
     winnersModel_->setColumns(winnersColumns);
     countsModel_->setColumns(countsColumns);
     winnersModel_->load(winnersQuery_);
     countsModel_->load(countsQuery_);
-    if (anyAbsent_ && winnersGrid_) {
+    if ((anyAbsent_ || anyDepartment_) && winnersGrid_) {
         fitAbsenceColumns();
     }
 }
@@ -174,7 +179,8 @@ void WinnersWindow::fitAbsenceColumns() {
     for (auto [grid, model] : {std::pair{winnersGrid_, winnersModel_}, std::pair{countsGrid_, countsModel_}}) {
         for (int c = 0; c < model->columnCount(); ++c) {
             const QString field = model->fieldOfColumn(c);
-            if (field == kAbsentAtColumn.field || field == kAbsentCountColumn.field) {
+            if (field == kAbsentAtColumn.field || field == kAbsentCountColumn.field ||
+                field == kDepartmentColumn.field) {
                 grid->resizeColumnToContents(c);
             }
         }

@@ -30,18 +30,21 @@ struct WinnersLists {
     QList<ColumnSpec> winnersColumns;
     store::Statement counts;
     QList<ColumnSpec> countsColumns;
-    store::Statement print;
+    // The printed list, with a remark column once somebody is absent and a department column once a winner
+    // has one.
+    store::Statement (*print)(bool withAbsences, bool withDepartments) = nullptr;
     QString printText;  // the print command's caption
     bool textMode = false;
-    // Once somebody is absent: counts with the absent per level, a print with a remark column.
+    // Once somebody is absent: counts with the absent per level.
     store::Statement countsWithAbsences;
-    store::Statement printWithAbsences;
 };
 
 // The column that marks an absent winner ("弃奖" and the time), and the counts' column of absent winners; shown only
 // once somebody is absent.
 inline const ColumnSpec kAbsentAtColumn{QStringLiteral("absentAt"), QStringLiteral("备注"), 0};
 inline const ColumnSpec kAbsentCountColumn{QStringLiteral("弃奖人数"), QStringLiteral("弃奖人数"), 11};
+// A winner's department, shown only once some winner has one.
+inline const ColumnSpec kDepartmentColumn{QStringLiteral("department"), QStringLiteral("部门"), 0};
 
 // What the photo and text winners windows share: a skinned modal window over two snapshots taken when it
 // opens (the winners and the number of winners per level), a grid for each, the navigator that moves
@@ -80,6 +83,7 @@ protected:
     void readLists();
     void fitAbsenceColumns();
     bool anyAbsent() const { return anyAbsent_; }
+    bool anyDepartment() const { return anyDepartment_; }
     void updateAbsenceCommands();
 
     store::EventDatabase& database_;
@@ -99,9 +103,9 @@ private:
     qint64 currentRowId() const;  // 0 without a current winner
 
     QString eventName_;
-    store::Statement printStatement_;
     WinnersLists lists_;
     bool anyAbsent_ = false;
+    bool anyDepartment_ = false;
 };
 
 }  // namespace reports

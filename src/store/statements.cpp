@@ -31,13 +31,40 @@ QVariantList boundIds(const QList<qint64>& ids) {
 
 // The lists' order: prize order (as the draw window's level box), levels no longer in jxmc last by name; then
 // the list's own order within a level.
-Statement ordered(const char* text, const char* level, const char* withinLevel = "") {
+Statement ordered(const QString& text, const char* level, const char* withinLevel = "") {
     const QString column = QString::fromUtf8(level);
     QString order = QStringLiteral(" order by ") + prizeOrderOf(column) + QLatin1Char(',') + column;
     if (const QString within = QString::fromUtf8(withinLevel); !within.isEmpty()) {
         order += QLatin1Char(',') + within;
     }
-    return Statement(QString::fromUtf8(text) + order);
+    return Statement(text + order);
+}
+
+Statement ordered(const char* text, const char* level, const char* withinLevel = "") {
+    return ordered(QString::fromUtf8(text), level, withinLevel);
+}
+
+// Within a level: the present in the order of their stops (rows won before stops were numbered after those),
+// then the absent.
+const char* const kPhotoWithinLevel = "a.at is not null,o.seq is null,o.seq,photo.id";
+const char* const kTextWithinLevel = "a.at is not null,o.seq is null,o.seq,wz.id";
+const char* const kPhotoJoins =
+    " from photo left join photo_absence a on a.photo_id=photo.id left join photo_order o on o.photo_id=photo.id"
+    " left join photo_person p on p.photo_id=photo.id";
+const char* const kTextJoins =
+    " from wz left join text_absence a on a.wz_id=wz.id left join text_order o on o.wz_id=wz.id"
+    " left join text_person p on p.wz_id=wz.id";
+
+// The printed lists' optional columns: the department once a winner has one, the remark once one is absent.
+QString printColumns(bool withAbsences, bool withDepartments) {
+    QString columns;
+    if (withDepartments) {
+        columns += QStringLiteral(",coalesce(trim(p.department),'') as 部门");
+    }
+    if (withAbsences) {
+        columns += QStringLiteral(",case when a.at is null then '' else '弃奖 ' || a.at end as 备注");
+    }
+    return columns;
 }
 
 }  // namespace
@@ -62,6 +89,20 @@ Statement recordPhotoWinners(const QString& level, const QList<qint64>& ids) {
     return Statement(QStringLiteral("update photo set class=? where class is null and id in (") + marks(ids.size()) +
                          QLatin1Char(')'),
                      values);
+}
+
+// A stop's winners are the level's rows without a stop number yet (its own, its preset's); they share the next
+// number.
+Statement recordPhotoDrawOrder(const QString& level) {
+    return sql("insert into photo_order(photo_id,seq) select id,(select coalesce(max(seq),0)+1 from photo_order)"
+               " from photo where class=? and id not in (select photo_id from photo_order)",
+               {level});
+}
+
+Statement recordTextDrawOrder(const QString& level) {
+    return sql("insert into text_order(wz_id,seq) select id,(select coalesce(max(seq),0)+1 from text_order)"
+               " from wz where prize=? and id not in (select wz_id from text_order)",
+               {level});
 }
 
 Statement pendingPresetPhotos(const QString& level) {
@@ -291,14 +332,13 @@ Statement countPresetTexts(const QString& text, const QString& level) {
     return sql("select count(*) from zb1 where wz=? and prize=?", {text, level});
 }
 
-// Winners come in prize order, then in the order of their rows; the absent stay listed, after the others of
-// their level, marked "弃奖" with the time they were marked.
+// Winners come in prize order, then in the order of their stops; the absent stay listed, after the others of
+// their level, marked "弃奖" with the time they were marked. The department is null where there is none.
 Statement photoWinnersList() {
-    return ordered(
-        "select photo.id,xm,class,filename,case when a.at is null then null else '弃奖 ' || a.at end as absentAt"
-        " from photo left join photo_absence a on a.photo_id=photo.id"
-        " where class is not null",
-        "class", "a.at is not null,photo.id");
+    return ordered(QStringLiteral("select photo.id,xm,class,filename,case when a.at is null then null else '弃奖 ' ||"
+                                  " a.at end as absentAt,nullif(trim(p.department),'') as department") +
+                       QString::fromUtf8(kPhotoJoins) + QStringLiteral(" where class is not null"),
+                   "class", kPhotoWithinLevel);
 }
 
 Statement photoWinnerCounts() {
@@ -315,35 +355,26 @@ Statement photoWinnerCountsWithAbsences() {
         "class");
 }
 
-Statement photoWinnersPrint() {
-    return ordered(
-        "select class as 奖项级别,xm as 姓名 from photo"
-        " where class is not null",
-        "class", "photo.id");
-}
-
-Statement photoWinnersPrintWithAbsences() {
-    return ordered(
-        "select class as 奖项级别,xm as 姓名,case when a.at is null then '' else '弃奖 ' || a.at end as 备注 from photo"
-        " left join photo_absence a on a.photo_id=photo.id"
-        " where class is not null",
-        "class", "a.at is not null,photo.id");
+Statement photoWinnersPrint(bool withAbsences, bool withDepartments) {
+    return ordered(QStringLiteral("select class as 奖项级别,xm as 姓名") + printColumns(withAbsences, withDepartments) +
+                       QString::fromUtf8(kPhotoJoins) + QStringLiteral(" where class is not null"),
+                   "class", kPhotoWithinLevel);
 }
 
 Statement photoWinnersExport() {
-    // The template places the name; an absent winner's name carries the mark.
-    return ordered(
-        "select class,case when a.at is null then xm else coalesce(xm,'') || '（弃奖）' end as name,filename"
-        " from photo left join photo_absence a on a.photo_id=photo.id"
-        " where class is not null",
-        "class", "a.at is not null,photo.id");
+    // The template places the name: the department goes on its second line, an absent winner's name carries
+    // the mark.
+    return ordered(QStringLiteral("select class,coalesce(xm,'') || case when a.at is null then '' else '（弃奖）' end"
+                                  " || coalesce(char(10) || nullif(trim(p.department),''),'') as name,filename") +
+                       QString::fromUtf8(kPhotoJoins) + QStringLiteral(" where class is not null"),
+                   "class", kPhotoWithinLevel);
 }
 
 Statement textWinnersList() {
-    return ordered(
-        "select wz.*,case when a.at is null then null else '弃奖 ' || a.at end as absentAt from wz"
-        " left join text_absence a on a.wz_id=wz.id where prize is not null",
-        "prize", "a.at is not null,wz.id");
+    return ordered(QStringLiteral("select wz.*,case when a.at is null then null else '弃奖 ' || a.at end as absentAt,"
+                                  "nullif(trim(p.department),'') as department") +
+                       QString::fromUtf8(kTextJoins) + QStringLiteral(" where prize is not null"),
+                   "prize", kTextWithinLevel);
 }
 
 Statement textWinnerCounts() {
@@ -361,17 +392,12 @@ Statement textWinnerCountsWithAbsences() {
         "prize");
 }
 
-Statement textWinnersPrint() {
-    return ordered(
-        "select wz as 中奖人,prize as 奖项级别 from wz where prize is not null",
-        "prize", "wz.id");
-}
-
-Statement textWinnersPrintWithAbsences() {
-    return ordered(
-        "select wz as 中奖人,prize as 奖项级别,case when a.at is null then '' else '弃奖 ' || a.at end as 备注 from wz"
-        " left join text_absence a on a.wz_id=wz.id where prize is not null",
-        "prize", "a.at is not null,wz.id");
+Statement textWinnersPrint(bool withAbsences, bool withDepartments) {
+    // The department goes beside the winner, before the level.
+    return ordered(QStringLiteral("select wz as 中奖人") + printColumns(false, withDepartments) +
+                       QStringLiteral(",prize as 奖项级别") + printColumns(withAbsences, false) +
+                       QString::fromUtf8(kTextJoins) + QStringLiteral(" where prize is not null"),
+                   "prize", kTextWithinLevel);
 }
 
 Statement textsByIds(const QList<qint64>& ids) {
@@ -565,6 +591,42 @@ Statement photoFaces() {
 Statement savePhotoFace(qint64 photoId, double x, double y, double width, double height) {
     return sql("insert or replace into photo_face(photo_id,x,y,w,h) values(?,?,?,?,?)",
                {photoId, x, y, width, height});
+}
+
+Statement photoRowsForRoster() {
+    return sql("select p.id,p.class is not null,p.filename,d.digest,r.employee_no from photo p"
+               " left join photo_digest d on d.photo_id=p.id left join photo_person r on r.photo_id=p.id order by p.id");
+}
+
+Statement textRowsForRoster() {
+    return sql("select w.id,w.prize is not null,w.wz,r.employee_no from wz w"
+               " left join text_person r on r.wz_id=w.id order by w.id");
+}
+
+Statement savePhotoPerson(qint64 photoId, const QVariant& employeeNo, const QString& department, const QString& extra) {
+    return sql("insert or replace into photo_person(photo_id,employee_no,department,extra) values(?,?,?,?)",
+               {photoId, employeeNo, department, extra});
+}
+
+Statement saveTextPerson(qint64 wzId, const QVariant& employeeNo, const QString& department, const QString& extra) {
+    return sql("insert or replace into text_person(wz_id,employee_no,department,extra) values(?,?,?,?)",
+               {wzId, employeeNo, department, extra});
+}
+
+Statement renamePhoto(qint64 id, const QString& name) {
+    return sql("update photo set xm=? where id=?", {name, id});
+}
+
+Statement changePhotoFile(qint64 id, const QString& file) {
+    return sql("update photo set filename=? where id=?", {file, id});
+}
+
+Statement savePhotoDigest(qint64 photoId, const QString& digest) {
+    return sql("insert or replace into photo_digest(photo_id,digest) values(?,?)", {photoId, digest});
+}
+
+Statement changeText(qint64 id, const QString& text) {
+    return sql("update wz set wz=? where id=?", {text, id});
 }
 
 }  // namespace store::statements

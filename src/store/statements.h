@@ -29,6 +29,9 @@ Statement firstUnwonText(const QString& text);
 Statement recordTextWinnerById(const QString& level, qint64 id);
 Statement insertTextWinner(const QString& text, const QString& level);
 Statement markPresetTextDone(const QString& text);
+// A stop numbers its winners at the level (see photo_order, text_order), after recording them.
+Statement recordPhotoDrawOrder(const QString& level);
+Statement recordTextDrawOrder(const QString& level);
 
 // The ids the draw's sampler picks from.
 Statement unwonPhotoIds();
@@ -88,19 +91,19 @@ Statement countPhotos();
 Statement countPresetPhotos(const QString& file, const QString& level);
 Statement countPresetTexts(const QString& text, const QString& level);
 
-// Winners lists, counts, print and export.
+// Winners lists, counts, print and export: prize order, then the order of the stops. The lists carry each
+// winner's department (null without one).
 Statement photoWinnersList();
 Statement photoWinnerCounts();
-Statement photoWinnersPrint();
 Statement photoWinnersExport();
 Statement textWinnersList();
 Statement textWinnerCounts();
-Statement textWinnersPrint();
-// Once somebody is absent: the counts add the absent per level, the print a remark column.
+// The printed lists: a remark column once somebody is absent, a department column once a winner has one.
+Statement photoWinnersPrint(bool withAbsences = false, bool withDepartments = false);
+Statement textWinnersPrint(bool withAbsences = false, bool withDepartments = false);
+// Once somebody is absent: the counts add the absent per level.
 Statement photoWinnerCountsWithAbsences();
-Statement photoWinnersPrintWithAbsences();
 Statement textWinnerCountsWithAbsences();
-Statement textWinnersPrintWithAbsences();
 
 // Text draw: the rows the sampler picked, read by id (any order; the caller keeps the pick's order).
 Statement textsByIds(const QList<qint64>& ids);
@@ -146,5 +149,15 @@ Statement countPhotoPool();
 // Where the face is in each photo (found at import), in fractions of the upright photo.
 Statement photoFaces();  // photo_id, x, y, w, h
 Statement savePhotoFace(qint64 photoId, double x, double y, double width, double height);
+
+// A roster's people beside their candidate rows: employee number, department, extra text.
+Statement photoRowsForRoster();  // id, won, filename, digest, employee_no (null without a person row)
+Statement textRowsForRoster();   // id, won, wz, employee_no (null without a person row)
+Statement savePhotoPerson(qint64 photoId, const QVariant& employeeNo, const QString& department, const QString& extra);
+Statement saveTextPerson(qint64 wzId, const QVariant& employeeNo, const QString& department, const QString& extra);
+Statement renamePhoto(qint64 id, const QString& name);
+Statement changePhotoFile(qint64 id, const QString& file);
+Statement savePhotoDigest(qint64 photoId, const QString& digest);
+Statement changeText(qint64 id, const QString& text);
 
 }  // namespace store::statements
