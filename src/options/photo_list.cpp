@@ -17,7 +17,9 @@
 #include "pool/photo_import.h"
 #include "store/db_error.h"
 #include "store/event_paths.h"
+#include "store/journal.h"
 #include "store/query_runner.h"
+#include "store/savepoint.h"
 #include "store/statements.h"
 
 namespace options {
@@ -215,8 +217,20 @@ void PhotoList::clearPhotoList() {
     }
     query_.close();
     // The copies go only once their rows are gone, so that a failed emptying leaves every row its picture.
-    const store::SqlResult emptied = store::execSql(st::deleteAllPhotos(), query_);
-    platform::Messages::showAll(emptied.notices());
+    // Emptied and journaled together, or neither: the journal check must know where the winners went.
+    bool emptied = false;
+    try {
+        store::Savepoint savepoint(connection_);
+        const store::SqlResult deleted = store::execSql(st::deleteAllPhotos(), query_);
+        platform::Messages::showAll(deleted.notices());
+        if (deleted) {
+            store::Journal(connection_).appendPhotoListEmptied(query_.rowsAffected());
+            savepoint.commit();
+            emptied = true;
+        }
+    } catch (const store::DbError& error) {
+        platform::Messages::showPlain(error.message());
+    }
     photoModel_->reopen();
     preview_->clear();
     if (!emptied) {

@@ -130,6 +130,13 @@ void Journal::appendPhotoImport(qint64 imported, qint64 skipped) {
             {QStringLiteral("pool"), count(st::countPhotoPool())}});
 }
 
+void Journal::appendPhotoListEmptied(qint64 removed) {
+    append(kPhotoImport, kPhotoMode, QString(),
+           {{QStringLiteral("action"), QStringLiteral("empty")},
+            {QStringLiteral("removed"), removed},
+            {QStringLiteral("pool"), count(st::countPhotoPool())}});
+}
+
 void Journal::appendTextPoolChange(const QString& action, qint64 added, qint64 refused) {
     QJsonObject detail{{QStringLiteral("action"), action}, {QStringLiteral("pool"), count(st::countTextPool())}};
     if (action == QStringLiteral("empty")) {
@@ -200,8 +207,9 @@ QMap<Journal::Winner, int> Journal::journalWinners(const QList<JournalEntry>& en
             }
         } else if (entry.kind == kReset) {
             clearMode(entry.mode);
-        } else if (entry.kind == kTextPool && entry.detail.value(QStringLiteral("action")).toString() == u"empty") {
-            clearMode(kTextMode);
+        } else if ((entry.kind == kTextPool || entry.kind == kPhotoImport) &&
+                   entry.detail.value(QStringLiteral("action")).toString() == u"empty") {
+            clearMode(entry.kind == kTextPool ? kTextMode : kPhotoMode);
         }
     }
     return winners;
@@ -289,7 +297,7 @@ QString Journal::kindText(const QString& kind) {
         {kAbsent, QStringLiteral("弃奖")},
         {kRestore, QStringLiteral("恢复中奖")},
         {kReset, QStringLiteral("初始化")},
-        {kPhotoImport, QStringLiteral("照片导入")},
+        {kPhotoImport, QStringLiteral("照片名单")},
         {kTextPool, QStringLiteral("文字名单")},
         {kLevels, QStringLiteral("奖项设置")},
     };
@@ -327,6 +335,9 @@ QString Journal::summary(const JournalEntry& entry) {
             text += QStringLiteral("（中途出错：") + failure + QStringLiteral("）");
         }
         return text;
+    }
+    if (entry.kind == kPhotoImport && detail.value(QStringLiteral("action")).toString() == u"empty") {
+        return QStringLiteral("清空照片名单，删除%1张").arg(detail.value(QStringLiteral("removed")).toInteger());
     }
     if (entry.kind == kPhotoImport) {
         return QStringLiteral("导入照片%1张，跳过%2张，照片库共%3张")

@@ -60,6 +60,8 @@ public:
     void appendReset(bool textMode, qint64 winnersCleared, const QString& failure = {});
     // Photo import: how many photos came in, how many were passed over, and the pool's size afterwards.
     void appendPhotoImport(qint64 imported, qint64 skipped);
+    // The photo list emptied in the options: how many rows went, winners among them.
+    void appendPhotoListEmptied(qint64 removed);
     // Text pool: action is "generate", "import" or "empty"; only counts are kept.
     void appendTextPoolChange(const QString& action, qint64 added, qint64 refused);
     // Prize levels: change is "add", "edit" or "delete"; the level's name and quota before and after.

@@ -13,6 +13,7 @@
 #include "photo_event.h"
 #include "platform/messages.h"
 #include "pool/photo_import.h"
+#include "store/journal.h"
 #include "support/photos.h"
 
 using platform::Messages;
@@ -130,6 +131,7 @@ private Q_SLOTS:
         e.addRow(QStringLiteral("甲"), copy);
         e.addRow(QStringLiteral("乙"), source);
         e.exec(QStringLiteral("update photo set class='一等奖' where xm='乙'"));
+        store::Journal(e.data.connection).appendStop(false, QStringLiteral("一等奖"), 2, {QStringLiteral("乙")}, false);
         e.exec(QStringLiteral("insert into zb(filename,class,rq) values(?,?,?)"),
                {source, QStringLiteral("一等奖"), QStringLiteral("x")});
         e.reopen();
@@ -151,6 +153,26 @@ private Q_SLOTS:
         QCOMPARE(e.list()->countLabel()->text(), kHint);
         QVERIFY(e.list()->preview()->picture().isNull());
         QCOMPARE(e.list()->photoModel()->recordCount(), 0);
+        // Journaled: the check afterwards knows where the winner went.
+        store::Journal journal(e.data.connection);
+        const store::JournalEntry last = journal.entries().last();
+        QCOMPARE(store::Journal::summary(last), QStringLiteral("清空照片名单，删除2张"));
+        QCOMPARE(journal.verify().text, QStringLiteral("记录完整"));
+    }
+
+    // An emptying the database refuses leaves every row, every copy and no journal entry.
+    void failedClearKeepsEverythingUnjournaled() {
+        ListEvent e;
+        const QString copy = e.copy(QStringLiteral("甲_00000001.jpg"));
+        e.addRow(QStringLiteral("甲"), copy);
+        e.exec(QStringLiteral("create trigger keep before delete on photo begin select raise(abort,'kept'); end"));
+        e.reopen();
+        Messages::setNextAnswer(platform::Answer::Yes);
+        e.child<QPushButton>("clearPhotosButton")->click();
+        QCOMPARE(e.scalar(QStringLiteral("select count(*) from photo")), 1);
+        QCOMPARE(e.scalar(QStringLiteral("select count(*) from journal")), 0);
+        QVERIFY(QFile::exists(copy));
+        QVERIFY(Messages::recordedTexts().join(u'\n').contains(QStringLiteral("kept")));
     }
 
     // The preview shows a larger picture scaled down with its proportions, a smaller one at its own size, and
