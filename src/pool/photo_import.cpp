@@ -188,6 +188,10 @@ QString PhotoImport::duplicateLine(const QString& source, const QString& reason)
     return QStringLiteral("照片文件") + source + QStringLiteral("没有导入：") + reason;
 }
 
+QString PhotoImport::reduceProblem(imaging::ImageError error) {
+    return problemText(error);
+}
+
 QString PhotoImport::refusalLine(const QString& source) {
     const QFileInfo info(source);
     const QString fileName = info.fileName();
@@ -484,7 +488,7 @@ bool PhotoImport::writeRows(const QList<PendingRow>& rows, bool inOneCommit, QSt
         return false;  // the commit itself failed; nothing of it stands
     }
     for (const QString& copy : std::as_const(unusedCopies)) {
-        dropCopyNobodyNames(copy);
+        dropUnnamedCopy(connection_, appPath_, copy);
     }
     imported_ += inserted;
     duplicates_ += duplicates;
@@ -492,10 +496,10 @@ bool PhotoImport::writeRows(const QList<PendingRow>& rows, bool inOneCommit, QSt
 }
 
 // A copy whose row was refused is removed unless an earlier import's row still shows it.
-void PhotoImport::dropCopyNobodyNames(const QString& copy) {
+void PhotoImport::dropUnnamedCopy(store::Connection& connection, const QString& appPath, const QString& copy) {
     try {
-        store::Query named(&connection_);
-        named.setStatement(st::photoIdByFile(store::storedPath(appPath_, copy)));
+        store::Query named(&connection);
+        named.setStatement(st::photoIdByFile(store::storedPath(appPath, copy)));
         named.open();
         if (named.recordCount() == 0) {
             QFile::remove(copy);

@@ -47,6 +47,8 @@ public:
     static QString oversizeLine(const QString& source);
     static QString failedRowLine(const QString& stored, const QString& message);
     static QString duplicateLine(const QString& source, const QString& reason);
+    // Why a photo could not be reduced, in the operator's words.
+    static QString reduceProblem(imaging::ImageError error);
     // Why a listed file is not read at all: a name that is no UTF-8, or a candidate name too long for the
     // pool's name column. Empty when it can be read.
     static QString refusalLine(const QString& source);
@@ -54,6 +56,8 @@ public:
     static bool writeErrorLog(const QString& path, const QStringList& lines, QString* error = nullptr);
     // The folder that holds the reduced copies: the event folder's "TempPhoto/".
     static QString copyFolder(const QString& appPath);
+    // Removes a reduced copy unless a row of the pool names it (a copy whose row was refused or rolled back).
+    static void dropUnnamedCopy(store::Connection& connection, const QString& appPath, const QString& copy);
 
     void setCompress(bool compress) { compress_ = compress; }
     void setThreadCount(int threads) { reducer_.setThreadCount(threads); }
@@ -104,7 +108,6 @@ private:
     void scheduleSave();
     void saveRows();
     bool writeRows(const QList<PendingRow>& rows, bool inOneCommit, QStringList* lines);
-    void dropCopyNobodyNames(const QString& copy);
     void reductionFinished(bool cancelled);
     void finish(bool cancelled);
     void writeJournal();

@@ -148,6 +148,15 @@ void Journal::appendTextPoolChange(const QString& action, qint64 added, qint64 r
     append(kTextPool, kTextMode, QString(), detail);
 }
 
+void Journal::appendRosterImport(bool textMode, qint64 added, qint64 updated, qint64 skipped) {
+    append(textMode ? kTextPool : kPhotoImport, textMode ? kTextMode : kPhotoMode, QString(),
+           {{QStringLiteral("action"), QStringLiteral("roster")},
+            {QStringLiteral("added"), added},
+            {QStringLiteral("updated"), updated},
+            {QStringLiteral("skipped"), skipped},
+            {QStringLiteral("pool"), count(textMode ? st::countTextPool() : st::countPhotoPool())}});
+}
+
 void Journal::appendLevelChange(const QString& change, const QJsonObject& before, const QJsonObject& after) {
     const QString level = (after.isEmpty() ? before : after).value(QStringLiteral("name")).toString();
     append(kLevels, QString(), level,
@@ -335,6 +344,13 @@ QString Journal::summary(const JournalEntry& entry) {
             text += QStringLiteral("（中途出错：") + failure + QStringLiteral("）");
         }
         return text;
+    }
+    if (detail.value(QStringLiteral("action")).toString() == u"roster") {
+        return QStringLiteral("导入名册：新增%1人，更新%2人，跳过%3行，名单共%4人")
+            .arg(detail.value(QStringLiteral("added")).toInteger())
+            .arg(detail.value(QStringLiteral("updated")).toInteger())
+            .arg(detail.value(QStringLiteral("skipped")).toInteger())
+            .arg(detail.value(QStringLiteral("pool")).toInteger());
     }
     if (entry.kind == kPhotoImport && detail.value(QStringLiteral("action")).toString() == u"empty") {
         return QStringLiteral("清空照片名单，删除%1张").arg(detail.value(QStringLiteral("removed")).toInteger());

@@ -64,6 +64,8 @@ public:
     void appendPhotoListEmptied(qint64 removed);
     // Text pool: action is "generate", "import" or "empty"; only counts are kept.
     void appendTextPoolChange(const QString& action, qint64 added, qint64 refused);
+    // A roster imported into the mode's pool: people added, people already there updated, rows left out.
+    void appendRosterImport(bool textMode, qint64 added, qint64 updated, qint64 skipped);
     // Prize levels: change is "add", "edit" or "delete"; the level's name and quota before and after.
     void appendLevelChange(const QString& change, const QJsonObject& before, const QJsonObject& after);
 
