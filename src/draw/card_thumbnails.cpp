@@ -10,6 +10,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <cstdio>
 
+#include "imaging/face_crop.h"
 #include "imaging/image_decoder.h"
 #include "imaging/photo_reducer.h"
 
@@ -59,10 +60,11 @@ void CardThumbnails::cancel() {
     }
 }
 
-void CardThumbnails::request(const QStringList& files) {
+void CardThumbnails::request(const QStringList& files, const QList<QRectF>& faces) {
     cancel();
     job_ = std::make_shared<Job>();
     job_->files = files;
+    job_->faces = faces;
     collected_ = 0;
     if (files.isEmpty()) {
         return;
@@ -76,7 +78,7 @@ void CardThumbnails::request(const QStringList& files) {
 void CardThumbnails::work(const std::shared_ptr<Job>& job) {
     const int count = static_cast<int>(job->files.size());
     for (int i = job->next++; i < count && !job->cancelled; i = job->next++) {
-        QImage image = thumbnail(job->files.at(i));
+        QImage image = thumbnail(job->files.at(i), job->faces.value(i));
         QMutexLocker lock(&job->mutex);
         job->ready.append({i, std::move(image)});
         ++job->done;
@@ -96,7 +98,7 @@ bool CardThumbnails::busy() const {
     return job_ && collected_ < job_->files.size();
 }
 
-QString CardThumbnails::storedPath(const QString& file) {
+QString CardThumbnails::storedPath(const QString& file, const QRectF& face) {
     const QFileInfo source(file);
     QString folder;
     if (source.dir().dirName().compare(QStringLiteral("TempPhoto"), Qt::CaseInsensitive) == 0) {
@@ -104,27 +106,23 @@ QString CardThumbnails::storedPath(const QString& file) {
     } else {
         folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/cards");
     }
-    return folder + QLatin1Char('/') + imaging::reducedCopyName(file);
-}
-
-QRect CardThumbnails::cardCrop(const QSize& picture) {
-    const int w = picture.width();
-    const int h = picture.height();
-    if (w * 4 > h * 3) {
-        const int cropWidth = std::max(1, h * 3 / 4);
-        return {(w - cropWidth) / 2, 0, cropWidth, h};
+    QString name = imaging::reducedCopyName(file);
+    if (!face.isEmpty()) {
+        // The face in thousandths of the photo: the same face gives the same name.
+        const auto at = [](qreal fraction) { return QString::number(qRound(fraction * 1000)); };
+        name.insert(
+            name.lastIndexOf(QLatin1Char('.')),
+            QStringLiteral("_f%1-%2-%3-%4").arg(at(face.x()), at(face.y()), at(face.width()), at(face.height())));
     }
-    // A tall picture: faces sit in its upper part, so the cut keeps a quarter of the spare height above.
-    const int cropHeight = std::max(1, w * 4 / 3);
-    return {0, (h - cropHeight) / 4, w, cropHeight};
+    return folder + QLatin1Char('/') + name;
 }
 
-QImage CardThumbnails::thumbnail(const QString& file) {
+QImage CardThumbnails::thumbnail(const QString& file, const QRectF& face) {
     const QFileInfo source(file);
     if (!source.isFile()) {
         return {};
     }
-    const QString stored = storedPath(file);
+    const QString stored = storedPath(file, face);
     if (QImage image = readStored(stored, source); !image.isNull()) {
         return image;
     }
@@ -136,9 +134,7 @@ QImage CardThumbnails::thumbnail(const QString& file) {
     if (!decoded.ok() || decoded.image.isNull()) {
         return {};
     }
-    const QImage card = decoded.image.copy(cardCrop(decoded.image.size()))
-                            .scaled(kSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                            .convertToFormat(QImage::Format_RGB32);
+    const QImage card = imaging::cardImage(decoded.image, face, kSize).convertToFormat(QImage::Format_RGB32);
     // A copy that cannot be stored (full disk, read-only folder) only costs the next opening the making again.
     QByteArray bytes;
     QBuffer buffer(&bytes);

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QList>
 #include <QMutex>
+#include <QRectF>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -13,9 +14,9 @@
 
 namespace draw {
 
-// The small 3:4 pictures the hall shows for every candidate: cropped from the photo (its upper centre, where
-// the face is), made once and kept on disk beside the reduced copies ("TempPhoto/cards/"), so the hall opens
-// fast and each frame only copies little pictures. Made and read on worker threads; the GUI thread collects
+// The small 3:4 pictures the hall shows for every candidate: cut from the photo around the face found at import
+// (the upper centre without one), made once and kept on disk beside the reduced copies ("TempPhoto/cards/"), so the
+// hall opens fast and each frame only copies little pictures. Made and read on worker threads; the GUI thread collects
 // what is done.
 class CardThumbnails {
 public:
@@ -26,9 +27,10 @@ public:
     CardThumbnails(const CardThumbnails&) = delete;
     CardThumbnails& operator=(const CardThumbnails&) = delete;
 
-    // Starts reading (or making) the thumbnails of these files; entry i is reported as index i. A new request
-    // replaces the one before: what it had not finished is dropped.
-    void request(const QStringList& files);
+    // Starts reading (or making) the thumbnails of these files, each cut around faces[i] (in fractions of its
+    // photo; empty or missing: none found); entry i is reported as index i. A new request replaces the one
+    // before: what it had not finished is dropped.
+    void request(const QStringList& files, const QList<QRectF>& faces = {});
     // The thumbnails finished since the last call, by index; a null image for a file that cannot be read.
     QList<std::pair<int, QImage>> takeReady();
     // Whether the last request still has thumbnails to make or to collect.
@@ -36,17 +38,16 @@ public:
 
     // One file's thumbnail: read from its stored copy when that is newer than the photo, otherwise made and
     // stored. A null image when the photo cannot be read. Thread-safe.
-    static QImage thumbnail(const QString& file);
+    static QImage thumbnail(const QString& file, const QRectF& face = {});
     // Where the thumbnail of a photo is kept: "cards/" beside the import's reduced copies, or the user's cache
-    // for a photo outside the event folder (the program never writes into the operator's own folders).
-    static QString storedPath(const QString& file);
-    // The 3:4 part of a picture the card shows: the whole width of a tall picture from near its top, the
-    // middle of a wide one.
-    static QRect cardCrop(const QSize& picture);
+    // for a photo outside the event folder (the program never writes into the operator's own folders). A cut
+    // around a face has a name of its own, so a face found later is not hidden by the older cut.
+    static QString storedPath(const QString& file, const QRectF& face = {});
 
 private:
     struct Job {
         QStringList files;
+        QList<QRectF> faces;
         std::atomic<int> next{0};
         std::atomic<int> done{0};
         std::atomic<bool> cancelled{false};

@@ -41,6 +41,9 @@ public:
     // A stage that shows the whole pool is given it at every arm; the draw reads it only for such a stage.
     virtual bool wantsPool() const { return false; }
     virtual void showPool(const PoolView& pool) { Q_UNUSED(pool); }
+    // A stage that lights the rolling sets on its pool instead of showing their photos is handed them without
+    // images (an empty list): the roll then decodes only the winners' photos, at the stop.
+    virtual bool wantsRollingPhotos() const { return true; }
     // The display's refresh rate: the roll shows at most one set a frame.
     virtual qreal refreshRate() const { return 60; }
 

@@ -28,12 +28,17 @@ void PhotoRoll::present(const PhotoSet& set) {
 }
 
 void PhotoRoll::start(const PhotoSet& set) {
-    cache_.prefetch(set.files, PhotoCache::Quality::Rolling);
+    if (screen_.wantsRollingPhotos()) {
+        cache_.prefetch(set.files, PhotoCache::Quality::Rolling);
+    }
     inFlight_.push_back(set);
 }
 
 std::optional<QList<QImage>> PhotoRoll::images(const PhotoSet& set, PhotoCache::Quality quality) {
     QList<QImage> result;
+    if (quality == PhotoCache::Quality::Rolling && !screen_.wantsRollingPhotos()) {
+        return result;
+    }
     result.reserve(set.files.size());
     for (const QString& file : set.files) {
         std::optional<QImage> image = cache_.ready(file, quality);

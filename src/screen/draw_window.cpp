@@ -438,6 +438,10 @@ bool DrawWindow::wantsPool() const {
     return stage_->showsPool();
 }
 
+bool DrawWindow::wantsRollingPhotos() const {
+    return stage_->layout().showsRollingPhotos();
+}
+
 void DrawWindow::showPool(const draw::PoolView& pool) {
     // From the arm on the sphere has the stage: the titles over it would cover faces.
     if (!pool.ids.isEmpty()) {

@@ -60,6 +60,7 @@ public:
     void emptyStage() override;
     bool wantsPool() const override;
     void showPool(const draw::PoolView& pool) override;
+    bool wantsRollingPhotos() const override;
     qreal refreshRate() const override;
     void hideTitles() override;
     void restoreTitleVisibility() override;

@@ -1,5 +1,6 @@
 #include "screen/hall_layout.h"
 
+#include "imaging/face_crop.h"
 #include "screen/card_layout.h"
 #include "screen/modern_layout.h"
 #include "screen/modern_stage.h"
@@ -41,7 +42,14 @@ int HallLayout::places() const {
 // The roll's photos wait here for the stop; on screen the set is lit on the sphere.
 void HallLayout::showPhoto(int place, const QString& name, const QImage& photo) {
     if (place >= 0 && place < draw::kMostPhotos) {
-        places_.at(place) = {name, photo};
+        places_.at(place).name = name;
+        places_.at(place).photo = photo;
+    }
+}
+
+void HallLayout::setFace(int place, const QRectF& face) {
+    if (place >= 0 && place < draw::kMostPhotos) {
+        places_.at(place).face = face;
     }
 }
 
@@ -87,8 +95,8 @@ QString HallLayout::banner() const {
     return front_->banner();
 }
 
-void HallLayout::showPool(const draw::PoolView& pool) {
-    hall_->setPool(pool);
+void HallLayout::showPool(const draw::PoolView& pool, const QHash<qint64, QRectF>& faces) {
+    hall_->setPool(pool, faces);
 }
 
 void HallLayout::lightCandidates(const QList<qint64>& ids, const QStringList& names) {
@@ -111,12 +119,15 @@ void HallLayout::reveal(RevealGrade grade, const QString& line) {
     const QList<CardRect> rects = front().cardRects();
     for (qsizetype i = 0; i < leaving_.size() && i < rects.size(); ++i) {
         targets.append(QRectF(rects.at(i).photo));
-        photos.append(places_.at(static_cast<size_t>(i)).photo);
+        // The flying card is already the card it lands as: cut around the face.
+        const Place& place = places_.at(static_cast<size_t>(i));
+        photos.append(imaging::cardImage(place.photo, place.face, rects.at(i).photo.size()));
     }
     hall_->fly(leaving_, targets, photos, [this, grade, line] {
         front_->setPhotoMode(true);
         for (int i = 0; i < draw::kMostPhotos; ++i) {
             if (!places_.at(i).name.isEmpty()) {
+                front_->setFace(i, places_.at(i).face);
                 front_->showPhoto(i, places_.at(i).name, places_.at(i).photo);
             }
         }

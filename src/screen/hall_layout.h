@@ -32,6 +32,7 @@ public:
     int places() const override;
     void showPhoto(int place, const QString& name, const QImage& photo) override;
     void clearPlace(int place) override;
+    void setFace(int place, const QRectF& face) override;
     void clear() override;
     QImage photo(int place) const override;
     QSize photoSize(int place) const override;
@@ -48,7 +49,8 @@ public:
     void clearReveal() override;
 
     bool showsPool() const override { return true; }
-    void showPool(const draw::PoolView& pool) override;
+    void showPool(const draw::PoolView& pool, const QHash<qint64, QRectF>& faces) override;
+    bool showsRollingPhotos() const override { return false; }
     void lightCandidates(const QList<qint64>& ids, const QStringList& names) override;
     void takeWinners(const QString& level) override;
 
@@ -59,6 +61,7 @@ private:
     struct Place {
         QString name;
         QImage photo;
+        QRectF face;
     };
 
     HallStage* hall_;

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "imaging/face_crop.h"
 #include "screen/card_layout.h"
 
 namespace screen {
@@ -75,10 +76,17 @@ void HallStage::setPhotoMode(bool photos) {
     }
 }
 
-void HallStage::setPool(const draw::PoolView& pool) {
+void HallStage::setPool(const draw::PoolView& pool, const QHash<qint64, QRectF>& faces) {
     ids_ = pool.ids;
     names_ = pool.names;
     files_ = pool.files;
+    faces_.clear();
+    if (!faces.isEmpty()) {
+        faces_.reserve(ids_.size());
+        for (qint64 id : std::as_const(ids_)) {
+            faces_.append(faces.value(id));
+        }
+    }
     lit_.clear();
     spinning_ = false;
     layOutCards();
@@ -87,7 +95,7 @@ void HallStage::setPool(const draw::PoolView& pool) {
             thumbnails_ = std::make_unique<draw::CardThumbnails>();
         }
         pendingFaces_.clear();
-        thumbnails_->request(files_);
+        thumbnails_->request(files_, faces_);
         collectTimer_.start();
     } else if (thumbnails_) {
         thumbnails_->request({});
@@ -410,7 +418,7 @@ void HallStage::resizeEvent(QResizeEvent* event) {
         gone_ = gone;
         goneCount_ = goneCount;
         if (thumbnails_ && photos_) {
-            thumbnails_->request(files_);
+            thumbnails_->request(files_, faces_);
             collectTimer_.start();
         }
     }
@@ -561,8 +569,7 @@ void HallStage::paintRow(QPainter& painter) const {
             const QRect face(left + (cell - faceWidth) / 2, area.top(), faceWidth, faceHeight);
             painter.fillRect(face.adjusted(-2, -2, 2, 2), kGold);
             if (!entry.face.isNull()) {
-                const QRect crop = draw::CardThumbnails::cardCrop(entry.face.size());
-                painter.drawImage(face, entry.face, crop);
+                painter.drawImage(QRectF(face), entry.face, imaging::cardCrop(entry.face.size(), {}, 3.0 / 4.0));
             }
         }
         painter.setPen(Qt::NoPen);

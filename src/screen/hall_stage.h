@@ -39,8 +39,9 @@ public:
     ~HallStage() override;
 
     void setPhotoMode(bool photos);
-    // Everyone still in the draw, as the sphere's cards; the sphere turns and comes to rest.
-    void setPool(const draw::PoolView& pool);
+    // Everyone still in the draw, as the sphere's cards (photo cards cut around their faces, by id); the
+    // sphere turns and comes to rest.
+    void setPool(const draw::PoolView& pool, const QHash<qint64, QRectF>& faces = {});
     // The set on screen, lit on the sphere: by id, or (text mode, no ids) by its lines. The first set of a
     // roll sets the sphere spinning.
     void light(const QList<qint64>& ids, const QStringList& names);
@@ -115,6 +116,7 @@ private:
     QList<qint64> ids_;
     QStringList names_;
     QStringList files_;
+    QList<QRectF> faces_;
     QList<QVector3D> points_;
     QList<bool> gone_;
     int goneCount_ = 0;

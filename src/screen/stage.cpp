@@ -173,6 +173,9 @@ void Stage::showPhotoSet(const draw::PhotoSet& set, const QList<QImage>& images)
     // the name: the person keeps their chance and the audience sees who it is, never the one before.
     StageLayout& layout = *layout_;
     layout.lightCandidates(set.ids, shownTexts(set.names));
+    if (images.isEmpty()) {
+        return;  // a rolling set on a layout that only lights it
+    }
     for (int i = 0; i < draw::kMostPhotos; ++i) {
         if (i >= set.size()) {
             layout.clearPlace(i);
@@ -198,7 +201,7 @@ void Stage::showLines(const QStringList& lines) {
 void Stage::showPool(const draw::PoolView& pool) {
     draw::PoolView shown = pool;
     shown.names = shownTexts(pool.names);
-    layout_->showPool(shown);
+    layout_->showPool(shown, faces_);
 }
 
 void Stage::takeWinners(const QString& level) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QRect>
@@ -70,7 +71,10 @@ public:
     // (by id; a text draw's lines by their text, ids empty); at a recorded stop the lit ones leave it as the
     // winners of level.
     virtual bool showsPool() const { return false; }
-    virtual void showPool(const draw::PoolView&) {}
+    // faces: the face found in each photo at import, by id (the cards are cut around it).
+    virtual void showPool(const draw::PoolView&, const QHash<qint64, QRectF>&) {}
+    // Whether the rolling sets' photos are shown (the hall lights its cards instead: they need no decoding).
+    virtual bool showsRollingPhotos() const { return true; }
     virtual void lightCandidates(const QList<qint64>&, const QStringList&) {}
     virtual void takeWinners(const QString&) {}
 };
