@@ -7,7 +7,9 @@
 // screen place's counts over the candidates, must pass the test (p > 0.001); no step may hold a candidate
 // twice. Then an event of 10 000 texts (1 000 with --small) with mixed levels, quotas and presets is drawn
 // until nobody is left: everyone wins at most once, each limited level gets exactly its quota, and arming
-// then says that nobody is left. The last line is
+// then says that nobody is left. The same rolls are made again from a level's eligible pool (texts: everyone
+// but one department; photos: only one department and one person from another, some candidates without a
+// department): nobody outside it may be shown, and the test runs over the eligible candidates. The last line is
 //   fairness chi2 p-min: <p> repeats: <r>
 // and the exit code is 0 only when p-min > 0.001, there are no repeats and the event came out right.
 
@@ -27,6 +29,7 @@
 #include "quiet_screen.h"
 #include "store/connection.h"
 #include "store/event_database.h"
+#include "store/level_rules.h"
 #include "store/program_values.h"
 #include "store/query.h"
 #include "store/settings.h"
@@ -96,6 +99,33 @@ struct Event {
     bench::QuietScreen screen;
 };
 
+// Candidate i (row i + 1) is in department "D<i % 3>" with employee number "E<i>", except every fifth, which
+// has no roster row. The level "范围" lets in, for texts, everyone but D1; for photos, only D0 and E1.
+std::vector<bool> setEligibility(Event& event, int n, bool text) {
+    store::Transaction transaction(event.database.connection);
+    const QString insert =
+        text ? QStringLiteral("insert into text_person(wz_id,employee_no,department) values(?,?,?)")
+             : QStringLiteral("insert into photo_person(photo_id,employee_no,department) values(?,?,?)");
+    std::vector<bool> eligible(size_t(n), false);
+    for (int i = 0; i < n; ++i) {
+        const bool listed = i % 5 != 4;
+        if (listed) {
+            event.run(
+                store::Statement(insert, {i + 1, QStringLiteral("E%1").arg(i), QStringLiteral("D%1").arg(i % 3)}));
+        }
+        eligible[size_t(i)] = text ? !listed || i % 3 != 1 : (listed && i % 3 == 0) || i == 1;
+    }
+    event.run(store::Statement(QStringLiteral("insert into jxmc(name,amount) values('范围',0)")));
+    const store::LevelRules rules =
+        text ? store::LevelRules{store::RuleMode::Except, {{store::RuleKind::Department, QStringLiteral("D1")}}}
+             : store::LevelRules{store::RuleMode::Only,
+                                 {{store::RuleKind::Department, QStringLiteral("D0")},
+                                  {store::RuleKind::Employee, QStringLiteral("E1")}}};
+    store::writeLevelRules(event.database.connection, QStringLiteral("范围"), rules);
+    transaction.commit();
+    return eligible;
+}
+
 struct Result {
     double pMin = 1;
     qint64 repeats = 0;
@@ -103,23 +133,32 @@ struct Result {
 };
 
 // Rolls `steps` steps of k and tests candidates and places. Keys are what the screen shows: the texts, or
-// the photo ids.
-void rollAndTest(int drawMode, int n, int k, qint64 steps, quint32 seed, Result* result) {
+// the photo ids. With rules, the rolls are for a level that lets in only some (setEligibility): one outside
+// them shown counts as a repeat, and the test runs over those it lets in.
+void rollAndTest(int drawMode, int n, int k, qint64 steps, quint32 seed, bool withRules, Result* result) {
     Event event(drawMode);
     drawMode == 0 ? event.addPhotos(n) : event.addTexts(n);
+    const std::vector<bool> eligible =
+        withRules ? setEligibility(event, n, drawMode != 0) : std::vector<bool>(size_t(n), true);
     draw::RollPacer pacer;
     draw::PhotoDraw photos(event.database.connection, event.screen, pacer);
     draw::TextDraw texts(event.database.connection, event.screen, event.values);
     photos.seedPicks(seed);
     texts.seedPicks(seed);
     drawMode == 0 ? photos.arm() : texts.arm();
+    if (withRules) {
+        drawMode == 0 ? photos.drawFor(QStringLiteral("范围")) : texts.drawFor(QStringLiteral("范围"));
+    }
 
-    QHash<QString, int> index;  // text -> candidate number
+    QHash<QString, int> index;             // text -> candidate number
+    std::vector<int> slot(size_t(n), -1);  // candidate number -> place among the eligible
+    int m = 0;
     for (int i = 0; i < n; ++i) {
         index.insert(QStringLiteral("T") + QString::number(i), i);
+        slot[size_t(i)] = eligible[size_t(i)] ? m++ : -1;
     }
-    std::vector<qint64> perCandidate(size_t(n), 0);
-    std::vector<std::vector<qint64>> perPlace(size_t(k), std::vector<qint64>(size_t(n), 0));
+    std::vector<qint64> perCandidate(size_t(m), 0);
+    std::vector<std::vector<qint64>> perPlace(size_t(k), std::vector<qint64>(size_t(m), 0));
     qint64 repeats = 0;
     QElapsedTimer clock;
     clock.start();
@@ -137,14 +176,14 @@ void rollAndTest(int drawMode, int n, int k, qint64 steps, quint32 seed, Result*
                 shown.push_back(index.value(text, -1));
             }
         }
-        if (int(shown.size()) != std::min(k, n)) {
+        if (int(shown.size()) != std::min(k, m)) {
             ++repeats;  // a short set is as wrong as a repeated one
             continue;
         }
         for (size_t place = 0; place < shown.size(); ++place) {
-            const int c = shown[place];
-            if (c < 0 || c >= n) {
-                ++repeats;
+            const int c = shown[place] >= 0 && shown[place] < n ? slot[size_t(shown[place])] : -1;
+            if (c < 0) {
+                ++repeats;  // unknown, or kept out by the level's rules
                 continue;
             }
             ++perCandidate[size_t(c)];
@@ -158,15 +197,15 @@ void rollAndTest(int drawMode, int n, int k, qint64 steps, quint32 seed, Result*
     }
     const double stepUs = double(clock.nsecsElapsed()) / 1000.0 / double(steps);
     double pMin = 1;
-    if (k < n) {  // with k = n every candidate is in every step: nothing to test over candidates
-        pMin = chiSquareP(perCandidate, double(steps) * k / n);
+    if (k < m) {  // with k = m every candidate is in every step: nothing to test over candidates
+        pMin = chiSquareP(perCandidate, double(steps) * k / m);
     }
-    for (int place = 0; place < k; ++place) {
-        pMin = std::min(pMin, chiSquareP(perPlace[size_t(place)], double(steps) / n));
+    for (int place = 0; place < std::min(k, m); ++place) {
+        pMin = std::min(pMin, chiSquareP(perPlace[size_t(place)], double(steps) / m));
     }
-    std::printf("%s N=%d k=%d steps=%lld: p-min: %.4g repeats: %lld step us: %.1f\n",
-                drawMode == 0 ? "photos" : "texts", n, k, static_cast<long long>(steps), pMin,
-                static_cast<long long>(repeats), stepUs);
+    std::printf("%s%s N=%d eligible=%d k=%d steps=%lld: p-min: %.4g repeats: %lld step us: %.1f\n",
+                drawMode == 0 ? "photos" : "texts", withRules ? " with rules" : "", n, m, k,
+                static_cast<long long>(steps), pMin, static_cast<long long>(repeats), stepUs);
     std::fflush(stdout);
     result->pMin = std::min(result->pMin, pMin);
     result->repeats += repeats;
@@ -267,22 +306,33 @@ int main(int argc, char** argv) {
     }
     std::printf("seed: %u\n", seed);
 
-    Result result;
+    Result plain;
+    Result ruled;
     const QList<int> sizes = small ? QList<int>{10, 1000} : QList<int>{10, 1000, 100000};
     // Enough steps for about 20 expected per candidate and place (5 for the largest pool, to keep it
     // within minutes).
     for (int n : sizes) {
         for (int k : {1, 6, 10}) {
             const qint64 perCell = small ? 8 : (n >= 100000 ? 5 : 20);
-            rollAndTest(1, n, k, perCell * n, seed + quint32(n + k), &result);
+            rollAndTest(1, n, k, perCell * n, seed + quint32(n + k), false, &plain);
+            if (n <= 1000) {
+                rollAndTest(1, n, k, perCell * n, seed + quint32(n * 13 + k), true, &ruled);
+            }
         }
         if (n <= 1000) {
             for (int k : {1, 6}) {
-                rollAndTest(0, n, k, (small ? 8 : 20) * qint64(n), seed + quint32(n * 7 + k), &result);
+                rollAndTest(0, n, k, (small ? 8 : 20) * qint64(n), seed + quint32(n * 7 + k), false, &plain);
+                rollAndTest(0, n, k, (small ? 8 : 20) * qint64(n), seed + quint32(n * 17 + k), true, &ruled);
             }
         }
     }
-    drawWholeEvent(small ? 1000 : 10000, seed, &result);
-    std::printf("fairness chi2 p-min: %.4g repeats: %lld\n", result.pMin, static_cast<long long>(result.repeats));
-    return result.pMin > kAlpha && result.repeats == 0 && result.eventOk ? 0 : 1;
+    drawWholeEvent(small ? 1000 : 10000, seed, &plain);
+    std::printf("fairness chi2 with rules p-min: %.4g repeats: %lld\n", ruled.pMin,
+                static_cast<long long>(ruled.repeats));
+    const double pMin = std::min(plain.pMin, ruled.pMin);
+    const qint64 repeats = plain.repeats + ruled.repeats;
+    std::printf("fairness chi2 without rules p-min: %.4g repeats: %lld\n", plain.pMin,
+                static_cast<long long>(plain.repeats));
+    std::printf("fairness chi2 p-min: %.4g repeats: %lld\n", pMin, static_cast<long long>(repeats));
+    return pMin > kAlpha && repeats == 0 && plain.eventOk ? 0 : 1;
 }
