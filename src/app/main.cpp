@@ -50,17 +50,27 @@ QString packageArgument(const QStringList& arguments) {
     return {};
 }
 
-// Paths of a moved or copied event are found again under its folder and kept relative to it from now on.
+// Paths of a moved or copied event are found again under its folder and kept relative to it from now on,
+// through the connection the draw window goes on using (opening the database costs a key derivation).
 // A database that cannot be opened is left to the draw window, which says why at its first statement.
-void updateStoredPaths(const QString& appPath, store::EventSettings& settings) {
+void updateStoredPaths(store::Connection& connection, const QString& appPath, store::EventSettings& settings) {
     if (!QFileInfo::exists(appPath + store::kDatabaseFileName)) {
         return;
     }
-    store::Connection connection;
     connection.setConnectionString(store::eventConnectionString(appPath));
     try {
-        store::updateStoredPaths(connection, settings);
+        connection.open();
     } catch (const store::DbError&) {
+        return;
+    }
+    try {
+        store::updateStoredPaths(connection, settings);
+    } catch (const store::DbError& error) {
+        platform::Messages::show(platform::BoxStyle::Plain, platform::MessageKind::Warning,
+                                 QStringLiteral("没能更新活动中照片、背景和声音的位置：%1\n"
+                                                "活动文件夹移动或复制过时，台上可能找不到这些文件。"
+                                                "请用“活动检查…”查看。")
+                                     .arg(error.message()));
     }
 }
 
@@ -195,7 +205,7 @@ int main(int argc, char* argv[]) {
     if (newEvent) {
         options::writeNewEventSettings(values.appPath, settings);
     }
-    updateStoredPaths(values.appPath, settings);
+    updateStoredPaths(database.connection, values.appPath, settings);
 
     screen::DrawWindow window(values, database, settings);
     wireWindows(window, values, database, settings);
