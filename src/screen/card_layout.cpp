@@ -34,6 +34,17 @@ int bannerPixelSize(const QSize& stage) {
     return std::max(11, static_cast<int>(std::ceil(stage.height() * 0.042)));
 }
 
+int departmentPixelSize(const QSize& stage) {
+    return std::max(9, static_cast<int>(std::ceil(stage.height() * 0.021)));
+}
+
+PlateLines plateLines(const QRect& plate, const QSize& stage) {
+    const int inset = std::max(2, plate.height() / 16);
+    const int line = std::min(departmentPixelSize(stage) * 9 / 8, plate.height() / 3);
+    const QRect department(plate.left(), plate.bottom() - inset - line + 1, plate.width(), line);
+    return {QRect(plate.left(), plate.top(), plate.width(), department.top() - plate.top()), department};
+}
+
 int cardFrame(const QSize& stage) {
     return std::max(4, stage.height() / 170);
 }

@@ -46,5 +46,15 @@ QRectF zoomedFrame(const QRect& photo, int frame, double zoom = kRevealZoom);
 int namePixelSize(const QSize& stage);
 // The banner's text height: at least 4 % of the stage.
 int bannerPixelSize(const QSize& stage);
+// A department's text height under a name: smaller than the name, still read from the middle of a hall.
+int departmentPixelSize(const QSize& stage);
+
+// A name plate holding a department: the name above at its full size, the department in a smaller line under
+// it, both inside the plate (which keeps its place, so a department never moves a card or its face).
+struct PlateLines {
+    QRect name;
+    QRect department;
+};
+PlateLines plateLines(const QRect& plate, const QSize& stage);
 
 }  // namespace screen

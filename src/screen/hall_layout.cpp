@@ -53,6 +53,12 @@ void HallLayout::setFace(int place, const QRectF& face) {
     }
 }
 
+void HallLayout::setDepartment(int place, const QString& department) {
+    if (place >= 0 && place < draw::kMostPhotos) {
+        places_.at(place).department = department;
+    }
+}
+
 void HallLayout::clearPlace(int place) {
     if (place >= 0 && place < draw::kMostPhotos) {
         places_.at(place) = {};
@@ -128,6 +134,7 @@ void HallLayout::reveal(RevealGrade grade, const QString& line) {
         for (int i = 0; i < draw::kMostPhotos; ++i) {
             if (!places_.at(i).name.isEmpty()) {
                 front_->setFace(i, places_.at(i).face);
+                front_->setDepartment(i, places_.at(i).department);
                 front_->showPhoto(i, places_.at(i).name, places_.at(i).photo);
             }
         }

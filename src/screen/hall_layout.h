@@ -33,6 +33,7 @@ public:
     void showPhoto(int place, const QString& name, const QImage& photo) override;
     void clearPlace(int place) override;
     void setFace(int place, const QRectF& face) override;
+    void setDepartment(int place, const QString& department) override;
     void clear() override;
     QImage photo(int place) const override;
     QSize photoSize(int place) const override;
@@ -62,6 +63,7 @@ private:
         QString name;
         QImage photo;
         QRectF face;
+        QString department;
     };
 
     HallStage* hall_;

@@ -35,8 +35,16 @@ void ModernLayout::setFace(int place, const QRectF& face) {
     }
 }
 
+void ModernLayout::setDepartment(int place, const QString& department) {
+    if (place >= 0 && place < draw::kMostPhotos) {
+        departments_.at(place) = department;
+    }
+}
+
 void ModernLayout::showPhoto(int place, const QString& name, const QImage& photo) {
-    stage_->setCard(place, name, photo, place >= 0 && place < draw::kMostPhotos ? faces_.at(place) : QRectF());
+    const bool known = place >= 0 && place < draw::kMostPhotos;
+    stage_->setCard(place, name, photo, known ? faces_.at(place) : QRectF(),
+                    known ? departments_.at(place) : QString());
 }
 
 void ModernLayout::clear() {

@@ -26,6 +26,7 @@ public:
     void showPhoto(int place, const QString& name, const QImage& photo) override;
     void clearPlace(int) override {}  // a card beyond the count is not drawn
     void setFace(int place, const QRectF& face) override;
+    void setDepartment(int place, const QString& department) override;
     void clear() override;
     QImage photo(int place) const override;
     QSize photoSize(int place) const override;
@@ -46,6 +47,7 @@ public:
 private:
     ModernStage* stage_;
     std::array<QRectF, draw::kMostPhotos> faces_;
+    std::array<QString, draw::kMostPhotos> departments_;
 };
 
 }  // namespace screen

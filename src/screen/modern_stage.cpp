@@ -199,14 +199,16 @@ QRect ModernStage::safeArea() const {
     return stageBands(size()).safe;
 }
 
-void ModernStage::setCard(int index, const QString& name, const QImage& photo, const QRectF& face) {
+void ModernStage::setCard(int index, const QString& name, const QImage& photo, const QRectF& face,
+                          const QString& department) {
     if (index < 0 || index >= draw::kMostPhotos) {
         return;
     }
     const QList<CardRect> rects = cardRects();
     const QSize card = rects.at(std::min<int>(index, static_cast<int>(rects.size()) - 1)).photo.size();
     // Cut once here, not at every paint: a roll step then costs a copy of the part shown.
-    cards_.at(index) = {name, imaging::cardImage(photo, face, (QSizeF(card) * devicePixelRatioF()).toSize())};
+    cards_.at(index) = {name, imaging::cardImage(photo, face, (QSizeF(card) * devicePixelRatioF()).toSize()),
+                        department};
     if (index < rects.size()) {
         // Only this card's place changes: the roll repaints six holes, never the whole screen.
         const int margin = std::max(12, height() / 40);
@@ -477,34 +479,48 @@ void ModernStage::paintCard(QPainter& painter, int index, const CardRect& rect, 
     } else {
         painter.drawImage(shown, card.photo);
     }
-    paintName(painter, card.name, rect.name, lit);
+    paintName(painter, card, rect.name, lit);
 }
 
-void ModernStage::paintName(QPainter& painter, const QString& name, const QRect& plate, bool lit) const {
-    if (name.isEmpty()) {
+void ModernStage::paintName(QPainter& painter, const Card& card, const QRect& plate, bool lit) const {
+    if (card.name.isEmpty()) {
         return;
     }
     paintPlate(painter, plate, lit);
-    const QFont font = fittingFont(name, namePixelSize(size()), plate.width() - plate.height() * 0.6);
+    if (card.department.isEmpty()) {
+        paintNameText(painter, card.name, plate, namePixelSize(size()), lit);
+        return;
+    }
+    // The name keeps the 5 % the back of the hall needs; the department reads smaller under it.
+    const PlateLines lines = plateLines(plate, size());
+    const int least = static_cast<int>(std::ceil(height() * 0.05));
+    paintNameText(painter, card.name, lines.name, std::min(namePixelSize(size()), std::max(least, lines.name.height())),
+                  lit);
+    painter.setFont(fittingFont(card.department, departmentPixelSize(size()), plate.width() - plate.height() * 0.6));
+    paintShadowedText(painter, lines.department, card.department, lit ? kBrightGold : QColor(255, 226, 170), 0.0);
+}
+
+void ModernStage::paintNameText(QPainter& painter, const QString& name, const QRect& area, int pixels, bool lit) const {
+    const QFont font = fittingFont(name, pixels, area.width() - area.height() * 0.6);
     const qreal devicePixels = font.pixelSize() * painter.device()->devicePixelRatioF();
     if (lit || devicePixels < kCachedGlyphPixels) {
         painter.setFont(font);
-        paintShadowedText(painter, plate, name, lit ? kBrightGold : QColor(255, 250, 240), lit ? 1.0 : 0.0);
+        paintShadowedText(painter, area, name, lit ? kBrightGold : QColor(255, 250, 240), lit ? 1.0 : 0.0);
         return;
     }
     // Qt caches glyphs below 64 pixels only and rasterises larger text from outlines at every paint, which six
     // rolling names on a 4K screen cannot afford at 60 frames a second. A rolling name is seen for a frame:
     // it is drawn at the largest cached size and enlarged; the names the roll stops at are drawn in full.
     const qreal shrink = (kCachedGlyphPixels - 1) / font.pixelSize();
-    QImage text((QSizeF(plate.size()) * shrink).toSize().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    QImage text((QSizeF(area.size()) * shrink).toSize().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
     text.fill(Qt::transparent);
     QPainter small(&text);
     small.setRenderHint(QPainter::Antialiasing);
     small.scale(shrink, shrink);
     small.setFont(font);
-    paintShadowedText(small, QRectF(QPointF(0, 0), QSizeF(plate.size())), name, QColor(255, 250, 240), 0.0);
+    paintShadowedText(small, QRectF(QPointF(0, 0), QSizeF(area.size())), name, QColor(255, 250, 240), 0.0);
     small.end();
-    painter.drawImage(QRectF(plate), text);
+    painter.drawImage(QRectF(area), text);
 }
 
 // While a level is drawn the floor under the name plates and the banner is a calm dark band, so the

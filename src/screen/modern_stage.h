@@ -33,10 +33,13 @@ public:
     // The grand prize's single card is larger than any other.
     void setGrand(bool grand);
     bool grand() const { return grand_; }
-    // The photo is cut to the card around the face (in fractions of the photo; empty: the upper centre).
-    void setCard(int index, const QString& name, const QImage& photo, const QRectF& face = {});
+    // The photo is cut to the card around the face (in fractions of the photo; empty: the upper centre); a
+    // department (empty: none) goes under the name, in the plate.
+    void setCard(int index, const QString& name, const QImage& photo, const QRectF& face = {},
+                 const QString& department = {});
     void clearCards();
     QString cardName(int index) const { return cards_.at(index).name; }
+    QString cardDepartment(int index) const { return cards_.at(index).department; }
     // The card's photo as shown: cut to 3:4 and made for the card's device pixels.
     const QImage& cardPhoto(int index) const { return cards_.at(index).photo; }
     // The box photos are decoded to fit: as tall as a card and wide enough for a landscape photo, so that the
@@ -74,6 +77,7 @@ private:
     struct Card {
         QString name;
         QImage photo;
+        QString department;
     };
     struct Particle {
         QPointF position;
@@ -91,7 +95,8 @@ private:
     QRectF shownBox(const CardRect& rect, qreal t) const;
     void paintGlow(QPainter& painter, const QRectF& framed, qreal t) const;
     void paintCard(QPainter& painter, int index, const CardRect& rect, qreal t) const;
-    void paintName(QPainter& painter, const QString& name, const QRect& plate, bool lit) const;
+    void paintName(QPainter& painter, const Card& card, const QRect& plate, bool lit) const;
+    void paintNameText(QPainter& painter, const QString& name, const QRect& area, int pixels, bool lit) const;
     void paintFloor(QPainter& painter) const;
     void paintBanner(QPainter& painter) const;
     void paintLine(QPainter& painter, qreal t) const;

@@ -184,6 +184,7 @@ void Stage::showPhotoSet(const draw::PhotoSet& set, const QList<QImage>& images)
         const QString name = shownText(set.names.at(i));
         const QImage& image = images.at(i);
         layout.setFace(i, faces_.value(set.ids.at(i)));
+        layout.setDepartment(i, set.departments.value(i));
         layout.showPhoto(i, name, image.isNull() ? placeholderPortrait(name, layout.photoSize(i)) : image);
     }
 }

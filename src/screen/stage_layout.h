@@ -44,6 +44,8 @@ public:
     // Where the face is in the photo shown next at place (fractions of the photo; empty: not known). A layout
     // that cuts photos to cards frames the face; the others show the whole photo.
     virtual void setFace(int, const QRectF&) {}
+    // The candidate's department, shown under the name by the layouts with name plates; set before showPhoto.
+    virtual void setDepartment(int, const QString&) {}
     virtual void clear() = 0;
     virtual QImage photo(int place) const = 0;
     // The size a photo takes in its place, and whether it fills the place (cropped) or keeps its proportions.

@@ -82,6 +82,31 @@ private Q_SLOTS:
         QCOMPARE(hall.rowNames(), winners);
     }
 
+    // A candidate's department reads under the name on the winners' cards, modern and hall alike; one without
+    // a department keeps the plain plate.
+    void departmentsUnderTheNames_data() {
+        QTest::addColumn<int>("layout");
+        QTest::newRow("modern") << 1;
+        QTest::newRow("hall") << 2;
+    }
+    void departmentsUnderTheNames() {
+        QFETCH(int, layout);
+        ScreenEvent e(QStringLiteral("[prize]\nmode=0\nPhotoNumber=2\nStageLayout=%1\n").arg(layout).toUtf8(), 2, 0);
+        e.event.exec(
+            QStringLiteral("insert into photo_person(photo_id,department) select min(id),'销售部' from photo"));
+        DrawWindow window(e.event.values, e.event.data, e.event.settings);
+        window.show();
+        QVERIFY(testing::armAndRoll(window));
+        testing::press(window, DrawKey::StartStop);
+        const screen::ModernStage& front = part<screen::ModernStage>(window, QStringLiteral("modernStage"));
+        QVERIFY(QTest::qWaitFor([&] { return !front.cardName(1).isEmpty(); }, 3000));
+        const QString first =
+            e.event.rows(QStringLiteral("select xm from photo order by id limit 1")).at(0).at(0).toString();
+        for (int i = 0; i < 2; ++i) {
+            QCOMPARE(front.cardDepartment(i), front.cardName(i) == first ? u"销售部"_qs : QString());
+        }
+    }
+
     // Text mode: name cards, the lines on screen lit by their text, the winners gone at the stop.
     void textModeNameCards() {
         ScreenEvent e("[prize]\nmode=1\nStageLayout=2\n", 0, 0);

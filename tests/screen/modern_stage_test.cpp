@@ -69,6 +69,12 @@ private Q_SLOTS:
                 QCOMPARE(card.photo.width() * 4, card.photo.height() * 3);
                 QVERIFY(card.name.height() >= screen::namePixelSize(stage));
                 QVERIFY(card.name.top() > screen::zoomedFrame(card.photo, frame, 1).bottom());
+                // A department goes under the name inside the plate; the name keeps about its 5 %.
+                const screen::PlateLines lines = screen::plateLines(card.name, stage);
+                QVERIFY2(card.name.contains(lines.department) && card.name.contains(lines.name), qPrintable(which));
+                QVERIFY(lines.department.top() > lines.name.bottom());
+                QVERIFY(lines.name.height() >= stage.height() * 0.05 - 1);
+                QVERIFY(lines.department.height() >= screen::departmentPixelSize(stage));
                 const QRectF zoomed = screen::zoomedFrame(card.photo, frame);
                 QVERIFY2(QRectF(bands.safe).contains(zoomed), qPrintable(which));
                 for (int j = 0; j < count; ++j) {
