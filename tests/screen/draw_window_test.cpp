@@ -222,7 +222,7 @@ private Q_SLOTS:
         DrawWindow window(e.event.values, e.event.data, e.event.settings);
         window.show();
         const QImage photo(QSize(30, 40), QImage::Format_RGB32);
-        window.showPhotoSet({1, {1, 2, 3}, {QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙")}, {}},
+        window.showPhotoSet({1, {1, 2, 3}, {QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙")}, {}, {}},
                             {photo, photo, photo});
         QCoreApplication::processEvents();
         QCOMPARE(window.windowTitle(), QStringLiteral("甲、乙、丙"));
@@ -494,7 +494,7 @@ private Q_SLOTS:
         part<QAction>(window, QStringLiteral("optionsAction")).trigger();
         QVERIFY(asked);
         part<QComboBox>(window, QStringLiteral("levelBox")).setCurrentIndex(2);
-        window.showPhotoSet({1, {1}, {QStringLiteral("甲")}, {}}, {QImage()});
+        window.showPhotoSet({1, {1}, {QStringLiteral("甲")}, {}, {}}, {QImage()});
         QCOMPARE(testing::namesOnScreen(window), QStringList{QStringLiteral("甲")});
         e.event.writeIni("[prize]\nmode=0\nPhotoNumber=4\nPhotoFullScreen=1\n");
         e.event.exec(QStringLiteral("insert into jxmc(name,amount) values('纪念奖',0)"));
@@ -506,6 +506,18 @@ private Q_SLOTS:
         QCOMPARE(part<QComboBox>(window, QStringLiteral("levelBox")).currentIndex(), 0);
         QVERIFY(testing::namesOnScreen(window).isEmpty());
         QCOMPARE(part<QSpinBox>(window, QStringLiteral("perDrawBox")).value(), 4);
+    }
+
+    // A part the window lacks fails the test that asks for it (expected here) and only that test: it goes on with
+    // a hidden stand-in, and the executable runs its other tests.
+    void aMissingPartFailsOnlyItsOwnTest() {
+        ScreenEvent e;
+        DrawWindow window(e.event.values, e.event.data, e.event.settings);
+        QEXPECT_FAIL("", "the window has no such box", Continue);
+        QSpinBox& box = part<QSpinBox>(window, QStringLiteral("noSuchBox"));
+        box.setValue(3);
+        QVERIFY(!box.isVisibleTo(&window));
+        QCOMPARE(part<QSpinBox>(window, QStringLiteral("perDrawBox")).objectName(), QStringLiteral("perDrawBox"));
     }
 
     void winnersAreAskedFor() {

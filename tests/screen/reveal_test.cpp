@@ -196,7 +196,15 @@ private Q_SLOTS:
         window->show();
         QVERIFY(testing::drawOnce(*window));
         QVERIFY(revealOf(*window).congratulating());
+        // Its clock belongs to the window, so nothing of it can outlive the window.
+        QVERIFY(window->findChild<screen::CongratulationAnimation*>());
         part<QAction>(*window, QStringLiteral("exitAction")).trigger();
+        // The close itself ends the congratulation, before the window goes: neither its clock nor the sound's end
+        // may reach the deleted stage, and the draw is not left waiting for it.
+        QVERIFY(!window->isVisible());
+        QVERIFY(!revealOf(*window).congratulating());
+        QVERIFY(part<widgets::Sound>(*window).stopped());
+        QCOMPARE(testing::sessionOf(*window).cycle.state(), DrawCycle::State::Idle);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QTRY_VERIFY(window.isNull());
         QTest::qWait(3 * screen::CongratulationAnimation::kPassMs);  // no pass may touch the deleted window

@@ -7,6 +7,8 @@
 #include <QDialog>
 #include <QTest>
 #include <QWidget>
+#include <source_location>
+#include <type_traits>
 
 #include "draw/draw_session.h"
 #include "screen/big_label.h"
@@ -46,11 +48,47 @@ inline void resetScreenTest() {
     widgets::setModalRunner([](QDialog&) {});
 }
 
+namespace detail {
+
+// What stands in for a missing part, so that the test that asked for it fails and runs to its end without the
+// whole executable going down: a fresh hidden one of its type under the root, gone with it. The window's parts
+// that are no widgets (the session, the reveal, the titles) cannot be made on their own: a renamed one is still
+// found by its type.
 template <typename T>
-T& part(const QObject& root, const QString& name = {}) {
-    T* found = root.findChild<T*>(name);
-    Q_ASSERT(found);
-    return *found;
+T* standIn(const QObject& root) {
+    QWidget* parent = qobject_cast<QWidget*>(const_cast<QObject*>(&root));
+    T* made = nullptr;
+    if constexpr (std::is_constructible_v<T, QWidget*>) {
+        made = new T(parent);
+    } else if constexpr (std::is_constructible_v<T, QString, screen::StagePicture::Fit, QWidget*>) {
+        made = new T(QString(), screen::StagePicture::Fit::Proportional, parent);
+    } else {
+        return root.findChild<T*>();
+    }
+    if constexpr (std::is_base_of_v<QWidget, T>) {
+        made->hide();
+    }
+    return made;
+}
+
+}  // namespace detail
+
+// The part of the window of type T with that object name (any name when empty). A missing part fails the calling
+// test with its type and name, at the caller's line.
+template <typename T>
+T& part(const QObject& root, const QString& name = {}, std::source_location where = std::source_location::current()) {
+    if (T* found = root.findChild<T*>(name)) {
+        return *found;
+    }
+    const QString missing =
+        QStringLiteral("no %1 \"%2\" in %3")
+            .arg(QLatin1String(T::staticMetaObject.className()), name, QLatin1String(root.metaObject()->className()));
+    QTest::qFail(qPrintable(missing), where.file_name(), static_cast<int>(where.line()));
+    T* standIn = detail::standIn<T>(root);
+    if (!standIn) {
+        qFatal("%s, and none of its type to go on with", qPrintable(missing));
+    }
+    return *standIn;
 }
 
 inline draw::DrawSession& sessionOf(const QWidget& window) {
@@ -67,7 +105,8 @@ inline screen::StagePicture* tileOf(const QWidget& window, int number) {
 }
 // The file a tile's picture was decoded from.
 inline QString sourceOf(const QWidget& window, int tile) {
-    return tileOf(window, tile)->picture().text(draw::PhotoCache::kSourceKey);
+    const screen::StagePicture* picture = tileOf(window, tile);
+    return picture ? picture->picture().text(draw::PhotoCache::kSourceKey) : QString();  // no tile: no file
 }
 
 inline void press(const QWidget& window, draw::DrawKey key) {
