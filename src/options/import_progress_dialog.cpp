@@ -45,7 +45,7 @@ ImportProgressDialog::ImportProgressDialog(QWidget* parent) : QDialog(parent) {
 void ImportProgressDialog::setProgress(int done, int total, const QString& file) {
     bar_->setRange(0, std::max(total, 1));
     bar_->setValue(done);
-    countLabel_->setText(QStringLiteral("正在导入照片：%1 / %2").arg(QString::number(done), QString::number(total)) +
+    countLabel_->setText(countFormat_.arg(QString::number(done), QString::number(total)) +
                          (cancelled_ ? QStringLiteral("（正在取消…）") : QString()));
     // Long names are shortened in the middle so that the dialog keeps its width.
     const QString name = QFileInfo(file).fileName();

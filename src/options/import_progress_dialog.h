@@ -17,6 +17,8 @@ public:
     explicit ImportProgressDialog(QWidget* parent = nullptr);
 
     void setProgress(int done, int total, const QString& file);
+    // What the count says, with %1 for the done and %2 for the total ("正在导入照片：%1 / %2").
+    void setCountFormat(const QString& format) { countFormat_ = format; }
     // Cancel was pressed: the button stays disabled while the files in flight finish.
     bool wasCancelled() const { return cancelled_; }
 
@@ -32,6 +34,7 @@ private:
     QProgressBar* bar_;
     QPushButton* cancelButton_;
     bool cancelled_ = false;
+    QString countFormat_ = QStringLiteral("正在导入照片：%1 / %2");
 };
 
 }  // namespace options

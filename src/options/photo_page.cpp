@@ -14,6 +14,7 @@
 #include "options/import_progress_dialog.h"
 #include "options/option_controls.h"
 #include "options/photo_list.h"
+#include "options/roster_dialog.h"
 #include "platform/dialogs.h"
 #include "platform/messages.h"
 #include "pool/photo_import.h"
@@ -27,7 +28,7 @@ namespace options {
 namespace setting = store::setting;
 
 PhotoPage::PhotoPage(const QString& appPath, store::Connection& connection, QWidget* parent)
-    : QWidget(parent), appPath_(appPath) {
+    : QWidget(parent), appPath_(appPath), connection_(connection) {
     setObjectName(QStringLiteral("photoPage"));
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(8, 8, 8, 8);
@@ -41,6 +42,10 @@ PhotoPage::PhotoPage(const QString& appPath, store::Connection& connection, QWid
     importButton_ = pushButton(folderRow, QStringLiteral("importPhotosButton"), QStringLiteral("导入&I"));
     importButton_->setToolTip(QStringLiteral("将照片导入到系统中用于抽奖"));
     folderRow->layout()->addWidget(importButton_);
+    auto* rosterButton = pushButton(folderRow, QStringLiteral("rosterButton"), QStringLiteral("导入名册…"));
+    rosterButton->setToolTip(QStringLiteral("从 Excel 或 CSV 名册导入人员（含工号、部门），照片在所选文件夹中查找"));
+    folderRow->layout()->addWidget(rosterButton);
+    connect(rosterButton, &QPushButton::clicked, this, &PhotoPage::importRoster);
     page->addWidget(folderRow);
 
     autoCompressCheck_ = checkBox(this, QStringLiteral("autoCompressCheck"), QStringLiteral("导入时自动压缩图片"),
@@ -216,6 +221,16 @@ void PhotoPage::importPhotos() {
     widgets::centreOverParent(progress_);
     import_->setCompress(autoCompress());
     import_->start(files);
+}
+
+void PhotoPage::importRoster() {
+    if (import_->isRunning() || !photoList_->savePendingRow()) {
+        return;
+    }
+    auto* dialog = new RosterDialog(connection_, appPath_, false, folderOnDisk(), window());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &RosterDialog::imported, photoList_, &PhotoList::importEnded);
+    dialog->open();
 }
 
 void PhotoPage::importProgressed(int done, int total, const QString& file) {

@@ -62,6 +62,8 @@ public:
     void validatePhotoFolder();
     // Imports the folder's JPEG files as candidates; the work goes on in the event loop behind a progress box.
     void importPhotos();
+    // 导入名册…: people from a roster, each with the photo found for them in a folder.
+    void importRoster();
 
 private:
     void buildCongratulation();
@@ -73,6 +75,7 @@ private:
     bool writeImportLog(const QString& logFile, const QStringList& lines);
 
     QString appPath_;
+    store::Connection& connection_;
     QLineEdit* photoFolderEdit_;
     QPushButton* choosePhotoFolderButton_;
     QCheckBox* autoCompressCheck_;

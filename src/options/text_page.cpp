@@ -14,10 +14,12 @@
 #include "options/db_navigator.h"
 #include "options/long_work.h"
 #include "options/option_controls.h"
+#include "options/roster_dialog.h"
 #include "options/table_model.h"
 #include "platform/dialogs.h"
 #include "platform/messages.h"
 #include "pool/text_pool.h"
+#include "store/connection.h"
 #include "store/db_error.h"
 #include "store/desktop_folder.h"
 #include "store/journal.h"
@@ -96,9 +98,24 @@ void TextPage::buildImport() {
     row->addWidget(textFileEdit_, 1);
     row->addWidget(chooseTextFileButton_);
     row->addWidget(importButton_);
+    rosterButton_ = pushButton(group, QStringLiteral("rosterButton"), QStringLiteral("导入名册…"));
+    rosterButton_->setToolTip(QStringLiteral("从 Excel 或 CSV 名册导入人员（含工号、部门）"));
+    row->addWidget(rosterButton_);
     layout()->addWidget(group);
+    connect(rosterButton_, &QPushButton::clicked, this, &TextPage::importRoster);
     connect(chooseTextFileButton_, &QPushButton::clicked, this, &TextPage::chooseTextFile);
     connect(importButton_, &QPushButton::clicked, this, &TextPage::importTextFile);
+}
+
+void TextPage::importRoster() {
+    if (!textPoolModel_->savePendingChange()) {
+        return;
+    }
+    const QString eventFolder = QFileInfo(connection_.databasePath()).absolutePath() + QLatin1Char('/');
+    auto* dialog = new RosterDialog(connection_, eventFolder, true, {}, window());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &RosterDialog::imported, textPoolModel_, &TableModel::reopen);
+    dialog->open();
 }
 
 void TextPage::openPool() {

@@ -40,6 +40,8 @@ public:
     static QString emptyTextPoolQuestion();
     void chooseTextFile();
     void importTextFile();
+    // 导入名册…: people from a roster, each a line made of the columns the operator chooses.
+    void importRoster();
 
 private:
     void buildGenerator();
@@ -56,6 +58,7 @@ private:
     QLineEdit* textFileEdit_ = nullptr;
     QPushButton* chooseTextFileButton_ = nullptr;
     QPushButton* importButton_ = nullptr;
+    QPushButton* rosterButton_ = nullptr;
     TableModel* textPoolModel_;
     DbNavigator* textPoolNavigator_;
     DbGrid* textPoolGrid_;

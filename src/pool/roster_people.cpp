@@ -124,7 +124,8 @@ RosterPeople rosterPeople(const RosterTable& table, const RosterMapping& mapping
             extraColumns.append(column);
         }
     }
-    const PhotoIndex photos(textMode ? QString() : photoFolder);
+    const bool slash = photoFolder.isEmpty() || photoFolder.endsWith(QLatin1Char('/'));
+    const PhotoIndex photos(textMode ? QString() : slash ? photoFolder : photoFolder + QLatin1Char('/'));
     QHash<QString, int> firstRowOf;  // the key of each person kept → the row that gave it
     for (int row = mapping.headerRow + 1; row < table.rows.size(); ++row) {
         if (table.rowIsBlank(row)) {
