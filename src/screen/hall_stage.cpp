@@ -113,6 +113,10 @@ void HallStage::setPool(const draw::PoolView& pool, const QHash<qint64, QRectF>&
 
 void HallStage::layOutCards() {
     const int n = static_cast<int>(ids_.size());
+    wall_ = HallWall::prefersWall(n, size());
+    if (wall_) {
+        wallGrid_ = wallGrid();
+    }
     points_.resize(n);
     gone_.fill(false, n);
     goneCount_ = 0;
@@ -156,7 +160,16 @@ qreal HallStage::radius() const {
     return std::max(10.0, (std::min(area.width(), area.height()) / 2.0) / 0.75 * 0.95);
 }
 
+HallWall HallStage::wallGrid() const {
+    // Photo cards: the face (3:4) over a plate of about a third of the width; name cards are wide and low.
+    const qreal ratio = photos_ ? 4.0 / 3 + 0.34 : 0.4;
+    return HallWall::fit(static_cast<int>(ids_.size()), QRectF(sphereArea()), ratio, height() * 0.3);
+}
+
 QSize HallStage::cardSize() const {
+    if (wall_) {
+        return wallGrid_.card.toSize().expandedTo(QSize(4, 4));
+    }
     const int n = std::max<int>(1, static_cast<int>(ids_.size()));
     const qreal spacing = radius() * std::sqrt(4 * M_PI / n) * (kEye - 1) / kEye;
     if (photos_) {
@@ -168,11 +181,26 @@ QSize HallStage::cardSize() const {
 }
 
 HallStage::View HallStage::view() const {
-    return {
-        QRectF(sphereArea()).center(), radius(), std::cos(yaw_), std::sin(yaw_), std::cos(pitch_), std::sin(pitch_)};
+    View shown;
+    shown.centre = QRectF(sphereArea()).center();
+    shown.radius = radius();
+    shown.cosYaw = std::cos(yaw_);
+    shown.sinYaw = std::sin(yaw_);
+    shown.cosPitch = std::cos(pitch_);
+    shown.sinPitch = std::sin(pitch_);
+    if (wall_) {
+        shown.wall = true;
+        shown.grid = wallGrid_;  // its cards as the atlas has them, centred where the wall stands now
+        shown.grid.area = QRectF(sphereArea());
+        shown.offset = yaw_ * shown.grid.cell.width() * 2;  // a turn of the sphere runs the wall twelve cards on
+    }
+    return shown;
 }
 
 HallStage::Projected HallStage::project(int card, const View& view) const {
+    if (view.wall) {
+        return {view.grid.centre(card, static_cast<int>(ids_.size()), view.offset), 1, 1};
+    }
     const QVector3D& p = points_.at(card);
     const qreal x1 = view.cosYaw * p.x() + view.sinYaw * p.z();
     const qreal z1 = -view.sinYaw * p.x() + view.cosYaw * p.z();
@@ -188,7 +216,17 @@ QRectF HallStage::cardRect(int card) const {
     return {p.at - QPointF(size.width() / 2, size.height() / 2), size};
 }
 
+qreal HallStage::litGrow(qreal scale) const {
+    // On the wall the lit cards stand out less far: its cards are large and close together.
+    return wall_ ? 1.15 : kLitGrow / std::max<qreal>(0.8, scale);
+}
+
 QRect HallStage::sphereBounds() const {
+    if (wall_) {
+        const QSize card = cardSize();
+        const int margin = static_cast<int>(std::max(card.width(), card.height()) * 0.2) + 4;
+        return sphereArea().adjusted(-margin, -margin, margin, margin).intersected(rect());
+    }
     const QPointF centre = QRectF(sphereArea()).center();
     const QSize card = cardSize();
     const qreal reach = radius() * 0.76 + std::max(card.width(), card.height()) * kLitGrow;
@@ -358,7 +396,8 @@ bool HallStage::advance() {
     }
     if (spinning_) {
         spinSpeed_ = std::min(kSpinSpeed, spinSpeed_ + kSpinSpeed * dt * 1000 / kSpinUpMs);
-        yaw_ = std::fmod(yaw_ + spinSpeed_ * dt, 2 * M_PI);
+        // The sphere's turn is kept within a round; the wall runs on, or it would jump back at each round.
+        yaw_ = wall_ ? yaw_ + spinSpeed_ * dt : std::fmod(yaw_ + spinSpeed_ * dt, 2 * M_PI);
         moving = true;
     }
     bufferStale_ = bufferStale_ || moving;
@@ -501,7 +540,7 @@ void HallStage::paintLit(QPainter& painter) const {
     const View sphere = view();
     for (int at : lit_) {
         const QRectF base = cardRect(at);
-        const qreal grow = kLitGrow / std::max<qreal>(0.8, project(at, sphere).scale);
+        const qreal grow = litGrow(project(at, sphere).scale);
         const QSizeF size = base.size() * grow;
         const QRectF shown(base.center() - QPointF(size.width() / 2, size.height() / 2), size);
         const qreal frame = std::max<qreal>(2, size.width() / 14);

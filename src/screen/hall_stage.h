@@ -16,13 +16,15 @@
 #include "draw/card_thumbnails.h"
 #include "draw/draw_screen.h"
 #include "screen/hall_atlas.h"
+#include "screen/hall_wall.h"
 
 namespace screen {
 
 // The hall's sphere, behind the modern stage's cards: every candidate still in the draw as a small card on a
-// turning sphere (photo cards with the name under the face, or name cards in text mode). Arming turns it and
-// lets it rest; rolling spins it and lights the cards of the set on screen; at the stop the lit cards leave it
-// and fly to the places the winners are shown in. Between rounds a row of the level's winners stays under it.
+// turning sphere (photo cards with the name under the face, or name cards in text mode) — or on a wall, for a
+// small pool or a very wide screen (HallWall::prefersWall), which runs sideways where the sphere turns. Arming turns it
+// and lets it rest; rolling spins it and lights the cards of the set on screen; at the stop the lit cards leave it and
+// fly to the places the winners are shown in. Between rounds a row of the level's winners stays under it.
 class HallStage : public QWidget {
     Q_OBJECT
 
@@ -62,6 +64,10 @@ public:
     bool onSphere(qint64 id) const;
     QList<qint64> litIds() const;
     bool spinning() const { return spinning_; }
+    bool wall() const { return wall_; }
+    // Where a card on the sphere (or the wall) stands on the screen now.
+    QRectF cardRect(int card) const;
+    int cardCount() const { return static_cast<int>(ids_.size()); }
     // Whether card faces are still being made or read.
     bool loadingFaces() const { return collectTimer_.isActive(); }
     QStringList rowNames() const;
@@ -92,6 +98,9 @@ private:
         qreal sinYaw = 0;
         qreal cosPitch = 1;
         qreal sinPitch = 0;
+        bool wall = false;
+        HallWall grid;
+        qreal offset = 0;  // how far the wall has run
     };
 
     void layOutCards();
@@ -99,7 +108,8 @@ private:
     qreal radius() const;
     View view() const;
     Projected project(int card, const View& view) const;
-    QRectF cardRect(int card) const;
+    HallWall wallGrid() const;
+    qreal litGrow(qreal scale) const;
     bool advance();
     void tick();
     void startFrames();
@@ -113,6 +123,8 @@ private:
     QRect sphereBounds() const;
 
     bool photos_ = true;
+    bool wall_ = false;
+    HallWall wallGrid_;  // as the atlas was built for
     QList<qint64> ids_;
     QStringList names_;
     QStringList files_;

@@ -4,6 +4,7 @@
 #include "platform/media_player.h"
 #include "screen/draw_window.h"
 #include "screen/hall_stage.h"
+#include "screen/hall_wall.h"
 #include "screen/modern_stage.h"
 #include "screen/stage_privacy.h"
 #include "screen_fixture.h"
@@ -44,15 +45,35 @@ private Q_SLOTS:
 
     // The cards lit at the press are the ones recorded; they fly to the front with their names and leave the
     // sphere, stay in the level's row, and the next arm's pool no longer holds them.
+    // The same on both arrangements: a small pool stands on the wall, a larger one on the sphere.
+    void litSetIsRecordedAndWinnersLeave_data() {
+        QTest::addColumn<int>("pool");
+        QTest::addColumn<bool>("wall");
+        QTest::newRow("wall") << 12 << true;
+        QTest::newRow("sphere") << 70 << false;
+    }
     void litSetIsRecordedAndWinnersLeave() {
-        ScreenEvent e("[prize]\nmode=0\nPhotoNumber=3\nStageLayout=2\n", 12, 0);
+        QFETCH(int, pool);
+        QFETCH(bool, wall);
+        ScreenEvent e("[prize]\nmode=0\nPhotoNumber=3\nStageLayout=2\n", pool, 0);
         DrawWindow window(e.event.values, e.event.data, e.event.settings);
+        window.resize(1280, 720);
         window.show();
         HallStage& hall = part<HallStage>(window, QStringLiteral("hallStage"));
         QCOMPARE(hall.cardsOnSphere(), 0);  // the titles have the screen until a draw is armed
 
         QVERIFY(testing::armAndRoll(window));
-        QCOMPARE(hall.cardsOnSphere(), 12);
+        QCOMPARE(hall.cardsOnSphere(), pool);
+        QCOMPARE(hall.wall(), wall);
+        if (wall) {
+            // A standing wall: every card on the stage, none over another.
+            for (int i = 0; i < pool; ++i) {
+                QVERIFY(QRectF(hall.rect()).contains(hall.cardRect(i)));
+                for (int j = i + 1; j < pool; ++j) {
+                    QVERIFY(!hall.cardRect(i).intersects(hall.cardRect(j)));
+                }
+            }
+        }
         QVERIFY(hall.spinning());
         const QList<qint64> lit = hall.litIds();
         QCOMPARE(lit, testing::sessionOf(window).photos.photoRoll().shown().ids);
@@ -61,7 +82,7 @@ private Q_SLOTS:
         testing::press(window, DrawKey::StartStop);
         QCOMPARE(idsWhere(e.event, QStringLiteral("select id from photo where class='一等奖'")), sorted(lit));
         QVERIFY(!hall.spinning());
-        QCOMPARE(hall.cardsOnSphere(), 9);
+        QCOMPARE(hall.cardsOnSphere(), pool - 3);
         for (qint64 id : lit) {
             QVERIFY(!hall.onSphere(id));
         }
@@ -75,7 +96,7 @@ private Q_SLOTS:
 
         // The next round: the winners stay in the row, the sphere holds only who is left.
         testing::press(window, DrawKey::Next);
-        QCOMPARE(hall.cardsOnSphere(), 9);
+        QCOMPARE(hall.cardsOnSphere(), pool - 3);
         for (qint64 id : lit) {
             QVERIFY(!hall.onSphere(id));
         }
@@ -104,6 +125,56 @@ private Q_SLOTS:
             e.event.rows(QStringLiteral("select xm from photo order by id limit 1")).at(0).at(0).toString();
         for (int i = 0; i < 2; ++i) {
             QCOMPARE(front.cardDepartment(i), front.cardName(i) == first ? u"销售部"_qs : QString());
+        }
+    }
+
+    // The wall's choice and its placement: few cards or a very wide screen; a standing wall inside its area
+    // with no card over another; a running wall in whole rows inside the area's height, wrapping round.
+    void wallPlacement_data() {
+        QTest::addColumn<int>("cards");
+        QTest::addColumn<QSize>("stage");
+        QTest::addColumn<bool>("wall");
+        QTest::addColumn<bool>("scrolls");
+        QTest::newRow("one") << 1 << QSize(1920, 1080) << true << false;
+        QTest::newRow("twelve") << 12 << QSize(1024, 768) << true << false;
+        QTest::newRow("sixty") << 60 << QSize(1366, 768) << true << false;
+        QTest::newRow("sphere") << 61 << QSize(1920, 1080) << false << false;
+        QTest::newRow("wide screen") << 150 << QSize(3840, 1080) << true << false;
+        QTest::newRow("wide screen, thousands") << 3000 << QSize(3840, 1080) << true << true;
+        QTest::newRow("4K, thousands") << 3000 << QSize(3840, 2160) << false << false;
+    }
+    void wallPlacement() {
+        QFETCH(int, cards);
+        QFETCH(QSize, stage);
+        QFETCH(bool, wall);
+        QFETCH(bool, scrolls);
+        QCOMPARE(screen::HallWall::prefersWall(cards, stage), wall);
+        if (!wall) {
+            return;
+        }
+        const QRectF area(stage.width() * 0.04, stage.height() * 0.16, stage.width() * 0.92, stage.height() * 0.69);
+        const screen::HallWall grid = screen::HallWall::fit(cards, area, 1.67, stage.height() * 0.3);
+        QCOMPARE(grid.scrolls, scrolls);
+        QVERIFY(grid.card.height() >= stage.height() * 0.05);  // a name still reads on every card
+        QVERIFY(grid.columns * grid.rows >= cards);
+        const auto rectOf = [&](int i, qreal offset) {
+            const QPointF at = grid.centre(i, cards, offset);
+            return QRectF(at - QPointF(grid.card.width() / 2, grid.card.height() / 2), grid.card);
+        };
+        for (int i = 0; i < cards; ++i) {
+            const QRectF card = rectOf(i, 0);
+            QVERIFY(card.top() >= area.top() && card.bottom() <= area.bottom());
+            if (!scrolls) {
+                QVERIFY(area.contains(card));
+                for (int j = i + 1; j < cards; ++j) {
+                    QVERIFY(!card.intersects(rectOf(j, 0)));
+                }
+            }
+        }
+        if (scrolls) {
+            // Run a whole round: every card comes back where it stood.
+            QCOMPARE(rectOf(7, grid.loop()).center().x(), rectOf(7, 0).center().x());
+            QVERIFY(rectOf(0, grid.cell.width() * 1.5).center().x() > area.right());  // the first column wraps round
         }
     }
 
