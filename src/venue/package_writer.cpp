@@ -15,8 +15,8 @@
 #include <memory>
 #include <optional>
 
-#include "platform/safe_file.h"
 #include "venue/sha256.h"
+#include "venue/zip_output_file.h"
 
 namespace venue {
 
@@ -44,6 +44,7 @@ struct MemberSource {
     QString* unreadable = nullptr;  // the file that could not be read, for the operator
     int fd = -1;
     std::optional<Sha256> hash;
+    std::optional<struct stat> info;
     bool complete = false;
     zip_error_t error{};
 
@@ -113,13 +114,15 @@ zip_int64_t memberCallback(void* state, void* data, zip_uint64_t length, zip_sou
         case ZIP_SOURCE_FREE:
             m->closeFile();
             return 0;
-        case ZIP_SOURCE_STAT: {
-            struct stat info {};
-            if (::stat(m->path.constData(), &info) != 0) {
-                return m->fail(ZIP_ER_READ, errno);
+        case ZIP_SOURCE_STAT:  // asked more than once per member
+            if (!m->info) {
+                struct stat info {};
+                if (::stat(m->path.constData(), &info) != 0) {
+                    return m->fail(ZIP_ER_READ, errno);
+                }
+                m->info = info;
             }
-            return statOf(&m->error, data, length, info.st_size, info.st_mtime);
-        }
+            return statOf(&m->error, data, length, m->info->st_size, m->info->st_mtime);
         case ZIP_SOURCE_ERROR:
             return zip_error_to_data(&m->error, data, length);
         case ZIP_SOURCE_SUPPORTS:
@@ -235,10 +238,10 @@ WriteResult writePackage(const QString& packageFile, const QList<PackageMember>&
     ManifestSource manifestState;
     manifestState.manifest = &manifest;
     manifestState.members = &sources;
-    int code = 0;
-    ZipHandle archive(zip_open(QFile::encodeName(packageFile).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code));
+    ZipOutputFile output(packageFile);
+    ZipHandle archive(output.openArchive());
     if (!archive) {
-        return {false, false, QStringLiteral("无法创建活动包：%1").arg(QDir::toNativeSeparators(packageFile))};
+        return {false, false, output.problem()};
     }
     for (qsizetype i = 0; i < members.size(); ++i) {
         MemberSource& source = sources.emplace_back();
@@ -264,18 +267,14 @@ WriteResult writePackage(const QString& packageFile, const QList<PackageMember>&
         if (!unreadable.isEmpty()) {
             return {false, false, QStringLiteral("无法读取文件：%1").arg(QDir::toNativeSeparators(unreadable))};
         }
-        // libzip leaves the old file as it was and removes its own temporary one
+        if (!output.problem().isEmpty()) {
+            return {false, false, output.problem()};
+        }
         return {false, false,
                 QStringLiteral("无法写入活动包 %1：%2")
                     .arg(QDir::toNativeSeparators(packageFile), zipErrorText(archive.get()))};
     }
-    archive.release();
-    QFile written(packageFile);
-    if (!written.open(QIODevice::ReadWrite) || ::fsync(written.handle()) != 0) {
-        const int error = errno;
-        written.remove();  // a package that may not have reached the disk is no package
-        return {false, false, platform::writeFailureText(packageFile, error)};
-    }
+    archive.release();  // zip_close freed it
     return {true, false, {}};
 }
 

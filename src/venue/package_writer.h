@@ -22,7 +22,8 @@ struct WriteResult {
 // Writes the members and, last, the manifest with each member's size and SHA-256 into one zip. Every file
 // is read once: it is summed while libzip reads it into the archive, and the manifest's bytes are made when
 // libzip reaches them, after every member. Pictures and compressed sounds are stored as they are, the rest
-// is deflated. libzip writes beside the target and renames, so an existing package stays whole on failure.
+// is deflated. The package is written beside the target and renamed over it once synced, so an existing
+// package stays whole on failure.
 WriteResult writePackage(const QString& packageFile, const QList<PackageMember>& members, Manifest manifest,
                          const PackageProgress& progress);
 

@@ -3,9 +3,11 @@
 #include <QDirIterator>
 #include <QTest>
 #include <functional>
+#include <optional>
 
 #include "store/event_paths.h"
 #include "store/ini_file.h"
+#include "support/file_size_limit.h"
 #include "support/temp_event.h"
 #include "venue/event_package.h"
 #include "venue/package_manifest.h"
@@ -92,6 +94,12 @@ private Q_SLOTS:
         store::IniFile(office + QStringLiteral("prize.ini"))
             .write({{QStringLiteral("prize"), QStringLiteral("bgs1"), QStringLiteral("11")},
                     {QStringLiteral("prize"), QStringLiteral("BackGroundSound1"), outside}});
+        // A member larger than the package's write buffer: its header is filled in after it left the buffer.
+        QByteArray large(9 << 20, Qt::Uninitialized);
+        for (qsizetype i = 0; i < large.size(); ++i) {
+            large[i] = char((i * 2654435761U) >> 24);
+        }
+        QVERIFY(testing::writeBytes(office + QStringLiteral("media/hall.jpg"), large));
         const QString package = events.root.path() + QStringLiteral("/office.lumora");
         qint64 lastDone = -1;
         const venue::PackageOutcome packed = venue::packEvent(office, package, [&](qint64 done, qint64 total) {
@@ -220,13 +228,14 @@ private Q_SLOTS:
     // Files are read while the package is written: a photo that goes away meanwhile, or a cancel, fail the
     // whole package and leave the one saved before as it was.
     void aFailedPackLeavesTheOldPackage_data() {
-        QTest::addColumn<bool>("cancel");
+        QTest::addColumn<QString>("accident");
         QTest::addColumn<QString>("says");
-        QTest::newRow("photo deleted meanwhile") << false << QStringLiteral("无法读取文件：");
-        QTest::newRow("cancelled") << true << QStringLiteral("已取消");
+        QTest::newRow("photo deleted meanwhile") << QStringLiteral("delete") << QStringLiteral("无法读取文件：");
+        QTest::newRow("cancelled") << QStringLiteral("cancel") << QStringLiteral("已取消");
+        QTest::newRow("disk full") << QStringLiteral("full") << QStringLiteral("磁盘空间不足");
     }
     void aFailedPackLeavesTheOldPackage() {
-        QFETCH(bool, cancel);
+        QFETCH(QString, accident);
         QFETCH(QString, says);
         VenueEvents events;
         events.create(QStringLiteral("a"), 6, false);
@@ -234,18 +243,25 @@ private Q_SLOTS:
         const QString package = events.root.path() + QStringLiteral("/a.lumora");
         QVERIFY(testing::writeBytes(package, QByteArray("the package saved yesterday")));
         const QString last = folder + QStringLiteral("TempPhoto/p5_0000abcd.jpg");
+        std::optional<FileSizeLimit> full;
+        if (accident == QLatin1String("full")) {  // room for the database's own writes, not for the package
+            QVERIFY(testing::writeBytes(last, QByteArray(4 << 20, 'j')));
+            full.emplace(rlim_t(2) << 20);
+        }
         const venue::PackageOutcome outcome = venue::packEvent(folder, package, [&](qint64, qint64) {
-            return !cancel && (!QFileInfo::exists(last) || QFile::remove(last));
+            return accident != QLatin1String("cancel") &&
+                   (accident != QLatin1String("delete") || !QFileInfo::exists(last) || QFile::remove(last));
         });
+        full.reset();
         QVERIFY(!outcome.ok);
         QVERIFY2(outcome.message.contains(says), qPrintable(outcome.message));
-        if (!cancel) {
+        if (accident == QLatin1String("delete")) {
             QVERIFY2(outcome.message.contains(QStringLiteral("p5_0000abcd.jpg")), qPrintable(outcome.message));
         }
         QFile kept(package);
         QVERIFY(kept.open(QIODevice::ReadOnly));
         QCOMPARE(kept.readAll(), QByteArray("the package saved yesterday"));
-        QCOMPARE(QDir(events.root.path()).entryList({QStringLiteral("a.lumora*")}, QDir::Files | QDir::Hidden),
+        QCOMPARE(QDir(events.root.path()).entryList(QDir::Files | QDir::Hidden),
                  QStringList{QStringLiteral("a.lumora")});
     }
 
