@@ -10,6 +10,7 @@
 #include "store/connection.h"
 #include "store/journal.h"
 #include "store/query.h"
+#include "support/draw_stop.h"
 #include "support/fake_draw_screen.h"
 #include "support/temp_event.h"
 
@@ -32,14 +33,7 @@ struct Evening {
     }
 
     // Arms, rolls one step and stops: the texts on screen win the level.
-    QStringList draw(const QString& level, int perDraw) {
-        cycle.setRequest({level, perDraw, draw::kFastestRollMs});
-        cycle.handleKey(draw::DrawKey::Next);
-        cycle.handleKey(draw::DrawKey::StartStop);
-        session.pacer.stepNow();
-        cycle.handleKey(draw::DrawKey::StartStop);
-        return texts.recordedWinners();
-    }
+    QStringList draw(const QString& level, int perDraw) { return testing::drawOnce(session, level, perDraw); }
 
     qint64 rowOf(const QString& text) { return event.scalar(QStringLiteral("select id from wz where wz=?"), {text}); }
 

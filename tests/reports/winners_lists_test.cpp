@@ -1,7 +1,6 @@
 #include <QTableView>
 #include <QTest>
 
-#include "draw/draw_session.h"
 #include "modal_watch.h"
 #include "platform/messages.h"
 #include "reports/grid_print_window.h"
@@ -10,6 +9,7 @@
 #include "store/query.h"
 #include "store/query_runner.h"
 #include "store/statements.h"
+#include "support/draw_stop.h"
 #include "support/fake_draw_screen.h"
 #include "support/model_text.h"
 #include "support/temp_event.h"
@@ -85,19 +85,11 @@ struct TextEvening {
         event.exec(QStringLiteral("insert into zb1(wz,prize) values('VIP','一等奖')"));
     }
 
-    QStringList draw(const QString& level, int perDraw) {
-        cycle.setRequest({level, perDraw, draw::kFastestRollMs});
-        cycle.handleKey(draw::DrawKey::Next);
-        cycle.handleKey(draw::DrawKey::StartStop);
-        session.pacer.stepNow();
-        cycle.handleKey(draw::DrawKey::StartStop);
-        return session.texts.recordedWinners();
-    }
+    QStringList draw(const QString& level, int perDraw) { return testing::drawOnce(session, level, perDraw); }
 
     testing::TempEvent event;
     testing::FakeDrawScreen screen;
     draw::DrawSession session{event.data.connection, screen, event.values};
-    draw::DrawCycle& cycle = session.cycle;
 };
 
 void addPhotos(testing::TempEvent& event, const QStringList& names) {
