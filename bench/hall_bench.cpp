@@ -6,38 +6,36 @@
 // run is a process of its own, so the peak memory is its own.
 //
 //   hall_bench [seconds]      (default: 8 seconds of rolling and 4 at rest per run)
-//   hall_bench shots <folder> writes the hall's screenshots on the demo event (400 people): armed, rolling,
-//                             stops of 1, 3 and 6 photos and of ten text lines, at 1024x768, 1366x768,
-//                             1920x1080 and 3840x2160, as <screen>-hall-<shot>.png
+//   hall_bench shots <folder> writes the hall's screenshots on the demo event (400 people) into <folder>/<screen>/
+//                             at 1024x768, 1366x768, 1920x1080 and 3840x2160: armed, rolling, the grand prize
+//                             with its picture (celebrating and calm), stops of 3 and 6 photos, the next
+//                             round's row, ten text lines, landscape and square photos, and the wall (40 people)
 
-#include <unistd.h>
 #include <QApplication>
-#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
+#include <QFileInfo>
 #include <QPointer>
-#include <QRandomGenerator>
 #include <QSlider>
-#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
-#include <filesystem>
+#include <cstring>
 #include <string>
 
 #include "bench_kit.h"
-#include "demo/demo_event.h"
 #include "draw/draw_session.h"
+#include "photo_event_kit.h"
 #include "platform/messages.h"
 #include "screen/draw_window.h"
 #include "screen/hall_stage.h"
+#include "shot_kit.h"
 #include "store/connection.h"
 #include "store/event_database.h"
 #include "store/event_settings.h"
 #include "store/program_values.h"
-#include "store/query.h"
 #include "store/settings.h"
+#include "widgets/control_scale.h"
 
 namespace {
 
@@ -45,8 +43,9 @@ using bench::peakMemoryMb;
 using bench::percentile;
 using bench::processCpuSeconds;
 using bench::resetPeakMemory;
+using bench::Shape;
+using bench::Shot;
 
-constexpr int kDistinctPhotos = 240;
 constexpr int kIntervalMs = 10;
 
 // Times every paint of the window (one UpdateRequest paints all that changed) and when it happened.
@@ -89,42 +88,11 @@ public:
     std::function<void()> firstFrame;
 };
 
-void makeEvent(const QString& folder, int candidates, int layout) {
-    const QString photos = folder + QStringLiteral("TempPhoto/");
-    QDir().mkpath(photos);
-    QRandomGenerator random(2025);
-    QStringList distinct;
-    for (int i = 0; i < kDistinctPhotos; ++i) {
-        distinct.append(photos + QStringLiteral("source%1.jpg").arg(i));
-        bench::portrait(random).save(distinct.last(), "JPEG", 85);
-    }
-    store::EventDatabase data;
+void makeEvent(store::EventDatabase& data, const QString& folder, int candidates, int layout) {
     data.connection.setConnectionString(store::eventConnectionString(folder));
-    store::Query query(&data.connection);
-    store::Transaction transaction(data.connection);
-    for (int i = 0; i < candidates; ++i) {
-        const QString name = QStringLiteral("员工%1").arg(i);
-        const QString file = photos + name + QStringLiteral("_0000abcd.jpg");
-        if (::link(QFile::encodeName(distinct.at(i % kDistinctPhotos)).constData(),
-                   QFile::encodeName(file).constData()) != 0) {
-            QFile::copy(distinct.at(i % kDistinctPhotos), file);
-        }
-        query.setStatement(
-            store::Statement(QStringLiteral("insert into photo(xm,filename) values(?,?)"), {name, file}));
-        query.exec();
-    }
-    query.setStatement(store::Statement(QStringLiteral("insert into jxmc(name,amount) values('一等奖',0)")));
-    query.exec();
-    transaction.commit();
-    QImage background(1920, 1080, QImage::Format_RGB32);
-    background.fill(QColor(150, 20, 25));
-    background.save(folder + QStringLiteral("bg.jpg"), "JPEG", 90);
-    store::ProgramValues values;
-    values.appPath = folder;
-    QFile ini(values.settingsPath());
-    if (ini.open(QIODevice::WriteOnly)) {
-        ini.write("[prize]\nmode=0\nPhotoNumber=6\nShowWinner=0\nStageLayout=" + QByteArray::number(layout) + "\n");
-    }
+    bench::makePhotoEvent(data.connection, folder, QStringLiteral("TempPhoto/"), candidates, 2025,
+                          QStringLiteral("_0000abcd.jpg"),
+                          "mode=0\nPhotoNumber=6\nShowWinner=0\nStageLayout=" + QByteArray::number(layout) + "\n");
 }
 
 void wait(int ms) {
@@ -143,12 +111,12 @@ int runChild(int candidates, int layout, int seconds) {
     platform::setMediaPlayerFactory([] { return std::make_unique<bench::SilentPlayer>(); });
     QTemporaryDir dir;
     const QString folder = store::withTrailingSeparator(dir.path());
-    makeEvent(folder, candidates, layout);
+    store::EventDatabase data;
+    makeEvent(data, folder, candidates, layout);
     const QByteArray label = layout == 2 ? "hall" : "modern";
 
     store::ProgramValues values;
     values.appPath = folder;
-    store::EventDatabase data;
     platform::MessageDesk desk;
     store::EventSettings settings(folder, desk);
     QElapsedTimer opening;
@@ -210,65 +178,41 @@ int runChild(int candidates, int layout, int seconds) {
     return 0;
 }
 
-// One shot on a fresh copy of the demo event: armed, mid-roll, or after the stop of count winners.
-void shoot(const QString& base, const QString& out, const QString& name, int mode, int count, int level, bool stop,
-           bool rearm = false) {
-    QTemporaryDir copy;
-    std::filesystem::copy(QFile::encodeName(base).constData(), QFile::encodeName(copy.path()).constData(),
-                          std::filesystem::copy_options::recursive);
-    store::ProgramValues values;
-    values.appPath = store::withTrailingSeparator(copy.path());
-    platform::MessageDesk desk;
-    store::EventSettings settings(values.appPath, desk);
-    settings.write(store::setting::stageLayout, QStringLiteral("2"));
-    settings.write(store::setting::drawMode, QString::number(mode));
-    store::EventDatabase data;
-    screen::DrawWindow window(values, data, settings);
-    window.showFullScreen();
-    wait(600);
-    draw::DrawSession& session = bench::part<draw::DrawSession>(window, QStringLiteral("drawSession"));
-    bench::part<QComboBox>(window, QStringLiteral("levelBox")).setCurrentIndex(level);
-    bench::part<QSpinBox>(window, QStringLiteral("perDrawBox")).setValue(std::max(1, count));
-    session.photos.seedPicks(2027);
-    session.cycle.handleKey(draw::DrawKey::Next);
-    wait(2500);  // the turn of the arming, and the thumbnails
-    if (count > 0) {
-        session.cycle.handleKey(draw::DrawKey::StartStop);
-        wait(900);
-        if (stop) {
-            session.cycle.handleKey(draw::DrawKey::StartStop);
-            wait(3800);  // the flight, then the reveal comes in and settles
-        }
-        if (rearm) {
-            session.cycle.handleKey(draw::DrawKey::Next);  // the next round: the winners' row under the sphere
-            wait(2000);
-        }
-    }
-    window.grab().save(out + QLatin1Char('/') + name + QStringLiteral(".png"));
-    window.close();
-}
-
+// The hall's shots on the demo event (400 people, the faces found as the import finds them).
 int runShots(const QString& out, const QString& label, int argc, char* argv[]) {
+    widgets::scaleControlsForLargeScreens(argc, argv);
     QApplication app(argc, argv);
-    platform::Messages::setAutomatic(true);
-    platform::setMediaPlayerFactory([] { return std::make_unique<bench::SilentPlayer>(); });
     QTemporaryDir base;
-    demo::DemoEventOptions options;
-    options.photos = 400;
-    options.assetFolder = QCoreApplication::applicationDirPath();
-    const QString problem = demo::makeDemoEvent(base.path(), options);
-    if (!problem.isEmpty()) {
-        std::fprintf(stderr, "hall_bench: %s\n", problem.toLocal8Bit().constData());
+    if (!bench::prepareShots(base.path(), "hall_bench", 400)) {
         return 1;
     }
-    const QString stage = label + QStringLiteral("-hall-");
-    shoot(base.path(), out, stage + QStringLiteral("armed"), 0, 0, 2, false);
-    shoot(base.path(), out, stage + QStringLiteral("rolling6"), 0, 6, 2, false);
-    shoot(base.path(), out, stage + QStringLiteral("stop1"), 0, 1, 0, true);
-    shoot(base.path(), out, stage + QStringLiteral("stop3"), 0, 3, 1, true);
-    shoot(base.path(), out, stage + QStringLiteral("stop6"), 0, 6, 2, true);
-    shoot(base.path(), out, stage + QStringLiteral("next-round"), 0, 3, 2, true, true);
-    shoot(base.path(), out, stage + QStringLiteral("text10"), 1, 10, 2, true);
+    bench::findFaces(store::withTrailingSeparator(base.path()), Shape::Portrait);
+    const QString at = label + QStringLiteral("-hall-");
+    const auto shot = [&at](const char* name, int mode, int count, int level) {
+        Shot made{at + QLatin1String(name), 2, mode, count, level};
+        made.armMs = 2500;  // the arming's turn, and the thumbnails
+        return made;
+    };
+    Shot rolling = shot("rolling6", 0, 6, 2);
+    rolling.stop = false;
+    Shot grand = shot("grand1", 0, 1, 0);
+    grand.settleMs = 1300;  // the celebration
+    Shot nextRound = shot("next-round", 0, 3, 2);
+    nextRound.rearm = true;
+    Shot landscape = shot("landscape3", 0, 3, 2);
+    landscape.shape = Shape::Landscape;
+    Shot square = shot("square3", 0, 3, 2);
+    square.shape = Shape::Square;
+    Shot wall = shot("wall-rolling", 0, 3, 2);
+    wall.keep = 40;
+    wall.stop = false;
+    Shot wallStop = shot("wall-stop3", 0, 3, 2);
+    wallStop.keep = 40;
+    for (const Shot& one :
+         {shot("armed", 0, 0, 2), rolling, grand, shot("grand1-calm", 0, 1, 0), shot("stop3", 0, 3, 1),
+          shot("stop6", 0, 6, 2), nextRound, shot("text10", 1, 10, 2), landscape, square, wall, wallStop}) {
+        bench::shoot(base.path(), out, one);
+    }
     std::printf("%s done\n", label.toUtf8().constData());
     return 0;
 }
@@ -279,18 +223,16 @@ int main(int argc, char* argv[]) {
     if (argc >= 5 && std::string(argv[1]) == "child") {
         return runChild(std::atoi(argv[2]), std::atoi(argv[3]), std::max(1, std::atoi(argv[4])));
     }
-    if (argc >= 4 && std::string(argv[1]) == "shot") {
-        return runShots(QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[2]), argc, argv);
+    if (argc > 2 && std::strncmp(argv[1], "--screen=", 9) == 0) {
+        return runShots(QString::fromLocal8Bit(argv[2]), QString::fromUtf8(argv[1] + 9), argc, argv);
     }
     if (argc >= 3 && std::string(argv[1]) == "shots") {
+        QCoreApplication app(argc, argv);
         const QString out = QFileInfo(QString::fromLocal8Bit(argv[2])).absoluteFilePath();
-        QDir().mkpath(out);
-        const std::string fonts =
-            "FONTCONFIG_FILE=" + QFileInfo(QString::fromLocal8Bit(argv[0])).absolutePath().toStdString() +
-            "/lumora-fonts.conf";
         for (const auto& [w, h] : {std::pair{1024, 768}, {1366, 768}, {1920, 1080}, {3840, 2160}}) {
-            const std::string label = std::to_string(w) + "x" + std::to_string(h);
-            bench::runOnScreen(w, h, {fonts}, {argv[0], "shot", label, out.toStdString()});
+            const QString folder = out + QStringLiteral("/%1x%2").arg(w).arg(h);
+            QDir().mkpath(folder);
+            bench::spawnShotScreen("hall_bench", folder.toStdString(), w, h, 0);
         }
         return 0;
     }

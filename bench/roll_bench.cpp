@@ -11,7 +11,6 @@
 //
 //   roll_bench [N] [seconds]      (defaults: 10000 candidates, 10 seconds each)
 
-#include <unistd.h>
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
@@ -36,6 +35,7 @@
 #include "draw/draw_session.h"
 #include "draw/photo_cache.h"
 #include "draw/photo_roll.h"
+#include "photo_event_kit.h"
 #include "platform/media_player.h"
 #include "platform/messages.h"
 #include "screen/draw_window.h"
@@ -57,7 +57,7 @@ using bench::portrait;
 using bench::resetPeakMemory;
 using bench::SilentPlayer;
 
-constexpr int kDistinctPhotos = 240;  // distinct pictures; the candidates' files are links to them
+using bench::kDistinctPhotos;
 constexpr int kTiles = 6;
 constexpr int kIntervalMs = 10;
 
@@ -132,40 +132,12 @@ struct Event {
 
 void makeEvent(Event& event, int candidates) {
     event.values.appPath = store::withTrailingSeparator(event.dir.path());
-    const QString photos = event.values.appPath + QStringLiteral("photos/");
-    QDir().mkpath(photos);
-    QRandomGenerator random(2024);
-    for (int i = 0; i < kDistinctPhotos; ++i) {
-        const QString file = photos + QStringLiteral("source%1.jpg").arg(i);
-        portrait(random).save(file, "JPEG", 85);
-        event.bytes += QFileInfo(file).size();
-        event.distinct.append(file);
-    }
     event.data.connection.setConnectionString(store::eventConnectionString(event.values.appPath));
-    store::Query query(&event.data.connection);
-    store::Transaction transaction(event.data.connection);
-    for (int i = 0; i < candidates; ++i) {
-        // Every candidate has a file of its own (a hard link), so no two share a cache entry.
-        const QString name = QStringLiteral("员工%1").arg(i);
-        const QString file = photos + name + QStringLiteral(".jpg");
-        if (::link(QFile::encodeName(event.distinct.at(i % kDistinctPhotos)).constData(),
-                   QFile::encodeName(file).constData()) != 0) {
-            QFile::copy(event.distinct.at(i % kDistinctPhotos), file);
-        }
-        query.setStatement(
-            store::Statement(QStringLiteral("insert into photo(xm,filename) values(?,?)"), {name, file}));
-        query.exec();
-    }
-    query.setStatement(store::Statement(QStringLiteral("insert into jxmc(name,amount) values('一等奖',0)")));
-    query.exec();
-    transaction.commit();
-    QImage background(1920, 1080, QImage::Format_RGB32);
-    background.fill(QColor(150, 20, 25));
-    background.save(event.values.appPath + QStringLiteral("bg.jpg"), "JPEG", 90);
-    QFile ini(event.values.settingsPath());
-    if (ini.open(QIODevice::WriteOnly)) {
-        ini.write("[prize]\nmode=0\nPhotoNumber=6\nShowWinner=0\nPhotoFullScreen=0\n");
-    }
+    const bench::PhotoEvent made =
+        bench::makePhotoEvent(event.data.connection, event.values.appPath, QStringLiteral("photos/"), candidates, 2024,
+                              QStringLiteral(".jpg"), "mode=0\nPhotoNumber=6\nShowWinner=0\nPhotoFullScreen=0\n");
+    event.distinct = made.distinct;
+    event.bytes = made.bytes;
 }
 
 struct Run {
