@@ -1,6 +1,7 @@
 // The event package and the readiness check at the size of a large party.
 //   package pack s / unpack s: an event of 2 000 reduced photos packed into one file and unpacked again
 //   package tar s: tar of the same folder in the same run, the baseline; ratio pack/tar: target at most 1.5
+//   (pack and tar: the best of five turns each)
 //   check 10000 s: `lumora --check` on an event of 10 000 photos (target at most 2), beside the time to
 //   merely stat those files.
 // Run pinned: taskset -c 0,1 build/release/bin/package_bench
@@ -25,6 +26,7 @@ namespace {
 constexpr int kPackagePhotos = 2000;
 constexpr int kCheckPhotos = 10000;
 constexpr int kDistinctPictures = 64;
+constexpr int kRounds = 5;
 
 void print(const char* label, double value) {
     std::printf("%s: %.3f\n", label, value);
@@ -82,15 +84,28 @@ double seconds(Work work) {
     return static_cast<double>(timer.nsecsElapsed()) / 1e9;
 }
 
+// Pack and tar take turns, kRounds times each, and the best of each is printed: the machine is shared, and
+// the best of several runs is the figure least disturbed by others.
 void packageFigures(const QTemporaryDir& root, const QList<QByteArray>& pool) {
     const QString event = root.filePath(QStringLiteral("event/"));
     makeEvent(event, kPackagePhotos, pool);
     const QString package = root.filePath(QStringLiteral("event.lumora"));
-    venue::PackageOutcome packed;
-    const double pack = seconds([&] { packed = venue::packEvent(event, package); });
-    if (!packed.ok) {
-        std::fprintf(stderr, "%s\n", packed.message.toUtf8().constData());
-        std::exit(1);
+    const QString tarFile = root.filePath(QStringLiteral("event.tar"));
+    double pack = 1e9;
+    double tar = 1e9;
+    for (int round = 0; round < kRounds; ++round) {
+        QFile::remove(package);
+        venue::PackageOutcome packed;
+        pack = std::min(pack, seconds([&] { packed = venue::packEvent(event, package); }));
+        if (!packed.ok) {
+            std::fprintf(stderr, "%s\n", packed.message.toUtf8().constData());
+            std::exit(1);
+        }
+        QFile::remove(tarFile);
+        tar = std::min(tar, seconds([&] {
+                           QProcess::execute(QStringLiteral("tar"), {QStringLiteral("-cf"), tarFile,
+                                                                     QStringLiteral("-C"), event, QStringLiteral(".")});
+                       }));
     }
     venue::PackageOutcome unpacked;
     const double unpack =
@@ -99,17 +114,12 @@ void packageFigures(const QTemporaryDir& root, const QList<QByteArray>& pool) {
         std::fprintf(stderr, "%s\n", unpacked.message.toUtf8().constData());
         std::exit(1);
     }
-    const double tar = seconds([&] {
-        QProcess::execute(QStringLiteral("tar"), {QStringLiteral("-cf"), root.filePath(QStringLiteral("event.tar")),
-                                                  QStringLiteral("-C"), event, QStringLiteral(".")});
-    });
     print("package pack s", pack);
     print("package unpack s", unpack);
     print("package tar s", tar);
     print("package ratio pack/tar", pack / tar);
     print("package size MB", static_cast<double>(QFileInfo(package).size()) / (1 << 20));
-    print("package tar size MB",
-          static_cast<double>(QFileInfo(root.filePath(QStringLiteral("event.tar"))).size()) / (1 << 20));
+    print("package tar size MB", static_cast<double>(QFileInfo(tarFile).size()) / (1 << 20));
 }
 
 void checkFigures(const QTemporaryDir& root, const QList<QByteArray>& pool) {
