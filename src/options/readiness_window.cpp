@@ -86,7 +86,7 @@ ReadinessWindow::ReadinessWindow(const QString& eventFolder, bool lockedByThisPr
     const QScreen* screen =
         parent != nullptr && parent->screen() != nullptr ? parent->screen() : QGuiApplication::primaryScreen();
     const QSize available = screen != nullptr ? screen->availableSize() : QSize(1024, 768);
-    resize(std::min(980, available.width() * 9 / 10), std::min(720, available.height() * 85 / 100));
+    resize(std::min(980, available.width() * 9 / 10), std::min(800, available.height() * 85 / 100));
     recheck();
 }
 
