@@ -332,6 +332,18 @@ int main(int argc, char* argv[]) {
     naiveFrames.onScreen = [&naiveShown] { return naiveShown; };
     const double startMb = peakMemoryMb();
 
+    // The roll copies are made once, at the first arm (then kept beside the photos): the roll is timed as at
+    // every later opening.
+    {
+        QElapsedTimer making;
+        making.start();
+        session.cycle.handleKey(draw::DrawKey::Next);
+        while (session.photos.cache().makingRollCopies() && making.elapsed() < 600000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        }
+        std::printf("photo-roll copies made ms: %lld\n", static_cast<long long>(making.elapsed()));
+    }
+
     app.paintNs = 0;
     app.paints = 0;
     app.frames = &ourFrames;

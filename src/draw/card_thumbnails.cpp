@@ -30,19 +30,6 @@ QImage readStored(const QString& stored, const QFileInfo& source) {
     return image.size() == CardThumbnails::kSize ? image.convertToFormat(QImage::Format_RGB32) : QImage();
 }
 
-// A thumbnail is a cache the hall makes again whenever it is missing or unreadable. It is written beside its
-// place and renamed over it, so its name never holds half a picture, but without the flush to disk that the
-// event's own files get: a flush per card made the first opening of a hall of thousands take minutes.
-void store(const QString& path, const QByteArray& bytes) {
-    const QString part = path + QStringLiteral(".part");
-    QFile file(part);
-    const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
-    file.close();
-    if (!written || std::rename(QFile::encodeName(part).constData(), QFile::encodeName(path).constData()) != 0) {
-        QFile::remove(part);
-    }
-}
-
 }  // namespace
 
 CardThumbnails::CardThumbnails(int threads) : threads_(std::max(1, threads)) {
@@ -98,14 +85,31 @@ bool CardThumbnails::busy() const {
     return job_ && collected_ < job_->files.size();
 }
 
-QString CardThumbnails::storedPath(const QString& file, const QRectF& face) {
-    const QFileInfo source(file);
-    QString folder;
-    if (source.dir().dirName().compare(QStringLiteral("TempPhoto"), Qt::CaseInsensitive) == 0) {
-        folder = source.absolutePath() + QStringLiteral("/cards");
-    } else {
-        folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/cards");
+// A copy is a cache made again whenever it is missing or unreadable: written without the flush to disk that
+// the event's own files get, as a flush per card made the first opening of a hall of thousands take minutes.
+void CardThumbnails::storeCopy(const QString& path, const QByteArray& bytes) {
+    if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
+        return;
     }
+    const QString part = path + QStringLiteral(".part");
+    QFile file(part);
+    const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
+    file.close();
+    if (!written || std::rename(QFile::encodeName(part).constData(), QFile::encodeName(path).constData()) != 0) {
+        QFile::remove(part);
+    }
+}
+
+QString CardThumbnails::copyFolder(const QString& file, const QString& name) {
+    const QFileInfo source(file);
+    if (source.dir().dirName().compare(QStringLiteral("TempPhoto"), Qt::CaseInsensitive) == 0) {
+        return source.absolutePath() + QLatin1Char('/') + name;
+    }
+    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QLatin1Char('/') + name;
+}
+
+QString CardThumbnails::storedPath(const QString& file, const QRectF& face) {
+    const QString folder = copyFolder(file, QStringLiteral("cards"));
     QString name = imaging::reducedCopyName(file);
     if (!face.isEmpty()) {
         // The face in thousandths of the photo: the same face gives the same name.
@@ -138,9 +142,8 @@ QImage CardThumbnails::thumbnail(const QString& file, const QRectF& face) {
     // A copy that cannot be stored (full disk, read-only folder) only costs the next opening the making again.
     QByteArray bytes;
     QBuffer buffer(&bytes);
-    if (buffer.open(QIODevice::WriteOnly) && card.save(&buffer, "JPG", kQuality) &&
-        QDir().mkpath(QFileInfo(stored).absolutePath())) {
-        store(stored, bytes);
+    if (buffer.open(QIODevice::WriteOnly) && card.save(&buffer, "JPG", kQuality)) {
+        storeCopy(stored, bytes);
     }
     return card;
 }

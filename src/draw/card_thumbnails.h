@@ -43,6 +43,12 @@ public:
     // for a photo outside the event folder (the program never writes into the operator's own folders). A cut
     // around a face has a name of its own, so a face found later is not hidden by the older cut.
     static QString storedPath(const QString& file, const QRectF& face = {});
+    // The folder the program's own copies of a photo go to under that name: beside the import's reduced copies,
+    // or in the user's cache for a photo outside the event folder.
+    static QString copyFolder(const QString& file, const QString& name);
+    // Writes such a copy: beside its place, then renamed over it, so its name never holds half a picture; a
+    // copy that cannot be written (full disk, read-only folder) is only made again next time.
+    static void storeCopy(const QString& path, const QByteArray& bytes);
 
 private:
     struct Job {

@@ -3,7 +3,10 @@
 #include <QFileInfo>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include "draw/card_thumbnails.h"
 #include "imaging/image_decoder.h"
+#include "imaging/jpeg_encoder.h"
+#include "imaging/photo_reducer.h"
 
 namespace draw {
 
@@ -13,16 +16,89 @@ namespace {
 // least at the tile's size; a rolling photo one DCT step (a halving) below the 1.3 that hardly shows at all.
 constexpr double kFullSlack = 1.0;
 constexpr double kRollingSlack = 2.0 * 1.3;
+constexpr int kCopyQuality = 85;
+
+// Whether the photo's roll copy for the tile is there and as new as the photo.
+bool hasRollCopy(const QString& file, const QFileInfo& copy) {
+    return copy.isFile() && copy.lastModified() >= QFileInfo(file).lastModified();
+}
+
+// The photo's roll copy when it is there, as new as the photo and made for this tile; null otherwise.
+QImage readRollCopy(const QString& file, const QSize& tileSize, bool fill) {
+    const QFileInfo copy(PhotoCache::rollCopyPath(file, tileSize, fill));
+    if (!hasRollCopy(file, copy)) {
+        return {};
+    }
+    imaging::DecodeRequest request;
+    request.box = tileSize;
+    request.fill = fill;
+    request.fast = true;
+    const imaging::DecodedImage decoded = imaging::decodeImage(copy.filePath(), request);
+    // A copy of another size (a tile that changed) is made again rather than shown enlarged.
+    return decoded.ok() && decoded.sourceSize == decoded.image.size() ? decoded.image : QImage();
+}
 
 }  // namespace
 
 PhotoCache::PhotoCache(qint64 byteLimit, int threads) : byteLimit_(byteLimit) {
     pool_.setMaxThreadCount(threads > 0 ? threads : std::clamp(QThread::idealThreadCount(), 2, 4));
+    copyPool_.setMaxThreadCount(1);  // the copies are made between rolls, never at the roll's expense
+    copyPool_.setThreadPriority(QThread::LowPriority);
 }
 
 PhotoCache::~PhotoCache() {
+    if (copyJob_) {
+        copyJob_->cancelled = true;
+    }
     pool_.clear();
     pool_.waitForDone();
+    copyPool_.waitForDone();
+}
+
+QString PhotoCache::rollCopyPath(const QString& file, const QSize& tileSize, bool fill) {
+    const QString folder = QStringLiteral("roll-%1x%2%3")
+                               .arg(tileSize.width())
+                               .arg(tileSize.height())
+                               .arg(fill ? QStringLiteral("-fill") : QString());
+    return CardThumbnails::copyFolder(file, folder) + QLatin1Char('/') + imaging::reducedCopyName(file);
+}
+
+void PhotoCache::makeRollCopies(const QStringList& files) {
+    if (copyJob_) {
+        copyJob_->cancelled = true;
+    }
+    copyJob_ = std::make_shared<CopyJob>();
+    copyJob_->files = files;
+    copyJob_->tileSize = tileSize_;
+    copyJob_->fill = fill_;
+    if (files.isEmpty() || tileSize_.isEmpty()) {
+        copyJob_->done = true;
+        return;
+    }
+    std::shared_ptr<CopyJob> job = copyJob_;
+    copyPool_.start([job] { makeCopies(job); });
+}
+
+bool PhotoCache::makingRollCopies() const {
+    return copyJob_ && !copyJob_->done;
+}
+
+void PhotoCache::makeCopies(const std::shared_ptr<CopyJob>& job) {
+    for (const QString& file : std::as_const(job->files)) {
+        if (job->cancelled) {
+            break;
+        }
+        const QString copy = rollCopyPath(file, job->tileSize, job->fill);
+        if (hasRollCopy(file, QFileInfo(copy)) || !QFileInfo(file).isFile()) {
+            continue;
+        }
+        const QImage shown = decode(file, job->tileSize, job->fill, Quality::Full);
+        const QByteArray bytes = shown.isNull() ? QByteArray() : imaging::encodeJpeg(shown, kCopyQuality);
+        if (!bytes.isEmpty()) {
+            CardThumbnails::storeCopy(copy, bytes);
+        }
+    }
+    job->done = true;
 }
 
 QSize PhotoCache::shownSize(const QSize& picture, const QSize& tileSize, bool fill) {
@@ -34,6 +110,12 @@ QImage PhotoCache::decode(const QString& file, const QSize& tileSize, bool fill,
     request.box = tileSize;
     request.fill = fill;
     const bool rolling = quality == Quality::Rolling;
+    if (rolling) {
+        if (QImage copy = readRollCopy(file, tileSize, fill); !copy.isNull()) {
+            copy.setText(kSourceKey, file);
+            return copy;
+        }
+    }
     request.decodeSlack = rolling ? kRollingSlack : kFullSlack;
     request.fast = rolling;
     QImage image = imaging::decodeImage(file, request).image;
@@ -58,6 +140,9 @@ void PhotoCache::setTarget(const QSize& tileSize, bool fill) {
     }
     tileSize_ = tileSize;
     fill_ = fill;
+    if (copyJob_) {
+        copyJob_->cancelled = true;  // made for the old tile
+    }
     clear();
 }
 

@@ -9,7 +9,9 @@
 #include <QString>
 #include <QStringList>
 #include <QThreadPool>
+#include <atomic>
 #include <list>
+#include <memory>
 #include <optional>
 
 namespace draw {
@@ -20,8 +22,9 @@ namespace draw {
 // runs on the caller's (GUI) thread.
 class PhotoCache {
 public:
-    // Rolling photos are seen for a sixtieth of a second: decoded one DCT step smaller and faster, then
-    // smoothed up to the tile. The winners on screen get the full picture.
+    // Rolling photos are seen for a sixtieth of a second: read from their roll copies (made at the tile's size
+    // ahead of the roll, so a decode reads a fraction of the photo's bytes and shows it sharp), or without one
+    // decoded one DCT step smaller and faster, then smoothed up to the tile. The winners get the full picture.
     enum class Quality { Rolling, Full };
 
     explicit PhotoCache(qint64 byteLimit = qint64(32) << 20, int threads = 0);
@@ -57,6 +60,13 @@ public:
     // One photo decoded for a tile (JPEG files through libjpeg-turbo's scaled decode). The image carries its
     // file as the text kSourceKey, so that what a tile shows can be traced to its file. Thread-safe.
     static QImage decode(const QString& file, const QSize& tileSize, bool fill, Quality quality = Quality::Full);
+
+    // Makes the roll copies of these files for the present tile on a worker of its own, those missing or older
+    // than their photo; a new call (or a new tile) drops what the last one had not done.
+    void makeRollCopies(const QStringList& files);
+    bool makingRollCopies() const;
+    // Where a photo's roll copy for a tile is kept (beside the import's reduced copies, as the hall's cards).
+    static QString rollCopyPath(const QString& file, const QSize& tileSize, bool fill);
     // The size a picture of the given size takes in a tile.
     static QSize shownSize(const QSize& picture, const QSize& tileSize, bool fill);
     static inline const QString kSourceKey = QStringLiteral("source");
@@ -88,7 +98,18 @@ private:
     void trim();
     void forget(QHash<Key, Entry>::iterator found);
 
+    struct CopyJob {
+        QStringList files;
+        QSize tileSize;
+        bool fill = false;
+        std::atomic<bool> cancelled{false};
+        std::atomic<bool> done{false};
+    };
+    static void makeCopies(const std::shared_ptr<CopyJob>& job);
+
     QThreadPool pool_;
+    QThreadPool copyPool_;
+    std::shared_ptr<CopyJob> copyJob_;
     qint64 byteLimit_;
     QSize tileSize_;
     bool fill_ = false;

@@ -48,6 +48,7 @@ void PhotoDraw::arm() {
     onScreen_ = PhotoSet();
     loadPool(true);
     showPoolOn(screen_, connection_, false);
+    makeRollCopies(screen_, connection_, cache_);
 }
 
 bool PhotoDraw::loadPool(bool report) {

@@ -32,6 +32,17 @@ PoolView readPoolCards(store::Connection& connection, bool texts) {
     return pool;
 }
 
+void makeRollCopies(const DrawScreen& screen, store::Connection& connection, PhotoCache& cache) {
+    if (!screen.wantsRollingPhotos()) {
+        return;
+    }
+    try {
+        cache.makeRollCopies(readPoolCards(connection, false).files);
+    } catch (const store::DbError&) {
+        cache.makeRollCopies({});
+    }
+}
+
 void showPoolOn(DrawScreen& screen, store::Connection& connection, bool texts) {
     if (!screen.wantsPool()) {
         return;

@@ -1,4 +1,5 @@
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -69,6 +70,45 @@ private Q_SLOTS:
         // The colour survives the scaled decode.
         const QColor corner = image.pixelColor(2, 2);
         QVERIFY(qAbs(corner.red() - 30) < 12 && qAbs(corner.green() - 90) < 12 && qAbs(corner.blue() - 200) < 12);
+    }
+
+    // Rolling photos come from their roll copies (made at the tile's size, sharp) while they are as new as the
+    // photo and of the tile's size; the winners always from the photo itself.
+    void rollingPhotosReadTheirRollCopies() {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("TempPhoto")));
+        const QString file = dir.filePath(QStringLiteral("TempPhoto/p.jpg"));
+        QVERIFY(testing::writePhoto(file, QColor(30, 90, 200), QSize(640, 853)));
+        PhotoCache cache;
+        cache.setTarget(QSize(150, 200), false);
+        const QString copy = PhotoCache::rollCopyPath(file, cache.tileSize(), false);
+        QVERIFY(copy.startsWith(dir.filePath(QStringLiteral("TempPhoto/roll-150x200/"))));
+        const auto rolling = [&] {
+            return PhotoCache::decode(file, cache.tileSize(), false, PhotoCache::Quality::Rolling);
+        };
+        QCOMPARE(rolling().size(), QSize(150, 200));  // no copy yet: the photo itself
+
+        cache.makeRollCopies({file});
+        QVERIFY(QTest::qWaitFor([&] { return !cache.makingRollCopies(); }, 10000));
+        QCOMPARE(QImage(copy).size(), QSize(150, 200));
+        // What the roll shows is the copy (painted over here to tell them apart), with its photo's name.
+        QVERIFY(testing::writePhoto(copy, Qt::green, QSize(150, 200)));
+        QVERIFY(rolling().pixelColor(75, 100).green() > 200);
+        QCOMPARE(rolling().text(PhotoCache::kSourceKey), file);
+        QVERIFY(PhotoCache::decode(file, cache.tileSize(), false).pixelColor(75, 100).blue() > 150);
+
+        // A copy of another size, or older than a replaced photo, is not shown; the next making replaces it.
+        QVERIFY(testing::writePhoto(copy, Qt::green, QSize(100, 100)));
+        QVERIFY(rolling().pixelColor(75, 100).blue() > 150);
+        QVERIFY(testing::writePhoto(copy, Qt::green, QSize(150, 200)));
+        QFile photo(file);
+        QVERIFY(photo.open(QIODevice::ReadWrite));
+        QVERIFY(photo.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+        photo.close();
+        QVERIFY(rolling().pixelColor(75, 100).blue() > 150);
+        cache.makeRollCopies({file});
+        QVERIFY(QTest::qWaitFor([&] { return !cache.makingRollCopies(); }, 10000));
+        QVERIFY(QImage(copy).pixelColor(75, 100).blue() > 150);
     }
 
     void prefetchedPhotosAreHitsAndReplacedFilesAreDecodedAgain() {
