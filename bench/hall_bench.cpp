@@ -149,6 +149,12 @@ int runChild(int candidates, int layout, int seconds) {
         std::printf("hall N=%d thumbnails made and shown ms: %.0f\n", candidates,
                     static_cast<double>(opening.nsecsElapsed()) / 1e6);
     }
+    // The modern stage rolls from roll copies, made at the first arm as the hall's thumbnails are.
+    const draw::PhotoCache& cache =
+        bench::part<draw::DrawSession>(*window, QStringLiteral("drawSession")).photos.cache();
+    while (cache.makingRollCopies() && opening.elapsed() < 600000) {
+        wait(50);
+    }
     wait(1500);
     if (layout == 2) {
         const double restCpu = processCpuSeconds();

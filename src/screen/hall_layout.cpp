@@ -101,6 +101,14 @@ QString HallLayout::banner() const {
     return front_->banner();
 }
 
+void HallLayout::setBannerPicture(const QImage& picture) {
+    front_->setBannerPicture(picture);
+}
+
+void HallLayout::setGrand(bool grand) {
+    front_->setGrand(grand);
+}
+
 void HallLayout::showPool(const draw::PoolView& pool, const QHash<qint64, QRectF>& faces) {
     hall_->setPool(pool, faces);
 }

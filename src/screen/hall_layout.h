@@ -45,6 +45,8 @@ public:
     void setPhotoMode(bool photos) override;
     void setBanner(const QString& text) override;
     QString banner() const override;
+    void setBannerPicture(const QImage& picture) override;
+    void setGrand(bool grand) override;
     void reveal(RevealGrade grade, const QString& line) override;
     void finishReveal() override;
     void clearReveal() override;

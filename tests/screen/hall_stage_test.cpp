@@ -178,6 +178,21 @@ private Q_SLOTS:
         }
     }
 
+    // The hall's front is the modern stage's: the grand prize's larger card and the prize's picture on the banner.
+    void grandPrizeWithItsPicture() {
+        ScreenEvent e("[prize]\nmode=0\nPhotoNumber=1\nStageLayout=2\n", 4, 1);
+        QVERIFY(testing::writePhoto(e.event.file(QStringLiteral("prize.jpg")), Qt::yellow, QSize(120, 90)));
+        e.event.exec(
+            QStringLiteral("insert or replace into level_rank(name, rank, picture) values('一等奖', 0, 'prize.jpg')"));
+        DrawWindow window(e.event.values, e.event.data, e.event.settings);
+        window.show();
+        const screen::ModernStage& front = part<screen::ModernStage>(window, QStringLiteral("modernStage"));
+        QVERIFY(testing::armAndRoll(window));
+        QVERIFY(!front.bannerPicture().isNull());
+        testing::press(window, DrawKey::StartStop);
+        QVERIFY(front.grand());
+    }
+
     // Text mode: name cards, the lines on screen lit by their text, the winners gone at the stop.
     void textModeNameCards() {
         ScreenEvent e("[prize]\nmode=1\nStageLayout=2\n", 0, 0);
