@@ -36,7 +36,7 @@ void SharedStrings::clear() {
 
 void SharedStrings::load(const QByteArray& bytes, const QString& partName) {
     if (xml::countElements(bytes, "si") > kMaxItems) {
-        throw Error(QStringLiteral("工作簿的共享字符串超过 %1 个，超出报表所需，拒绝读取").arg(kMaxItems));
+        throw Error(QStringLiteral("工作簿的共享字符串超过 %1 个，超出名册和报表所需，拒绝读取").arg(kMaxItems));
     }
     xml::parse(doc_, bytes, partName);
     texts_.clear();

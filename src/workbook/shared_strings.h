@@ -11,8 +11,9 @@ namespace workbook {
 // The workbook's shared string table. Existing items keep their rich-text XML; new texts are appended.
 class SharedStrings {
 public:
-    // More than any report needs; a table beyond it is refused before it is parsed.
-    static constexpr qsizetype kMaxItems = 200000;
+    // More than any report or roster needs (100 000 people with their numbers, names and phones are some
+    // 400 000 texts); a table beyond it is refused before it is parsed.
+    static constexpr qsizetype kMaxItems = 1000000;
 
     void load(const QByteArray& bytes, const QString& partName);
     void clear();
