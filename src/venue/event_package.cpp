@@ -373,7 +373,7 @@ QString moveIntoPlace(const QString& unpacked, const QString& target, bool repla
                 .arg(QDir::toNativeSeparators(target));
         }
     }
-    if (!QDir().rename(unpacked, target)) {
+    if (!platform::moveIntoPlace(unpacked, target)) {  // the rename is made durable too
         return QStringLiteral("无法建立活动文件夹：%1").arg(QDir::toNativeSeparators(target));
     }
     return {};
