@@ -140,10 +140,10 @@ void PhotoCache::setTarget(const QSize& tileSize, bool fill) {
     }
     tileSize_ = tileSize;
     fill_ = fill;
-    if (copyJob_) {
-        copyJob_->cancelled = true;  // made for the old tile
-    }
     clear();
+    if (copyJob_) {
+        makeRollCopies(copyJob_->files);  // the same pool's copies, for the new tile
+    }
 }
 
 void PhotoCache::release(const QStringList& files, Quality quality) {

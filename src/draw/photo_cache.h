@@ -62,7 +62,7 @@ public:
     static QImage decode(const QString& file, const QSize& tileSize, bool fill, Quality quality = Quality::Full);
 
     // Makes the roll copies of these files for the present tile on a worker of its own, those missing or older
-    // than their photo; a new call (or a new tile) drops what the last one had not done.
+    // than their photo; a new call drops what the last one had not done, a new tile starts them again for it.
     void makeRollCopies(const QStringList& files);
     bool makingRollCopies() const;
     // Where a photo's roll copy for a tile is kept (beside the import's reduced copies, as the hall's cards).

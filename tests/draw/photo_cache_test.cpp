@@ -109,6 +109,11 @@ private Q_SLOTS:
         cache.makeRollCopies({file});
         QVERIFY(QTest::qWaitFor([&] { return !cache.makingRollCopies(); }, 10000));
         QVERIFY(QImage(copy).pixelColor(75, 100).blue() > 150);
+
+        // A new tile (another number of photos, another screen): the pool's copies are made for it too.
+        cache.setTarget(QSize(90, 120), false);
+        QVERIFY(QTest::qWaitFor([&] { return !cache.makingRollCopies(); }, 10000));
+        QCOMPARE(QImage(PhotoCache::rollCopyPath(file, QSize(90, 120), false)).size(), QSize(90, 120));
     }
 
     void prefetchedPhotosAreHitsAndReplacedFilesAreDecodedAgain() {
