@@ -142,7 +142,8 @@ void PhotoCache::setTarget(const QSize& tileSize, bool fill) {
     fill_ = fill;
     clear();
     if (copyJob_) {
-        makeRollCopies(copyJob_->files);  // the same pool's copies, for the new tile
+        const QStringList files = copyJob_->files;  // the same pool's copies, for the new tile
+        makeRollCopies(files);
     }
 }
 
