@@ -1,11 +1,11 @@
 // Times the roster import. Text mode: rosters of 10 000 and 100 000 people (工号, 姓名, 部门, 手机) as an
 // .xlsx workbook (written with the workbook engine) and as a UTF-8 CSV, each imported into a fresh event
 // as the dialog runs it: the file read, the columns guessed, the people made and written in one
-// transaction. The baseline, in the same run, is a bare bulk insert of the same rows (the line and the
-// person row, prepared statements in one transaction) with nothing read or checked. Photo mode: 2 000
+// transaction. The baseline, in the same run, is a bare bulk insert of the same rows (the lines and the
+// person rows, many to a statement, in one transaction) with nothing read or checked. Photo mode: 2 000
 // portraits imported through a roster and, as the baseline, through the photo import of the same folder.
 //
-//   roster_bench [--small]      (--small: 1 000 and 10 000 people, 200 photos)
+//   roster_bench [--small] [--text]      (--small: 1 000 and 10 000 people, 200 photos; --text: no photos)
 
 #include <QCoreApplication>
 #include <QDir>
@@ -108,8 +108,8 @@ bool runImport(pool::RosterImport& import, const pool::RosterPeople& people, boo
     return import.failure().isEmpty();
 }
 
-// The whole text-mode import as the dialog runs it, in seconds.
-double importRoster(const QString& file, const QString& folder, qint64 expected) {
+// The whole text-mode import as the dialog runs it, in seconds; `label` also gets its parts printed.
+double importRoster(const QString& file, const QString& folder, qint64 expected, const QString& label) {
     Event event(folder);
     QElapsedTimer clock;
     clock.start();
@@ -118,32 +118,49 @@ double importRoster(const QString& file, const QString& folder, qint64 expected)
         qFatal("%s", qPrintable(source.error()));
     }
     const pool::RosterTable table = source.table(0);
+    const double read = static_cast<double>(clock.nsecsElapsed()) / 1e9;
     pool::RosterMapping mapping;
     mapping.headerRow = table.guessHeaderRow();
     mapping.fields = table.guessFields(mapping.headerRow);
     mapping.lineColumns = {mapping.columnOf(pool::RosterField::EmployeeNo), mapping.columnOf(pool::RosterField::Name)};
+    const pool::RosterPeople people = pool::rosterPeople(table, mapping, true);
+    const double made = static_cast<double>(clock.nsecsElapsed()) / 1e9;
     pool::RosterImport import(event.connection, event.appPath);
-    if (!runImport(import, pool::rosterPeople(table, mapping, true), true)) {
+    if (!runImport(import, people, true)) {
         qFatal("%s", qPrintable(import.summary(false)));
     }
     const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
     if (event.count(QStringLiteral("text_person")) != expected) {
         qFatal("roster: %lld people for %lld rows", event.count(QStringLiteral("text_person")), expected);
     }
+    std::printf("%s read s: %.2f, people s: %.2f, write s: %.2f\n", qPrintable(label), read, made - read,
+                seconds - made);
     return seconds;
 }
 
-// The same rows written with nothing read or checked.
+// The same rows written with nothing read or checked: the lines and person rows two hundred to a statement,
+// in one transaction.
 double bulkInsert(const QList<QStringList>& rows, const QString& folder) {
     Event event(folder);
     QElapsedTimer clock;
     clock.start();
     store::Transaction transaction(event.connection);
     store::Query query(&event.connection);
-    for (const QStringList& row : rows) {
-        query.setStatement(store::statements::insertText(row.at(0) + QLatin1Char(' ') + row.at(1)));
+    constexpr qsizetype kBatch = 200;
+    for (qsizetype at = 0; at < rows.size(); at += kBatch) {
+        const QList<QStringList> batch = rows.mid(at, kBatch);
+        QStringList lines;
+        for (const QStringList& row : batch) {
+            lines.append(row.at(0) + QLatin1Char(' ') + row.at(1));
+        }
+        query.setStatement(store::statements::insertTexts(lines));
         query.exec();
-        query.setStatement(store::statements::saveTextPerson(query.lastInsertId(), row.at(0), row.at(2), row.at(3)));
+        const qint64 first = query.lastInsertId() - batch.size() + 1;
+        QList<QVariantList> people;
+        for (qsizetype i = 0; i < batch.size(); ++i) {
+            people.append({first + i, batch.at(i).at(0), batch.at(i).at(2), batch.at(i).at(3)});
+        }
+        query.setStatement(store::statements::saveTextPeople(people));
         query.exec();
     }
     transaction.commit();
@@ -213,8 +230,10 @@ int main(int argc, char* argv[]) {
         const QString xlsx = root + QStringLiteral("/roster%1.xlsx").arg(count);
         writeCsv(csv, people);
         writeXlsx(xlsx, people);
-        const double xlsxSeconds = importRoster(xlsx, root + QStringLiteral("/x%1").arg(count), count);
-        const double csvSeconds = importRoster(csv, root + QStringLiteral("/c%1").arg(count), count);
+        const double xlsxSeconds = importRoster(xlsx, root + QStringLiteral("/x%1").arg(count), count,
+                                                QStringLiteral("parts xlsx rows=%1").arg(count));
+        const double csvSeconds = importRoster(csv, root + QStringLiteral("/c%1").arg(count), count,
+                                               QStringLiteral("parts csv rows=%1").arg(count));
         const double bulk = bulkInsert(people, root + QStringLiteral("/b%1").arg(count));
         std::printf("roster xlsx rows=%d s: %.2f\n", count, xlsxSeconds);
         std::printf("roster csv rows=%d s: %.2f\n", count, csvSeconds);
@@ -223,6 +242,8 @@ int main(int argc, char* argv[]) {
             std::printf("roster/bulk ratio: %.2f\n", csvSeconds / bulk);
         }
     }
-    comparePhotos(root, small ? 200 : 2000);
+    if (!app.arguments().contains(QStringLiteral("--text"))) {
+        comparePhotos(root, small ? 200 : 2000);
+    }
     return 0;
 }

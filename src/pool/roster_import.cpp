@@ -24,6 +24,8 @@ namespace {
 // Work on the event loop's thread is cut into slices this long, so the window keeps answering.
 constexpr qint64 kSliceMilliseconds = 15;
 constexpr qsizetype kSummaryLines = 5;
+// New text people per statement: within the engine's 999 values with four to a person row.
+constexpr qsizetype kPeoplePerStatement = 200;
 
 QString rowLine(int number, const QString& text) {
     return QStringLiteral("第%1行：").arg(number) + text;
@@ -57,6 +59,7 @@ bool RosterImport::start(const RosterPeople& people, bool textMode) {
     failure_.clear();
     unusedCopies_.clear();
     reduced_.clear();
+    newTexts_.clear();
     cancelled_ = false;
     written_ = added_ = updated_ = 0;
     try {
@@ -172,6 +175,7 @@ void RosterImport::writeSlice() {
             }
             ++written_;
         }
+        writeNewTexts();
         Q_EMIT progressed(written_, static_cast<int>(people_.size()), QStringLiteral("正在写入名单"));
         if (written_ < people_.size()) {
             sliceTimer_.start();
@@ -195,36 +199,65 @@ void RosterImport::writeSlice() {
 }
 
 void RosterImport::writeText(const RosterPerson& person) {
-    store::Query query(&connection_);
-    auto row = byEmployee_.find(person.employeeNo);
     Existing found;
-    if (!person.employeeNo.isEmpty() && row != byEmployee_.end()) {
+    if (const auto row = byEmployee_.constFind(person.employeeNo);
+        !person.employeeNo.isEmpty() && row != byEmployee_.cend()) {
         found = *row;
     } else if (const auto same = byContent_.constFind(person.line); same != byContent_.cend()) {
         found = *same;
         byContent_.remove(person.line);  // one row is one person
     }
-    QString employeeNo = person.employeeNo.isEmpty() ? found.employeeNo : person.employeeNo;
     if (found.id == 0) {
-        query.setStatement(st::insertText(person.line));
-        query.exec();
-        found.id = query.lastInsertId();
-        found.text = person.line;
+        newTexts_.append(person);
         ++added_;
-    } else {
-        if (found.text != person.line && !found.won) {
-            query.setStatement(st::changeText(found.id, person.line));
-            query.exec();
-            found.text = person.line;
-        } else if (found.text != person.line) {
-            lines_.append(
-                rowLine(person.number, QStringLiteral("%1已中奖，名单行保持“%2”不变").arg(person.name, found.text)));
+        if (newTexts_.size() >= kPeoplePerStatement) {
+            writeNewTexts();
         }
-        ++updated_;
+        return;
     }
+    store::Query query(&connection_);
+    if (found.text != person.line && !found.won) {
+        query.setStatement(st::changeText(found.id, person.line));
+        query.exec();
+        found.text = person.line;
+    } else if (found.text != person.line) {
+        lines_.append(
+            rowLine(person.number, QStringLiteral("%1已中奖，名单行保持“%2”不变").arg(person.name, found.text)));
+    }
+    ++updated_;
+    const QString employeeNo = person.employeeNo.isEmpty() ? found.employeeNo : person.employeeNo;
     query.setStatement(st::saveTextPerson(found.id, numberOrNull(employeeNo), person.department, person.extra));
+    query.exec();  // the roster's rows are unique by now: nothing to remember for a later one
+}
+
+// New people go in a few statements for the lot: their lines, then their person rows. The lines take the ids
+// after the highest ever given, one after another (the transaction holds the write lock); that is checked.
+void RosterImport::writeNewTexts() {
+    if (newTexts_.isEmpty()) {
+        return;
+    }
+    QStringList lines;
+    for (const RosterPerson& person : std::as_const(newTexts_)) {
+        lines.append(person.line);
+    }
+    store::Query query(&connection_);
+    query.setStatement(st::insertTexts(lines));
     query.exec();
-    remember(found, employeeNo);
+    const qint64 last = query.lastInsertId();
+    const qint64 first = last - newTexts_.size() + 1;
+    query.setStatement(st::countTextsBetween(first, last));
+    query.open();
+    if (query.value(0).toLongLong() != newTexts_.size()) {
+        throw store::DbError(QStringLiteral("新增名单行的编号不连续，没有写入"));
+    }
+    QList<QVariantList> rows;
+    for (qsizetype i = 0; i < newTexts_.size(); ++i) {
+        const RosterPerson& person = newTexts_.at(i);
+        rows.append({first + i, numberOrNull(person.employeeNo), person.department, person.extra});
+    }
+    query.setStatement(st::saveTextPeople(rows));
+    query.exec();
+    newTexts_.clear();
 }
 
 void RosterImport::writePhoto(int index, const RosterPerson& person) {

@@ -75,6 +75,7 @@ private:
     void beginWriting();
     void writeSlice();
     void writeText(const RosterPerson& person);
+    void writeNewTexts();
     void writePhoto(int index, const RosterPerson& person);
     void updatePhoto(const RosterPerson& person, const Existing& row, const Reduced& photo);
     void remember(const Existing& row, const QString& employeeNo);
@@ -91,6 +92,7 @@ private:
     QList<Reduced> reduced_;  // photo mode: per person; an empty stored file when the photo was refused
     QHash<QString, Existing> byEmployee_;
     QHash<QString, Existing> byContent_;  // a photo's digest or a line → its row
+    QList<RosterPerson> newTexts_;        // text mode: new people waiting for their shared statement
     QStringList unusedCopies_;
     QStringList lines_;
     QString failure_;

@@ -629,4 +629,19 @@ Statement changeText(qint64 id, const QString& text) {
     return sql("update wz set wz=? where id=?", {text, id});
 }
 
+Statement saveTextPeople(const QList<QVariantList>& rows) {
+    QString text = QStringLiteral("insert or replace into text_person(wz_id,employee_no,department,extra) values");
+    QVariantList values;
+    values.reserve(rows.size() * 4);
+    for (const QVariantList& row : rows) {
+        text += values.isEmpty() ? QStringLiteral("(?,?,?,?)") : QStringLiteral(",(?,?,?,?)");
+        values += row;
+    }
+    return Statement(text, values);
+}
+
+Statement countTextsBetween(qint64 first, qint64 last) {
+    return sql("select count(*) from wz where id between ? and ?", {first, last});
+}
+
 }  // namespace store::statements

@@ -159,5 +159,8 @@ Statement renamePhoto(qint64 id, const QString& name);
 Statement changePhotoFile(qint64 id, const QString& file);
 Statement savePhotoDigest(qint64 photoId, const QString& digest);
 Statement changeText(qint64 id, const QString& text);
+// Person rows for texts in one statement: each row is wz_id, employee_no, department, extra.
+Statement saveTextPeople(const QList<QVariantList>& rows);
+Statement countTextsBetween(qint64 first, qint64 last);
 
 }  // namespace store::statements
