@@ -5,6 +5,7 @@
 #include "store/db_error.h"
 #include "store/level_rules.h"
 #include "store/query.h"
+#include "store/query_runner.h"
 #include "store/statements.h"
 
 namespace draw {
@@ -39,7 +40,10 @@ void EligiblePool::checkStop(const QString& level, const QList<qint64>& ids) {
     if (ids.isEmpty()) {
         return;
     }
-    if (!store::Query::integers(connection_, el::ineligibleAmong(textMode_, level, ids)).isEmpty()) {
+    // Through the runner, so that a failure carries the database's words and the statement for the stop to show.
+    store::Query query(&connection_);
+    store::openSqlOrThrow(el::ineligibleAmong(textMode_, level, ids), query);
+    if (!query.eof()) {
         throw StopRefused(QStringLiteral("本次抽中的人员中有人已不在“%1”的抽奖范围内（抽奖范围可能刚被修改），"
                                          "本次抽奖没有记录。请重新抽奖！")
                               .arg(level));
