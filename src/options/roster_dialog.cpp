@@ -21,6 +21,7 @@
 #include "pool/photo_import.h"
 #include "pool/roster_import.h"
 #include "pool/text_pool.h"
+#include "store/desktop_folder.h"
 #include "widgets/window_placement.h"
 
 namespace options {
@@ -77,6 +78,7 @@ RosterDialog::RosterDialog(store::Connection& connection, const QString& appPath
     preview_->setSelectionMode(QAbstractItemView::NoSelection);
     preview_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     preview_->horizontalHeader()->setMinimumSectionSize(110);
+    preview_->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(preview_, 1);
     lineLabel_ = new QLabel(this);
     lineLabel_->setObjectName(QStringLiteral("rosterLineLabel"));
@@ -159,9 +161,10 @@ void RosterDialog::buildButtons() {
 }
 
 void RosterDialog::chooseFile() {
-    const QString path =
-        platform::FileDialogs::getOpenFileName(QStringLiteral("选择名册文件"), QFileInfo(fileEdit_->text()).path(),
-                                               QStringLiteral("名册 (*.xlsx *.csv *.txt);;所有文件 (*)"));
+    const QString path = platform::FileDialogs::getOpenFileName(
+        QStringLiteral("选择名册文件"),
+        fileEdit_->text().isEmpty() ? store::desktopFolder() : QFileInfo(fileEdit_->text()).path(),
+        QStringLiteral("名册 (*.xlsx *.csv *.txt);;所有文件 (*)"));
     if (!path.isEmpty()) {
         loadFile(path);
     }

@@ -116,6 +116,9 @@ void RosterImport::loadExisting() {
         if (!content.isEmpty() && (!textMode_ || row.employeeNo.isEmpty()) && !byContent_.contains(content)) {
             byContent_.insert(content, row);
         }
+        if (!textMode_ && !row.text.isEmpty()) {
+            byContent_.insert(QStringLiteral("file:") + row.text, row);
+        }
     }
 }
 
@@ -260,6 +263,24 @@ void RosterImport::writeNewTexts() {
     newTexts_.clear();
 }
 
+// A photo in the pool already: the same content, or the same source file (its own path or its copy, in the
+// form rows keep or as an absolute path from before that form), as the photo import tells them.
+QHash<QString, RosterImport::Existing>::const_iterator RosterImport::samePhoto(const RosterPerson& person,
+                                                                               const Reduced& photo) const {
+    if (const auto same = byContent_.constFind(photo.digest); !photo.digest.isEmpty() && same != byContent_.cend()) {
+        return same;
+    }
+    const QString copy = PhotoImport::copyFolder(appPath_) + imaging::reducedCopyName(person.photo);
+    for (const QString& file : {person.photo, copy}) {
+        for (const QString& form : {file, store::storedPath(appPath_, file)}) {
+            if (const auto same = byContent_.constFind(QStringLiteral("file:") + form); same != byContent_.cend()) {
+                return same;
+            }
+        }
+    }
+    return byContent_.cend();
+}
+
 void RosterImport::writePhoto(int index, const RosterPerson& person) {
     const Reduced& photo = reduced_.at(index);
     if (photo.stored.isEmpty()) {
@@ -270,8 +291,7 @@ void RosterImport::writePhoto(int index, const RosterPerson& person) {
     if (const auto row = byEmployee_.constFind(person.employeeNo);
         !person.employeeNo.isEmpty() && row != byEmployee_.cend()) {
         found = *row;
-    } else if (const auto same = byContent_.constFind(photo.digest);
-               !photo.digest.isEmpty() && same != byContent_.cend()) {
+    } else if (const auto same = samePhoto(person, photo); same != byContent_.cend()) {
         if (!same->employeeNo.isEmpty() && !person.employeeNo.isEmpty() && same->employeeNo != person.employeeNo) {
             lines_.append(
                 rowLine(person.number,
@@ -354,6 +374,9 @@ void RosterImport::remember(const Existing& row, const QString& employeeNo) {
     }
     if (!textMode_ && !kept.digest.isEmpty()) {
         byContent_.insert(kept.digest, kept);
+    }
+    if (!textMode_ && !kept.text.isEmpty()) {
+        byContent_.insert(QStringLiteral("file:") + kept.text, kept);
     }
 }
 

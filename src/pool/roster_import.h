@@ -77,6 +77,7 @@ private:
     void writeText(const RosterPerson& person);
     void writeNewTexts();
     void writePhoto(int index, const RosterPerson& person);
+    QHash<QString, Existing>::const_iterator samePhoto(const RosterPerson& person, const Reduced& photo) const;
     void updatePhoto(const RosterPerson& person, const Existing& row, const Reduced& photo);
     void remember(const Existing& row, const QString& employeeNo);
     void end(bool cancelled);
@@ -91,7 +92,7 @@ private:
     QList<RosterPerson> people_;
     QList<Reduced> reduced_;  // photo mode: per person; an empty stored file when the photo was refused
     QHash<QString, Existing> byEmployee_;
-    QHash<QString, Existing> byContent_;  // a photo's digest or a line → its row
+    QHash<QString, Existing> byContent_;  // a photo's digest or "file:" and its stored file, or a line → its row
     QList<RosterPerson> newTexts_;        // text mode: new people waiting for their shared statement
     QStringList unusedCopies_;
     QStringList lines_;

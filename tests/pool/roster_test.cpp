@@ -368,6 +368,22 @@ private Q_SLOTS:
         QCOMPARE(event.copies().size(), 2);  // the copy of 0002.jpg went: its row keeps the earlier one
     }
 
+    // A photo imported by an earlier version has no digest: the same source file still tells it.
+    void photoModeTakesOverPhotosWithoutDigest() {
+        RosterEvent event;
+        const QString in = event.photoFolder();
+        QVERIFY(testing::writePhoto(in + QStringLiteral("张三.jpg"), Qt::red));
+        PhotoImport plain(event.data.connection, event.path());
+        QSignalSpy done(&plain, &PhotoImport::finished);
+        QVERIFY(plain.start(PhotoImport::findJpegFiles(in)) && done.wait(60000));
+        event.exec(QStringLiteral("delete from photo_digest"));
+        QVERIFY(event.runPhotos(
+            {{QStringLiteral("姓名"), QStringLiteral("部门")}, {QStringLiteral("张三"), QStringLiteral("销售部")}},
+            in));
+        QCOMPARE(event.import.updated(), 1);
+        QCOMPARE(event.scalar(QStringLiteral("select count(*) from photo")), 1);
+    }
+
     void photoCancelLeavesNoRowsAndNoCopies() {
         RosterEvent event;
         const QString in = event.photoFolder();
