@@ -82,6 +82,24 @@ QString oneLine(const QString& text) {
     return QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
 }
 
+QString photoOf(const PhotoIndex& photos, const RosterPerson& person, const QString& named) {
+    QString photo = photos.find(named);
+    photo = photo.isEmpty() ? photos.find(person.employeeNo) : photo;
+    return photo.isEmpty() ? photos.find(person.name) : photo;
+}
+
+// Whether no row kept before has the key; a later one gets its line and counts as left out.
+bool firstOfKey(const QHash<QString, int>& keptRowOf, const QString& key, const QString& what, int number,
+                RosterPeople* result) {
+    if (const auto first = keptRowOf.constFind(key); first != keptRowOf.cend()) {
+        result->lines.append(rowLine(
+            number, QStringLiteral("%1与第%2行重复，没有导入（保留第%2行）").arg(what, QString::number(*first))));
+        ++result->leftOut;
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int RosterMapping::columnOf(RosterField field) const {
@@ -126,7 +144,7 @@ RosterPeople rosterPeople(const RosterTable& table, const RosterMapping& mapping
     }
     const bool slash = photoFolder.isEmpty() || photoFolder.endsWith(QLatin1Char('/'));
     const PhotoIndex photos(textMode ? QString() : slash ? photoFolder : photoFolder + QLatin1Char('/'));
-    QHash<QString, int> firstRowOf;  // the key of each person kept → the row that gave it
+    QHash<QString, int> keptRowOf;  // the key of each person kept → the row that gave it
     for (int row = mapping.headerRow + 1; row < table.rows.size(); ++row) {
         if (table.rowIsBlank(row)) {
             continue;
@@ -142,7 +160,11 @@ RosterPeople rosterPeople(const RosterTable& table, const RosterMapping& mapping
             ++result.leftOut;
             continue;
         }
-        QString key;
+        if (!person.employeeNo.isEmpty() &&
+            !firstOfKey(keptRowOf, QStringLiteral("no:") + person.employeeNo,
+                        QStringLiteral("工号%1").arg(person.employeeNo), person.number, &result)) {
+            continue;
+        }
         if (textMode) {
             const QString line = oneLine(joinedCells(table, row, mapping.lineColumns));
             bool cut = false;
@@ -152,34 +174,27 @@ RosterPeople rosterPeople(const RosterTable& table, const RosterMapping& mapping
                     person.number, QStringLiteral("名单行超过%1个字符，已截为“%2”").arg(kTextWidth).arg(person.line)));
                 ++result.cut;
             }
-            key = person.employeeNo.isEmpty() ? QStringLiteral("line:") + person.line : QString();
-        } else {
-            person.photo = photos.find(photoColumn >= 0 ? table.cell(row, photoColumn) : QString());
-            person.photo = person.photo.isEmpty() ? photos.find(person.employeeNo) : person.photo;
-            person.photo = person.photo.isEmpty() ? photos.find(person.name) : person.photo;
-            if (person.photo.isEmpty()) {
-                result.lines.append(
-                    rowLine(person.number,
-                            QStringLiteral("%1 在照片文件夹中没有找到照片（按照片文件名、工号、姓名查找），没有导入")
-                                .arg(person.name)));
-                ++result.leftOut;
-                continue;
-            }
-            key = person.employeeNo.isEmpty() ? QStringLiteral("photo:") + person.photo : QString();
-        }
-        key = key.isEmpty() ? QStringLiteral("no:") + person.employeeNo : key;
-        if (const auto first = firstRowOf.constFind(key); first != firstRowOf.cend()) {
-            const QString what = person.employeeNo.isEmpty()
-                                     ? (textMode ? QStringLiteral("名单行“%1”").arg(person.line)
-                                                 : QStringLiteral("照片%1").arg(QFileInfo(person.photo).fileName()))
-                                     : QStringLiteral("工号%1").arg(person.employeeNo);
-            result.lines.append(
-                rowLine(person.number,
-                        QStringLiteral("%1与第%2行重复，没有导入（保留第%2行）").arg(what, QString::number(*first))));
+        } else if (person.photo = photoOf(photos, person, photoColumn >= 0 ? table.cell(row, photoColumn) : QString());
+                   person.photo.isEmpty()) {
+            result.lines.append(rowLine(
+                person.number, QStringLiteral("%1 在照片文件夹中没有找到照片（按照片文件名、工号、姓名查找），没有导入")
+                                   .arg(person.name)));
             ++result.leftOut;
             continue;
         }
-        firstRowOf.insert(key, person.number);
+        // Without an employee number the line, or the photo file, tells who is who.
+        if (person.employeeNo.isEmpty() &&
+            !(textMode ? firstOfKey(keptRowOf, QStringLiteral("line:") + person.line,
+                                    QStringLiteral("名单行“%1”").arg(person.line), person.number, &result)
+                       : firstOfKey(keptRowOf, QStringLiteral("photo:") + person.photo,
+                                    QStringLiteral("照片%1").arg(QFileInfo(person.photo).fileName()), person.number,
+                                    &result))) {
+            continue;
+        }
+        const QString key = !person.employeeNo.isEmpty() ? QStringLiteral("no:") + person.employeeNo
+                            : textMode                   ? QStringLiteral("line:") + person.line
+                                                         : QStringLiteral("photo:") + person.photo;
+        keptRowOf.insert(key, person.number);
         result.people.append(person);
     }
     return result;

@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QStringEncoder>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "pool/photo_import.h"
@@ -224,10 +225,20 @@ private Q_SLOTS:
         QVERIFY(people.lines.at(3).contains(QStringLiteral("控制字符")));
         QVERIFY(people.lines.at(4).contains(QStringLiteral("已截为")));
         // A photo pool's names are narrower: 21 characters are too many there.
-        const RosterTable photo = tableOf({kHeader, {QStringLiteral("1"), QString(21, QChar(u'名'))}});
-        QVERIFY(rosterPeople(photo, mappingFor(photo), false, QDir::tempPath())
-                    .lines.value(0)
-                    .contains(QStringLiteral("超过20个字")));
+        // A repeated employee number is named as such before its photo is looked for; a row left out keeps
+        // nothing for a later one.
+        const QTemporaryDir photos;
+        const QString folder = photos.path() + QLatin1Char('/');
+        QVERIFY(testing::writePhoto(folder + QStringLiteral("甲.jpg"), Qt::red));
+        const RosterTable photo = tableOf({kHeader,
+                                           {QStringLiteral("1"), QString(21, QChar(u'名'))},
+                                           {QStringLiteral("1"), QStringLiteral("甲")},
+                                           {QStringLiteral("1"), QStringLiteral("乙")}});
+        const RosterPeople photoPeople = rosterPeople(photo, mappingFor(photo), false, folder);
+        QCOMPARE(photoPeople.people.size(), 1);
+        QCOMPARE(photoPeople.lines.size(), 2);
+        QVERIFY(photoPeople.lines.at(0).contains(QStringLiteral("超过20个字")));
+        QCOMPARE(photoPeople.lines.at(1), QStringLiteral("第4行：工号1与第3行重复，没有导入（保留第3行）"));
         // Without a name column nothing can start.
         QVERIFY(!rosterMappingProblem({{RosterField::EmployeeNo}, {}, 0}, true, {}).isEmpty());
         QVERIFY(
