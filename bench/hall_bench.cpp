@@ -6,7 +6,8 @@
 // run is a process of its own, so the peak memory is its own.
 //
 //   hall_bench [seconds]      (default: 8 seconds of rolling and 4 at rest per run)
-//   hall_bench shots <folder> writes the hall's screenshots on the demo event (400 people) into <folder>/<screen>/
+//   hall_bench shots <folder> [WxH]
+//                             writes the hall's screenshots on the demo event (400 people) into <folder>/<screen>/
 //                             at 1024x768, 1366x768, 1920x1080 and 3840x2160: armed, rolling, the grand prize
 //                             with its picture (celebrating and calm), stops of 3 and 6 photos, the next
 //                             round's row, ten text lines, landscape and square photos, and the wall (40 people)
@@ -101,6 +102,24 @@ void wait(int ms) {
     loop.exec();
 }
 
+// At rest once the hall's thumbnails are in and the modern stage's roll copies made (both this first time,
+// then kept beside the photos) and the arming's turn is over.
+void waitForCopies(const screen::DrawWindow& window, const screen::HallStage* hall, const QElapsedTimer& opening,
+                   int candidates) {
+    if (hall) {
+        while (hall->loadingFaces() && opening.elapsed() < 600000) {
+            wait(50);
+        }
+        std::printf("hall N=%d thumbnails made and shown ms: %.0f\n", candidates,
+                    static_cast<double>(opening.nsecsElapsed()) / 1e6);
+    }
+    const draw::PhotoCache& cache =
+        bench::part<draw::DrawSession>(window, QStringLiteral("drawSession")).photos.cache();
+    while (cache.makingRollCopies() && opening.elapsed() < 600000) {
+        wait(50);
+    }
+}
+
 // One window on one event: open, arm, rest, roll; prints its lines under label.
 int runChild(int candidates, int layout, int seconds) {
     int argc = 1;
@@ -141,20 +160,7 @@ int runChild(int candidates, int layout, int seconds) {
     if (layout == 2) {
         std::printf("hall start N=%d ms: %.0f\n", candidates, startMs);
     }
-    // At rest once the thumbnails are in (made this first time) and the arming's turn is over.
-    if (hall) {
-        while (hall->loadingFaces() && opening.elapsed() < 600000) {
-            wait(50);
-        }
-        std::printf("hall N=%d thumbnails made and shown ms: %.0f\n", candidates,
-                    static_cast<double>(opening.nsecsElapsed()) / 1e6);
-    }
-    // The modern stage rolls from roll copies, made at the first arm as the hall's thumbnails are.
-    const draw::PhotoCache& cache =
-        bench::part<draw::DrawSession>(*window, QStringLiteral("drawSession")).photos.cache();
-    while (cache.makingRollCopies() && opening.elapsed() < 600000) {
-        wait(50);
-    }
+    waitForCopies(*window, hall, opening, candidates);
     wait(1500);
     if (layout == 2) {
         const double restCpu = processCpuSeconds();
@@ -203,6 +209,8 @@ int runShots(const QString& out, const QString& label, int argc, char* argv[]) {
     rolling.stop = false;
     Shot grand = shot("grand1", 0, 1, 0);
     grand.settleMs = 1300;  // the celebration
+    Shot calm = shot("grand1-calm", 0, 1, 0);
+    calm.settleMs = 6000;  // the flight, the celebration, then the calm card
     Shot nextRound = shot("next-round", 0, 3, 2);
     nextRound.rearm = true;
     Shot landscape = shot("landscape3", 0, 3, 2);
@@ -215,8 +223,8 @@ int runShots(const QString& out, const QString& label, int argc, char* argv[]) {
     Shot wallStop = shot("wall-stop3", 0, 3, 2);
     wallStop.keep = 40;
     for (const Shot& one :
-         {shot("armed", 0, 0, 2), rolling, grand, shot("grand1-calm", 0, 1, 0), shot("stop3", 0, 3, 1),
-          shot("stop6", 0, 6, 2), nextRound, shot("text10", 1, 10, 2), landscape, square, wall, wallStop}) {
+         {shot("armed", 0, 0, 2), rolling, grand, calm, shot("stop3", 0, 3, 1), shot("stop6", 0, 6, 2), nextRound,
+          shot("text10", 1, 10, 2), landscape, square, wall, wallStop}) {
         bench::shoot(base.path(), out, one);
     }
     std::printf("%s done\n", label.toUtf8().constData());
@@ -235,7 +243,11 @@ int main(int argc, char* argv[]) {
     if (argc >= 3 && std::string(argv[1]) == "shots") {
         QCoreApplication app(argc, argv);
         const QString out = QFileInfo(QString::fromLocal8Bit(argv[2])).absoluteFilePath();
+        const QString only = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();  // one screen, as "1920x1080"
         for (const auto& [w, h] : {std::pair{1024, 768}, {1366, 768}, {1920, 1080}, {3840, 2160}}) {
+            if (!only.isEmpty() && only != QStringLiteral("%1x%2").arg(w).arg(h)) {
+                continue;
+            }
             const QString folder = out + QStringLiteral("/%1x%2").arg(w).arg(h);
             QDir().mkpath(folder);
             bench::spawnShotScreen("hall_bench", folder.toStdString(), w, h, 0);

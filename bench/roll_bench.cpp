@@ -289,6 +289,18 @@ void printFrames(const Frames& ourFrames, const Run& ours, const Frames& naiveFr
                     : 0.0);
 }
 
+// The roll copies are made once, at the first arm (then kept beside the photos): the roll is timed as at every
+// later opening.
+void makeRollCopies(draw::DrawSession& session) {
+    QElapsedTimer making;
+    making.start();
+    session.cycle.handleKey(draw::DrawKey::Next);
+    while (session.photos.cache().makingRollCopies() && making.elapsed() < 600000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    std::printf("photo-roll copies made ms: %lld\n", static_cast<long long>(making.elapsed()));
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -332,17 +344,7 @@ int main(int argc, char* argv[]) {
     naiveFrames.onScreen = [&naiveShown] { return naiveShown; };
     const double startMb = peakMemoryMb();
 
-    // The roll copies are made once, at the first arm (then kept beside the photos): the roll is timed as at
-    // every later opening.
-    {
-        QElapsedTimer making;
-        making.start();
-        session.cycle.handleKey(draw::DrawKey::Next);
-        while (session.photos.cache().makingRollCopies() && making.elapsed() < 600000) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        }
-        std::printf("photo-roll copies made ms: %lld\n", static_cast<long long>(making.elapsed()));
-    }
+    makeRollCopies(session);
 
     app.paintNs = 0;
     app.paints = 0;
