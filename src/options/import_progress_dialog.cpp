@@ -8,6 +8,8 @@
 #include <QVBoxLayout>
 
 #include "platform/dialogs.h"
+#include "platform/messages.h"
+#include "pool/photo_import.h"
 
 namespace options {
 
@@ -50,6 +52,24 @@ void ImportProgressDialog::setProgress(int done, int total, const QString& file)
     // Long names are shortened in the middle so that the dialog keeps its width.
     const QString name = QFileInfo(file).fileName();
     fileLabel_->setText(fileLabel_->fontMetrics().elidedText(name, Qt::ElideMiddle, fileLabel_->minimumWidth()));
+}
+
+void dismissProgress(ImportProgressDialog*& progress) {
+    if (progress) {
+        progress->hide();
+        progress->deleteLater();
+        progress = nullptr;
+    }
+}
+
+bool writeImportLog(const QString& logFile, const QStringList& lines) {
+    QString error;
+    if (pool::PhotoImport::writeErrorLog(logFile, lines, &error)) {
+        return true;
+    }
+    platform::Messages::showSkinned(platform::MessageKind::Error,
+                                    QStringLiteral("无法写入文件") + logFile + QStringLiteral("：") + error);
+    return false;
 }
 
 void ImportProgressDialog::reject() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QStringList>
 
 class QLabel;
 class QProgressBar;
@@ -36,5 +37,10 @@ private:
     bool cancelled_ = false;
     QString countFormat_ = QStringLiteral("正在导入照片：%1 / %2");
 };
+
+// The box goes once its import has ended (hidden first: closing would ask it to cancel); the pointer is cleared.
+void dismissProgress(ImportProgressDialog*& progress);
+// An import's error.txt; a failure is shown. False when it could not be written.
+bool writeImportLog(const QString& logFile, const QStringList& lines);
 
 }  // namespace options

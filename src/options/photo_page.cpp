@@ -240,22 +240,8 @@ void PhotoPage::importProgressed(int done, int total, const QString& file) {
     photoList_->importProgressed();
 }
 
-bool PhotoPage::writeImportLog(const QString& logFile, const QStringList& lines) {
-    QString error;
-    if (pool::PhotoImport::writeErrorLog(logFile, lines, &error)) {
-        return true;
-    }
-    platform::Messages::showSkinned(platform::MessageKind::Error,
-                                    QStringLiteral("无法写入文件") + logFile + QStringLiteral("：") + error);
-    return false;
-}
-
 void PhotoPage::importFinished(bool cancelled) {
-    if (progress_) {
-        progress_->hide();  // closing would ask it to cancel
-        progress_->deleteLater();
-        progress_ = nullptr;
-    }
+    dismissProgress(progress_);
     busy_.reset();
     photoList_->importEnded();
     const QStringList& log = import_->errorLog();

@@ -71,8 +71,6 @@ private:
     QString folderOnDisk() const;
     void importProgressed(int done, int total, const QString& file);
     void importFinished(bool cancelled);
-    // error.txt; a failure is shown. False when it could not be written.
-    bool writeImportLog(const QString& logFile, const QStringList& lines);
 
     QString appPath_;
     store::Connection& connection_;

@@ -18,7 +18,6 @@
 #include "options/option_controls.h"
 #include "platform/dialogs.h"
 #include "platform/messages.h"
-#include "pool/photo_import.h"
 #include "pool/roster_import.h"
 #include "pool/text_pool.h"
 #include "store/desktop_folder.h"
@@ -351,20 +350,11 @@ void RosterDialog::importProgressed(int done, int total, const QString& stage) {
 }
 
 void RosterDialog::importFinished(bool cancelled) {
-    if (progress_) {
-        progress_->hide();  // closing would ask it to cancel
-        progress_->deleteLater();
-        progress_ = nullptr;
-    }
+    dismissProgress(progress_);
     busy_.reset();
     const bool done = !cancelled && import_->failure().isEmpty();
     if (done && !import_->lines().isEmpty()) {
-        const QString logFile = appPath_ + QStringLiteral("error.txt");
-        QString error;
-        if (!pool::PhotoImport::writeErrorLog(logFile, import_->lines(), &error)) {
-            Messages::showSkinned(platform::MessageKind::Error,
-                                  QStringLiteral("无法写入文件") + logFile + QStringLiteral("：") + error);
-        }
+        writeImportLog(appPath_ + QStringLiteral("error.txt"), import_->lines());
     }
     const bool clean = done && import_->skipped() == 0;
     Messages::showSkinned(clean ? platform::MessageKind::Information : platform::MessageKind::Warning,
