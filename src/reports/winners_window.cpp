@@ -171,11 +171,11 @@ void WinnersWindow::readLists() {
     winnersModel_->load(winnersQuery_);
     countsModel_->load(countsQuery_);
     if ((anyAbsent_ || anyDepartment_) && winnersGrid_) {
-        fitAbsenceColumns();
+        fitOptionalColumns();
     }
 }
 
-void WinnersWindow::fitAbsenceColumns() {
+void WinnersWindow::fitOptionalColumns() {
     for (auto [grid, model] : {std::pair{winnersGrid_, winnersModel_}, std::pair{countsGrid_, countsModel_}}) {
         for (int c = 0; c < model->columnCount(); ++c) {
             const QString field = model->fieldOfColumn(c);

@@ -81,7 +81,7 @@ protected:
     // Reads the winners and counts again, keeping the current row.
     virtual void reloadLists();
     void readLists();
-    void fitAbsenceColumns();
+    void fitOptionalColumns();
     bool anyAbsent() const { return anyAbsent_; }
     bool anyDepartment() const { return anyDepartment_; }
     void updateAbsenceCommands();
