@@ -6,7 +6,7 @@
 // run is a process of its own, so the peak memory is its own.
 //
 //   hall_bench [seconds]      (default: 8 seconds of rolling and 4 at rest per run)
-//   hall_bench shots <folder> [WxH]
+//   hall_bench shots <folder> [WxH [shot]]
 //                             writes the hall's screenshots on the demo event (400 people) into <folder>/<screen>/
 //                             at 1024x768, 1366x768, 1920x1080 and 3840x2160: armed, rolling, the grand prize
 //                             with its picture (celebrating and calm), stops of 3 and 6 photos, the next
@@ -191,7 +191,7 @@ int runChild(int candidates, int layout, int seconds) {
 }
 
 // The hall's shots on the demo event (400 people, the faces found as the import finds them).
-int runShots(const QString& out, const QString& label, int argc, char* argv[]) {
+int runShots(const QString& out, const QString& label, const QString& only, int argc, char* argv[]) {
     widgets::scaleControlsForLargeScreens(argc, argv);
     QApplication app(argc, argv);
     QTemporaryDir base;
@@ -225,7 +225,9 @@ int runShots(const QString& out, const QString& label, int argc, char* argv[]) {
     for (const Shot& one :
          {shot("armed", 0, 0, 2), rolling, grand, calm, shot("stop3", 0, 3, 1), shot("stop6", 0, 6, 2), nextRound,
           shot("text10", 1, 10, 2), landscape, square, wall, wallStop}) {
-        bench::shoot(base.path(), out, one);
+        if (only.isEmpty() || one.name.endsWith(only)) {
+            bench::shoot(base.path(), out, one);
+        }
     }
     std::printf("%s done\n", label.toUtf8().constData());
     return 0;
@@ -238,7 +240,8 @@ int main(int argc, char* argv[]) {
         return runChild(std::atoi(argv[2]), std::atoi(argv[3]), std::max(1, std::atoi(argv[4])));
     }
     if (argc > 2 && std::strncmp(argv[1], "--screen=", 9) == 0) {
-        return runShots(QString::fromLocal8Bit(argv[2]), QString::fromUtf8(argv[1] + 9), argc, argv);
+        const QString only = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
+        return runShots(QString::fromLocal8Bit(argv[2]), QString::fromUtf8(argv[1] + 9), only, argc, argv);
     }
     if (argc >= 3 && std::string(argv[1]) == "shots") {
         QCoreApplication app(argc, argv);
@@ -250,7 +253,7 @@ int main(int argc, char* argv[]) {
             }
             const QString folder = out + QStringLiteral("/%1x%2").arg(w).arg(h);
             QDir().mkpath(folder);
-            bench::spawnShotScreen("hall_bench", folder.toStdString(), w, h, 0);
+            bench::spawnShotScreen("hall_bench", folder.toStdString(), w, h, 0, argc > 4 ? argv[4] : "");
         }
         return 0;
     }

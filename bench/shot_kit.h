@@ -73,16 +73,20 @@ inline bool prepareShots(const QString& folder, const char* program, int photos 
 }
 
 // One screen in a fresh process on an offscreen screen of that size, with the program's font aliases;
-// factor 0 leaves the scale to the program.
-inline void spawnShotScreen(const std::string& program, const std::string& out, int width, int height, int factor) {
+// factor 0 leaves the scale to the program. A non-empty `only` goes to the program after the folder.
+inline void spawnShotScreen(const std::string& program, const std::string& out, int width, int height, int factor,
+                            const std::string& only = {}) {
     const QString fonts = QStringLiteral("FONTCONFIG_FILE=") + QCoreApplication::applicationDirPath() +
                           QStringLiteral("/lumora-fonts.conf");
     const QString scale =
         factor > 0 ? QStringLiteral("QT_SCALE_FACTOR=%1").arg(factor) : QStringLiteral("QT_SCALE_FACTOR");
     const QString label =
         QStringLiteral("%1x%2%3").arg(width).arg(height).arg(factor > 0 ? QStringLiteral("-2x") : QString());
-    runOnScreen(width, height, {scale.toStdString(), "QT_SCREEN_SCALE_FACTORS", fonts.toStdString()},
-                {program, "--screen=" + label.toStdString(), out});
+    std::vector<std::string> arguments{program, "--screen=" + label.toStdString(), out};
+    if (!only.empty()) {
+        arguments.push_back(only);
+    }
+    runOnScreen(width, height, {scale.toStdString(), "QT_SCREEN_SCALE_FACTORS", fonts.toStdString()}, arguments);
 }
 
 // The shape the shot's photos are given: as the demo makes them, or redrawn landscape or square with the

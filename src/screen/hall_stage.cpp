@@ -141,7 +141,7 @@ void HallStage::layOutCards() {
 
 QRect HallStage::rowArea() const {
     const QRect safe = stageBands(size()).safe;
-    const int h = std::max(40, static_cast<int>(height() * 0.14));
+    const int h = std::max(40, static_cast<int>(height() * 0.19));
     const int clear = height() / 22;  // above the banner's dark floor and its fade
     return {safe.left(), safe.bottom() - clear - h + 1, safe.width(), h};
 }
@@ -583,7 +583,8 @@ void HallStage::paintRow(QPainter& painter) const {
     }
     // The level's winners so far, small, under the sphere: the newest on the right; the oldest give way.
     const QRect area = rowArea();
-    const int nameHeight = std::max(10, area.height() / 4);
+    // The names as tall as any name on the stage: 5 % of the height, read from the back of the hall.
+    const int nameHeight = std::max(10, static_cast<int>(std::ceil(height() * 0.05 * 5 / 4)));
     const int faceHeight = area.height() - nameHeight - 4;
     const int faceWidth = photos_ ? faceHeight * 3 / 4 : 0;
     const QFont font = boldStageFont(nameHeight * 4 / 5);
