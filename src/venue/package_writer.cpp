@@ -76,9 +76,18 @@ zip_int64_t statOf(zip_error_t* error, void* data, zip_uint64_t length, std::opt
     return sizeof(zip_stat_t);
 }
 
-zip_int64_t readSupports() {
-    return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
-                                          ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, ZIP_SOURCE_SUPPORTS, -1);
+// What both sources answer alike: they are read from start to end, nothing more.
+zip_int64_t otherCommand(zip_error_t* error, void* data, zip_uint64_t length, zip_source_cmd_t command) {
+    switch (command) {
+        case ZIP_SOURCE_ERROR:
+            return zip_error_to_data(error, data, length);
+        case ZIP_SOURCE_SUPPORTS:
+            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                                  ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, ZIP_SOURCE_SUPPORTS, -1);
+        default:
+            zip_error_set(error, ZIP_ER_OPNOTSUPP, 0);
+            return -1;
+    }
 }
 
 zip_int64_t memberCallback(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command) {
@@ -123,13 +132,8 @@ zip_int64_t memberCallback(void* state, void* data, zip_uint64_t length, zip_sou
                 m->info = info;
             }
             return statOf(&m->error, data, length, m->info->st_size, m->info->st_mtime);
-        case ZIP_SOURCE_ERROR:
-            return zip_error_to_data(&m->error, data, length);
-        case ZIP_SOURCE_SUPPORTS:
-            return readSupports();
         default:
-            zip_error_set(&m->error, ZIP_ER_OPNOTSUPP, 0);
-            return -1;
+            return otherCommand(&m->error, data, length, command);
     }
 }
 
@@ -179,13 +183,8 @@ zip_int64_t manifestCallback(void* state, void* data, zip_uint64_t length, zip_s
         case ZIP_SOURCE_STAT:  // the size is known once the members are summed
             return statOf(&m->error, data, length, m->make() ? std::optional<qint64>(m->bytes.size()) : std::nullopt,
                           std::time(nullptr));
-        case ZIP_SOURCE_ERROR:
-            return zip_error_to_data(&m->error, data, length);
-        case ZIP_SOURCE_SUPPORTS:
-            return readSupports();
         default:
-            zip_error_set(&m->error, ZIP_ER_OPNOTSUPP, 0);
-            return -1;
+            return otherCommand(&m->error, data, length, command);
     }
 }
 

@@ -225,8 +225,8 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(events.folder(QStringLiteral("b"))));
     }
 
-    // Files are read while the package is written: a photo that goes away meanwhile, or a cancel, fail the
-    // whole package and leave the one saved before as it was.
+    // Files are read while the package is written: a photo that goes away meanwhile, a cancel or a full disk
+    // fail the whole package and leave the one saved before as it was, with no temporary file beside it.
     void aFailedPackLeavesTheOldPackage_data() {
         QTest::addColumn<QString>("accident");
         QTest::addColumn<QString>("says");
