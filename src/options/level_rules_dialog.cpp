@@ -197,8 +197,9 @@ void LevelRulesDialog::search(const QString& words) {
         found_->addItem(personText(candidate, candidate.entry()));
     }
     searchNote_->setText(foundRows_.isEmpty() ? QStringLiteral("没有找到。")
-                         : more ? QStringLiteral("只列出前 %1 人，请输入更多文字缩小范围。").arg(kMostFound)
-                                : QStringLiteral("找到 %1 人：选中后点“添加”或双击。").arg(foundRows_.size()));
+                         : more
+                             ? QStringLiteral("只列出前 %1 人，请输入更多文字缩小范围。").arg(kMostFound)
+                             : QStringLiteral("找到 %1 人：选中后点“添加到下面的名单”或双击。").arg(foundRows_.size()));
     found_->setCurrentRow(0);
 }
 
