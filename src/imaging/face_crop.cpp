@@ -25,6 +25,8 @@ constexpr int kDetectSide = 480;
 // but never by cutting the card out of less than this share of the picture's height (it would turn soft).
 constexpr double kFaceShare = 0.38;
 constexpr double kLeastShare = 0.4;
+// A found face whose centre lies lower than this share of the picture's height is not taken for one.
+constexpr double kLowestFaceCentre = 0.6;
 
 // One set of classifiers per thread: detection changes their internal buffers.
 std::vector<cv::CascadeClassifier>& classifiers() {
@@ -64,6 +66,11 @@ QRectF findFace(const QImage& picture) {
         std::vector<cv::Rect> faces;
         for (cv::CascadeClassifier& cascade : classifiers()) {
             cascade.detectMultiScale(equalised, faces, 1.1, 5, 0, cv::Size(least, least));
+            // A portrait's face is in its upper part; lower down the cascades take a shirt's collar for one,
+            // and a card cut around it would show the audience a torso instead of the person.
+            std::erase_if(faces, [&](const cv::Rect& face) {
+                return face.y + face.height / 2.0 > grey.height() * kLowestFaceCentre;
+            });
             if (!faces.empty()) {
                 break;
             }

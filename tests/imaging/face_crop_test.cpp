@@ -51,6 +51,17 @@ private Q_SLOTS:
         QVERIFY(imaging::findFace(plain).isEmpty());
         QVERIFY(imaging::findFace(QImage()).isEmpty());
     }
+
+    // One of our demo portraits in which the first cascade's only find is the shirt's collar: a card cut
+    // around that shows a torso. Whatever is found must sit in the picture's upper part.
+    void aCollarIsNotTakenForTheFace() {
+        const QString file = qEnvironmentVariable("LUMORA_TESTDATA") + QStringLiteral("/portrait_collar.jpg");
+        const QImage portrait(file);
+        QVERIFY2(!portrait.isNull(), qPrintable(file));
+        const QRectF face = imaging::findFace(portrait);
+        QVERIFY2(face.isEmpty() || face.center().y() < 0.6,
+                 qPrintable(QStringLiteral("face centre at %1 of the height").arg(face.center().y())));
+    }
 };
 
 QTEST_MAIN(FaceCropTest)
