@@ -148,7 +148,9 @@ QRect HallStage::rowArea() const {
 
 QRect HallStage::sphereArea() const {
     QRect safe = stageBands(size()).safe;
-    if (!row_.isEmpty() && !revealing_) {
+    // The wall keeps the row's band free from the start: its cards are made once at one size, and a wall squeezed
+    // when the row appears would lose its top and bottom cards.
+    if (wall_ || (!row_.isEmpty() && !revealing_)) {
         safe.setBottom(rowArea().top() - height() / 90);
     }
     return safe;

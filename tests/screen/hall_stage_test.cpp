@@ -94,6 +94,14 @@ private Q_SLOTS:
             QCOMPARE(front.cardName(i), winners.at(i));
         }
 
+        if (wall) {
+            // Once the reveal is over the row takes the bottom band: the wall's cards still stand whole above it.
+            hall.setRevealing(false);
+            for (int i = 0; i < hall.cardCount(); ++i) {
+                QVERIFY(QRectF(hall.sphereArea()).contains(hall.cardRect(i)));
+            }
+        }
+
         // The next round: the winners stay in the row, the sphere holds only who is left.
         testing::press(window, DrawKey::Next);
         QCOMPARE(hall.cardsOnSphere(), pool - 3);
