@@ -61,6 +61,8 @@ private:
     void openExisting(const QString& path);
     void createNew(const QString& path);
     void applyKeyAndCheck(const QString& path);
+    void openHandle(const QString& path);
+    bool openedWithRawKey(const QByteArray& salt);
 
     QString connectionString_;
     sqlite3* db_ = nullptr;

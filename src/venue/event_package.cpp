@@ -1,6 +1,7 @@
 #include "venue/event_package.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
 #include <QDateTime>
@@ -49,32 +50,43 @@ struct PackPlan {
     QSet<QString> names;
     QStringList outside;
     QList<store::IniEntry> iniChanges;
+    QHash<QString, bool> programLinks;  // top-level names of the folder, whether each is a program link
 };
 
-void addMember(PackPlan* plan, const QString& name, const QString& source) {
-    if (!plan->names.contains(name)) {
-        plan->names.insert(name);
-        plan->members.append({name, source});
+void addMember(PackPlan* plan, const PackageMember& member) {
+    if (!plan->names.contains(member.name)) {
+        plan->names.insert(member.name);
+        plan->members.append(member);
     }
+}
+
+void addMember(PackPlan* plan, const QString& name, const QString& source) {
+    addMember(plan, {name, source});
 }
 
 // A file of the event folder reached through one of the program's links belongs to the program, which the
 // other computer has too.
-bool underProgramLink(const QString& folder, const QString& relative) {
+bool underProgramLink(PackPlan* plan, const QString& folder, const QString& relative) {
     const QString top = relative.section(QLatin1Char('/'), 0, 0);
-    return QFileInfo(folder + top).isSymLink();
+    auto known = plan->programLinks.constFind(top);
+    if (known == plan->programLinks.constEnd()) {
+        known = plan->programLinks.insert(top, QFileInfo(folder + top).isSymLink());
+    }
+    return *known;
 }
 
-// A stored file that lies inside the folder goes in under its relative path.
+// A stored file that lies inside the folder goes in under its relative path. Its one look-up also gives
+// the package the file's size and time.
 void addEventFile(PackPlan* plan, const QString& folder, const QString& stored) {
     const QString file = store::filePath(folder, stored);
-    if (file.isEmpty() || !QFileInfo(file).isFile()) {
+    struct stat info {};
+    if (file.isEmpty() || ::stat(QFile::encodeName(file).constData(), &info) != 0 || !S_ISREG(info.st_mode)) {
         return;  // missing files are the readiness check's to report
     }
     const QString relative = store::storedPath(folder, file);
     if (QDir::isRelativePath(relative)) {
-        if (!underProgramLink(folder, relative)) {
-            addMember(plan, relative, file);
+        if (!underProgramLink(plan, folder, relative)) {
+            addMember(plan, {relative, file, info.st_size, info.st_mtime});
         }
     } else {
         plan->outside.append(file);

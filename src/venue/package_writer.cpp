@@ -8,12 +8,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
 #include <ctime>
 #include <deque>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 #include "venue/sha256.h"
 #include "venue/zip_output_file.h"
@@ -36,17 +40,35 @@ bool storedAsIs(const QString& name) {
     return packed.contains(QFileInfo(name).suffix().toLower());
 }
 
-// A member's file handed to libzip, summed on the way. libzip opens it when it writes the member; should it
-// read it again, the sum starts over, so the manifest always describes the bytes in the archive.
+// A member's file handed to libzip, summed on the way. A small member is read whole and summed by the
+// read-ahead thread, and libzip copies those very bytes; a large one is read and summed here as libzip
+// reads it. Should libzip read a member again, it is read from the file and the sum starts over, so the
+// manifest always describes the bytes in the archive.
+class ReadAhead;
+
 struct MemberSource {
     QByteArray path;
+    qint64 plannedSize = 0;  // what the file's size and time were when it was planned
+    time_t plannedTime = 0;
     ManifestEntry* entry = nullptr;
     QString* unreadable = nullptr;  // the file that could not be read, for the operator
-    int fd = -1;
-    std::optional<Sha256> hash;
-    std::optional<struct stat> info;
     bool complete = false;
     zip_error_t error{};
+
+    // Read ahead: the reader thread fills these, then sets ready under its lock; libzip's thread reads
+    // them once it has seen ready.
+    bool readAhead = false;
+    ReadAhead* reader = nullptr;
+    bool ready = false;
+    std::unique_ptr<char[]> bytes;
+    qint64 size = 0;
+    QByteArray sum;
+    int readError = 0;
+    qint64 offset = -1;  // where libzip's reading of those bytes is; -1 when they are not in use
+
+    // Streamed from the file.
+    int fd = -1;
+    std::optional<Sha256> hash;
 
     void closeFile() {
         if (fd >= 0) {
@@ -59,6 +81,121 @@ struct MemberSource {
         *unreadable = QFile::decodeName(path);
         return -1;
     }
+};
+
+// Reads the whole of a file into the member's bytes and sums them; a file that grew since it was planned
+// is read to its end all the same.
+void readWhole(MemberSource* member) {
+    const int fd = ::open(member->path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        member->readError = errno;
+        return;
+    }
+    qint64 capacity = std::max<qint64>(member->plannedSize, 0) + 1;  // room to see the end in one read
+    member->bytes = std::make_unique_for_overwrite<char[]>(static_cast<size_t>(capacity));
+    member->size = 0;
+    for (;;) {
+        if (member->size == capacity) {
+            auto larger = std::make_unique_for_overwrite<char[]>(static_cast<size_t>(capacity * 2));
+            std::memcpy(larger.get(), member->bytes.get(), static_cast<size_t>(member->size));
+            member->bytes = std::move(larger);
+            capacity *= 2;
+        }
+        const ssize_t got =
+            ::read(fd, member->bytes.get() + member->size, static_cast<size_t>(capacity - member->size));
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            member->readError = errno;
+            member->bytes.reset();
+            break;
+        }
+        if (got == 0) {
+            Sha256 hash;
+            hash.add(member->bytes.get(), member->size);
+            member->sum = hash.hex();
+            break;
+        }
+        member->size += got;
+    }
+    ::close(fd);
+}
+
+// The reduced photos are many small files: reading and summing them on a second thread, in the order
+// libzip writes them and a bounded amount ahead of it, runs beside libzip's CRC and the writing. A member
+// too large to hold whole is left to libzip's thread.
+class ReadAhead {
+public:
+    static constexpr qint64 kLargestMember = qint64(4) << 20;
+    static constexpr qint64 kBudget = qint64(32) << 20;  // bytes read and not yet written, at most
+
+    explicit ReadAhead(std::deque<MemberSource>* members) : members_(members) {}
+    ~ReadAhead() { stop(); }
+    ReadAhead(const ReadAhead&) = delete;
+    ReadAhead& operator=(const ReadAhead&) = delete;
+
+    void start() {
+        if (std::any_of(members_->begin(), members_->end(), [](const MemberSource& m) { return m.readAhead; })) {
+            thread_ = std::thread([this] { run(); });
+        }
+    }
+    void await(MemberSource* member) {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [member] { return member->ready; });
+    }
+    // The member's bytes are in the archive: room for the next ones.
+    void release(MemberSource* member) {
+        {
+            const std::lock_guard lock(mutex_);
+            if (!member->ready || member->bytes == nullptr) {
+                return;
+            }
+            member->bytes.reset();
+            held_ -= member->size;
+        }
+        changed_.notify_all();
+    }
+    void stop() {
+        {
+            const std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        changed_.notify_all();
+        if (thread_.joinable()) {
+            thread_.join();
+        }
+    }
+
+private:
+    void run() {
+        for (MemberSource& member : *members_) {
+            if (!member.readAhead) {
+                continue;
+            }
+            {
+                std::unique_lock lock(mutex_);
+                changed_.wait(lock, [&] { return stopping_ || held_ == 0 || held_ + member.plannedSize <= kBudget; });
+                if (stopping_) {
+                    return;
+                }
+            }
+            readWhole(&member);
+            {
+                const std::lock_guard lock(mutex_);
+                member.ready = true;
+                held_ += member.bytes ? member.size : 0;
+            }
+            changed_.notify_all();
+        }
+    }
+
+    std::deque<MemberSource>* members_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    qint64 held_ = 0;
+    bool stopping_ = false;
+    std::thread thread_;
 };
 
 zip_int64_t statOf(zip_error_t* error, void* data, zip_uint64_t length, std::optional<qint64> size, time_t mtime) {
@@ -90,48 +227,71 @@ zip_int64_t otherCommand(zip_error_t* error, void* data, zip_uint64_t length, zi
     }
 }
 
+zip_int64_t openMember(MemberSource* m) {
+    m->complete = false;
+    if (m->readAhead && m->offset < 0) {
+        m->reader->await(m);
+        if (m->bytes != nullptr) {  // else released by an earlier reading, or unreadable: from the file
+            m->offset = 0;
+            m->entry->size = m->size;
+            m->entry->sha256 = m->sum;
+            return 0;
+        }
+        if (m->readError != 0) {
+            return m->fail(ZIP_ER_OPEN, m->readError);
+        }
+    }
+    m->offset = -1;
+    m->fd = ::open(m->path.constData(), O_RDONLY | O_CLOEXEC);
+    if (m->fd < 0) {
+        return m->fail(ZIP_ER_OPEN, errno);
+    }
+    m->hash.emplace();
+    m->entry->size = 0;
+    return 0;
+}
+
+zip_int64_t readMember(MemberSource* m, void* data, zip_uint64_t length) {
+    zip_int64_t got = 0;
+    if (m->offset >= 0) {
+        got = std::min<zip_int64_t>(static_cast<zip_int64_t>(length), m->size - m->offset);
+        std::memcpy(data, m->bytes.get() + m->offset, static_cast<size_t>(got));
+        m->offset += got;
+    } else {
+        do {
+            got = ::read(m->fd, data, length);
+        } while (got < 0 && errno == EINTR);
+        if (got < 0) {
+            return m->fail(ZIP_ER_READ, errno);
+        }
+        if (got > 0) {
+            m->hash->add(data, got);
+            m->entry->size += got;
+        } else if (!m->complete) {
+            m->entry->sha256 = m->hash->hex();
+        }
+    }
+    m->complete = m->complete || got == 0;
+    return got;
+}
+
 zip_int64_t memberCallback(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command) {
     auto* m = static_cast<MemberSource*>(state);
     switch (command) {
         case ZIP_SOURCE_OPEN:
-            m->fd = ::open(m->path.constData(), O_RDONLY | O_CLOEXEC);
-            if (m->fd < 0) {
-                return m->fail(ZIP_ER_OPEN, errno);
-            }
-            m->hash.emplace();
-            m->entry->size = 0;
-            m->complete = false;
-            return 0;
-        case ZIP_SOURCE_READ: {
-            ssize_t got = 0;
-            do {
-                got = ::read(m->fd, data, length);
-            } while (got < 0 && errno == EINTR);
-            if (got < 0) {
-                return m->fail(ZIP_ER_READ, errno);
-            }
-            if (got > 0) {
-                m->hash->add(data, got);
-                m->entry->size += got;
-            } else if (!m->complete) {
-                m->entry->sha256 = m->hash->hex();
-                m->complete = true;
-            }
-            return got;
-        }
+            return openMember(m);
+        case ZIP_SOURCE_READ:
+            return readMember(m, data, length);
         case ZIP_SOURCE_CLOSE:
         case ZIP_SOURCE_FREE:
             m->closeFile();
-            return 0;
-        case ZIP_SOURCE_STAT:  // asked more than once per member
-            if (!m->info) {
-                struct stat info {};
-                if (::stat(m->path.constData(), &info) != 0) {
-                    return m->fail(ZIP_ER_READ, errno);
-                }
-                m->info = info;
+            if (m->offset >= 0) {
+                m->reader->release(m);
+                m->offset = -1;
             }
-            return statOf(&m->error, data, length, m->info->st_size, m->info->st_mtime);
+            return 0;
+        case ZIP_SOURCE_STAT:  // asked more than once per member, the first time when it is added
+            return statOf(&m->error, data, length, m->plannedSize, m->plannedTime);
         default:
             return otherCommand(&m->error, data, length, command);
     }
@@ -238,6 +398,7 @@ WriteResult writePackage(const QString& packageFile, const QList<PackageMember>&
     manifestState.manifest = &manifest;
     manifestState.members = &sources;
     ZipOutputFile output(packageFile);
+    ReadAhead reader(&sources);
     ZipHandle archive(output.openArchive());
     if (!archive) {
         return {false, false, output.problem()};
@@ -245,6 +406,19 @@ WriteResult writePackage(const QString& packageFile, const QList<PackageMember>&
     for (qsizetype i = 0; i < members.size(); ++i) {
         MemberSource& source = sources.emplace_back();
         source.path = QFile::encodeName(members.at(i).source);
+        source.plannedSize = members.at(i).size;
+        source.plannedTime = static_cast<time_t>(members.at(i).modified);
+        if (source.plannedSize < 0) {
+            struct stat info {};
+            if (::stat(source.path.constData(), &info) != 0) {
+                return {false, false,
+                        QStringLiteral("无法读取文件：%1").arg(QDir::toNativeSeparators(members.at(i).source))};
+            }
+            source.plannedSize = info.st_size;
+            source.plannedTime = info.st_mtime;
+        }
+        source.readAhead = source.plannedSize <= ReadAhead::kLargestMember;
+        source.reader = &reader;
         source.entry = &manifest.files[i];
         source.unreadable = &unreadable;
         if (!addSource(archive.get(), members.at(i).name, zip_source_function(archive.get(), memberCallback, &source),
@@ -259,6 +433,7 @@ WriteResult writePackage(const QString& packageFile, const QList<PackageMember>&
     }
     ProgressState state{&progress};
     watchProgress(archive.get(), &state);
+    reader.start();
     if (zip_close(archive.get()) < 0) {
         if (state.cancelled) {
             return {false, true, QStringLiteral("已取消，没有写入活动包。")};

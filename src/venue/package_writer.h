@@ -9,8 +9,10 @@
 namespace venue {
 
 struct PackageMember {
-    QString name;    // inside the package
-    QString source;  // the file read
+    QString name;      // inside the package
+    QString source;    // the file read
+    qint64 size = -1;  // the file's size and modification time (seconds) when planned; -1: look them up
+    qint64 modified = 0;
 };
 
 struct WriteResult {
@@ -20,10 +22,10 @@ struct WriteResult {
 };
 
 // Writes the members and, last, the manifest with each member's size and SHA-256 into one zip. Every file
-// is read once: it is summed while libzip reads it into the archive, and the manifest's bytes are made when
-// libzip reaches them, after every member. Pictures and compressed sounds are stored as they are, the rest
-// is deflated. The package is written beside the target and renamed over it once synced, so an existing
-// package stays whole on failure.
+// is read once, and summed over the very bytes that go into the archive (the small ones on a second
+// thread, ahead of libzip); the manifest's bytes are made when libzip reaches them, after every member. Pictures and
+// compressed sounds are stored as they are, the rest is deflated. The package is written beside the target and renamed
+// over it once synced, so an existing package stays whole on failure.
 WriteResult writePackage(const QString& packageFile, const QList<PackageMember>& members, Manifest manifest,
                          const PackageProgress& progress);
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -91,7 +92,45 @@ zip_int64_t ZipOutputFile::beginWrite() {
     buffer_.clear();
     buffer_.reserve(static_cast<size_t>(kBuffer) + (qsizetype(64) << 10));
     bufferStart_ = position_ = end_ = 0;
+    startSyncing();
     return 0;
+}
+
+void ZipOutputFile::startSyncing() {
+    syncStopping_ = unsynced_ = false;
+    syncError_ = 0;
+    syncer_ = std::thread([this] { syncWhileWriting(); });
+}
+
+void ZipOutputFile::syncWhileWriting() {
+    std::unique_lock lock(syncMutex_);
+    for (;;) {
+        syncWanted_.wait(lock, [this] { return unsynced_ || syncStopping_; });
+        if (syncStopping_) {
+            return;
+        }
+        unsynced_ = false;
+        lock.unlock();
+        const int result = ::fdatasync(fd_);
+        const int error = errno;
+        lock.lock();
+        if (result != 0 && syncError_ == 0) {
+            syncError_ = error;
+        }
+    }
+}
+
+int ZipOutputFile::stopSyncing() {
+    if (!syncer_.joinable()) {
+        return 0;
+    }
+    {
+        const std::lock_guard lock(syncMutex_);
+        syncStopping_ = true;
+    }
+    syncWanted_.notify_one();
+    syncer_.join();
+    return syncError_;
 }
 
 zip_int64_t ZipOutputFile::write(const char* data, qint64 size) {
@@ -102,11 +141,11 @@ zip_int64_t ZipOutputFile::write(const char* data, qint64 size) {
         }
         bufferStart_ = position_;
     }
+    // A header patch overwrites bytes already held; the rest is appended (no zero-filling first).
     const auto at = static_cast<size_t>(position_ - bufferStart_);
-    if (at + static_cast<size_t>(size) > buffer_.size()) {
-        buffer_.resize(at + static_cast<size_t>(size));
-    }
-    std::memcpy(buffer_.data() + at, data, static_cast<size_t>(size));
+    const size_t over = std::min(static_cast<size_t>(size), buffer_.size() - at);
+    std::memcpy(buffer_.data() + at, data, over);
+    buffer_.insert(buffer_.end(), data + over, data + size);
     position_ += size;
     end_ = std::max(end_, position_);
     if (static_cast<qsizetype>(buffer_.size()) >= kBuffer && !flush()) {
@@ -130,7 +169,8 @@ zip_int64_t ZipOutputFile::seek(void* data, zip_uint64_t length) {
     return 0;
 }
 
-// Writes the buffer where it belongs and asks the disk to start on it now rather than at the final fsync.
+// Writes the buffer where it belongs and has the syncer take it to the disk now rather than at the final
+// fsync.
 bool ZipOutputFile::flush() {
     size_t done = 0;
     while (done < buffer_.size()) {
@@ -148,7 +188,11 @@ bool ZipOutputFile::flush() {
         done += static_cast<size_t>(n);
     }
     if (done > 0) {
-        ::sync_file_range(fd_, static_cast<off_t>(bufferStart_), static_cast<off_t>(done), SYNC_FILE_RANGE_WRITE);
+        {
+            const std::lock_guard lock(syncMutex_);
+            unsynced_ = true;
+        }
+        syncWanted_.notify_one();
     }
     bufferStart_ += static_cast<qint64>(done);
     buffer_.clear();
@@ -157,7 +201,13 @@ bool ZipOutputFile::flush() {
 
 zip_int64_t ZipOutputFile::commit() {
     struct stat info {};
-    if (!flush() || ::fsync(fd_) != 0) {
+    if (!flush()) {
+        return fail(ZIP_ER_WRITE, errno);
+    }
+    if (const int syncError = stopSyncing(); syncError != 0) {
+        return fail(ZIP_ER_WRITE, syncError);
+    }
+    if (::fsync(fd_) != 0) {
         return fail(ZIP_ER_WRITE, errno);
     }
     if (::fstat(fd_, &info) != 0 || info.st_size != end_) {
@@ -176,6 +226,7 @@ zip_int64_t ZipOutputFile::commit() {
 }
 
 void ZipOutputFile::discardTemporary() {
+    stopSyncing();
     if (fd_ >= 0) {
         ::close(fd_);
         fd_ = -1;

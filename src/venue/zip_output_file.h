@@ -2,14 +2,18 @@
 
 #include <zip.h>
 #include <QString>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace venue {
 
 // The file libzip writes a package into: a temporary file beside the target, written through a large
 // buffer, so that libzip's return to each member's header (to fill in its sizes and CRC) is a patch in
-// memory rather than a seek and a write. Written pieces are handed to the disk as they go, so the final
-// fsync is short; complete, the file is synced and moved over the target in one rename. Failed or
+// memory rather than a seek and a write. A second thread syncs the written pieces while the rest is being
+// made, so the final fsync waits only for the last piece (a sync costs in proportion to the bytes not yet
+// on the disk); complete, the file is synced and moved over the target in one rename. Failed or
 // cancelled, the temporary file is removed and the target stays as it was.
 class ZipOutputFile {
 public:
@@ -32,6 +36,9 @@ private:
     void discardTemporary();
     bool flush();
     zip_int64_t fail(int code, int systemError);
+    void startSyncing();
+    int stopSyncing();  // the first error a background sync met, 0 if none
+    void syncWhileWriting();
 
     QString target_;
     QString temporary_;
@@ -42,6 +49,13 @@ private:
     qint64 end_ = 0;
     zip_error_t error_{};
     QString problem_;
+
+    std::thread syncer_;
+    std::mutex syncMutex_;
+    std::condition_variable syncWanted_;
+    bool unsynced_ = false;  // pieces written since the syncer last began a sync
+    bool syncStopping_ = false;
+    int syncError_ = 0;
 };
 
 }  // namespace venue
