@@ -1,13 +1,13 @@
 #include "store/connection.h"
 
 #include <openssl/crypto.h>
-#include <openssl/evp.h>
 #include <sqlcipher/sqlite3.h>
 
 #include <QFile>
 #include <QFileInfo>
 
 #include "store/db_error.h"
+#include "store/page_key.h"
 #include "store/schema.h"
 #include "store/schema_check.h"
 #include "store/schema_upgrade.h"
@@ -18,26 +18,8 @@ namespace {
 
 constexpr int kPreparedCacheLimit = 64;
 
-// How SQLCipher 3 makes the page key of a file: PBKDF2-HMAC-SHA1 of the password over the salt in the
-// file's first 16 bytes.
+// SQLCipher keeps a database's salt in the file's first 16 bytes.
 constexpr int kSaltSize = 16;
-constexpr int kKeyDerivationRounds = 64000;
-constexpr int kKeySize = 32;
-
-// The page key as SQLCipher takes it raw ("x'<hex>'"). Derived here it costs two thirds of what SQLCipher's
-// own derivation from the password does, and every open pays it: the program's start, each check and each
-// package. Empty when it cannot be made.
-QByteArray rawKey(const QByteArray& password, const QByteArray& salt) {
-    unsigned char key[kKeySize];
-    if (PKCS5_PBKDF2_HMAC_SHA1(password.constData(), static_cast<int>(password.size()),
-                               reinterpret_cast<const unsigned char*>(salt.constData()), kSaltSize,
-                               kKeyDerivationRounds, kKeySize, key) != 1) {
-        return {};
-    }
-    QByteArray raw = "x'" + QByteArray(reinterpret_cast<const char*>(key), kKeySize).toHex().toUpper() + "'";
-    OPENSSL_cleanse(key, sizeof key);
-    return raw;
-}
 
 QString engineMessage(sqlite3* db) {
     return QString::fromUtf8(sqlite3_errmsg(db));
@@ -217,7 +199,7 @@ bool Connection::openedWithRawKey(const QByteArray& salt) {
         return false;
     }
     sqlite3_busy_timeout(db_, 5000);
-    QByteArray raw = rawKey(password, salt);
+    QByteArray raw = rawPageKey(password, salt);
     bool opened = !raw.isEmpty() && sqlite3_key(db_, raw.constData(), static_cast<int>(raw.size())) == SQLITE_OK &&
                   sqlite3_exec(db_, "select count(*) from sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK;
     OPENSSL_cleanse(raw.data(), static_cast<size_t>(raw.size()));

@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QStorageInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <memory>
 
 #include "platform/safe_file.h"
@@ -24,6 +25,7 @@
 #include "store/statements.h"
 #include "venue/package_manifest.h"
 #include "venue/package_writer.h"
+#include "venue/read_ahead.h"
 #include "venue/sha256.h"
 
 namespace venue {
@@ -158,12 +160,40 @@ PackageOutcome failed(const QString& message) {
 
 namespace {
 
-PackageOutcome writeArchive(const QString& packageFile, const PackPlan& plan, const QString& eventName,
+// The reduced photos, which the import keeps right in this folder of the event: most of a package, and
+// known before the database that names them is open.
+QList<QByteArray> reducedPhotos(const QString& folder) {
+    const QString photos = folder + QStringLiteral("TempPhoto");
+    if (QFileInfo(photos).isSymLink()) {
+        return {};
+    }
+    QStringList names = QDir(photos).entryList(QDir::Files | QDir::NoSymLinks, QDir::Unsorted);
+    std::sort(names.begin(), names.end());  // the order the members are written in, see writeArchive
+    QList<QByteArray> paths;
+    paths.reserve(names.size());
+    for (const QString& name : std::as_const(names)) {
+        paths.append(QFile::encodeName(photos + QLatin1Char('/') + name));
+    }
+    return paths;
+}
+
+PackageOutcome writeArchive(const QString& packageFile, PackPlan& plan, const QString& eventName, ReadAhead& readAhead,
                             const PackageProgress& progress) {
+    // In name order, the reduced photos come in the order they are being read ahead.
+    std::stable_sort(plan.members.begin(), plan.members.end(),
+                     [](const PackageMember& a, const PackageMember& b) { return a.name < b.name; });
+    QSet<QByteArray> sources;
+    QList<QByteArray> order;
+    for (const PackageMember& member : std::as_const(plan.members)) {
+        order.append(QFile::encodeName(member.source));
+        sources.insert(order.last());
+    }
+    readAhead.settle(sources);
+    readAhead.queue(order);
     Manifest manifest;
     manifest.programVersion = QStringLiteral(LUMORA_VERSION);
     manifest.eventName = eventName;
-    const WriteResult written = writePackage(packageFile, plan.members, manifest, progress);
+    const WriteResult written = writePackage(packageFile, plan.members, manifest, readAhead, progress);
     if (!written.ok) {
         return failed(written.problem);
     }
@@ -186,6 +216,8 @@ PackageOutcome packEvent(const QString& eventFolder, const QString& packageFile,
     if (target.startsWith(folder)) {
         return failed(QStringLiteral("活动包不能保存在活动文件夹里面，请选择其他位置。"));
     }
+    ReadAhead readAhead;
+    readAhead.queue(reducedPhotos(folder));  // read while the database is being opened
     PackPlan plan;
     addMember(&plan, store::kDatabaseFileName, folder + store::kDatabaseFileName);
     try {
@@ -210,7 +242,7 @@ PackageOutcome packEvent(const QString& eventFolder, const QString& packageFile,
     if (const QFileInfo workbook(folder + QStringLiteral("md.xlsx")); workbook.isFile() && !workbook.isSymLink()) {
         addMember(&plan, workbook.fileName(), workbook.absoluteFilePath());  // the operator's own template
     }
-    PackageOutcome outcome = writeArchive(target, plan, QDir(folder).dirName(), progress);
+    PackageOutcome outcome = writeArchive(target, plan, QDir(folder).dirName(), readAhead, progress);
     if (outcome.ok && !plan.outside.isEmpty()) {
         outcome.notes.append(QStringLiteral("%1 张照片在活动文件夹以外，没有放进活动包（例如 %2）。"
                                             "请用压缩导入照片，照片的压缩副本会保存在活动文件夹中。")

@@ -10,14 +10,11 @@
 #include <QSet>
 #include <algorithm>
 #include <cerrno>
-#include <condition_variable>
 #include <cstring>
 #include <ctime>
 #include <deque>
 #include <memory>
-#include <mutex>
 #include <optional>
-#include <thread>
 
 #include "venue/sha256.h"
 #include "venue/zip_output_file.h"
@@ -40,34 +37,23 @@ bool storedAsIs(const QString& name) {
     return packed.contains(QFileInfo(name).suffix().toLower());
 }
 
-// A member's file handed to libzip, summed on the way. A small member is read whole and summed by the
-// read-ahead thread, and libzip copies those very bytes; a large one is read and summed here as libzip
-// reads it. Should libzip read a member again, it is read from the file and the sum starts over, so the
-// manifest always describes the bytes in the archive.
-class ReadAhead;
-
+// A member's file handed to libzip, summed on the way. A small member was read whole and summed by a
+// read-ahead thread, and libzip copies those very bytes; any other is read and summed here as libzip reads
+// it. Should libzip read a member again, it is read from the file and the sum starts over, so the manifest
+// always describes the bytes in the archive.
 struct MemberSource {
     QByteArray path;
     qint64 plannedSize = 0;  // what the file's size and time were when it was planned
     time_t plannedTime = 0;
     ManifestEntry* entry = nullptr;
     QString* unreadable = nullptr;  // the file that could not be read, for the operator
+    ReadAhead* readAhead = nullptr;
     bool complete = false;
     zip_error_t error{};
 
-    // Read ahead: the reader thread fills these, then sets ready under its lock; libzip's thread reads
-    // them once it has seen ready.
-    bool readAhead = false;
-    ReadAhead* reader = nullptr;
-    bool ready = false;
-    std::unique_ptr<char[]> bytes;
-    qint64 size = 0;
-    QByteArray sum;
-    int readError = 0;
-    qint64 offset = -1;  // where libzip's reading of those bytes is; -1 when they are not in use
-
-    // Streamed from the file.
-    int fd = -1;
+    ReadAhead::Piece* piece = nullptr;  // the bytes read ahead, while libzip reads them
+    qint64 offset = 0;
+    int fd = -1;  // else the file itself
     std::optional<Sha256> hash;
 
     void closeFile() {
@@ -75,127 +61,16 @@ struct MemberSource {
             ::close(fd);
             fd = -1;
         }
+        if (piece != nullptr) {
+            readAhead->release(piece);
+            piece = nullptr;
+        }
     }
     zip_int64_t fail(int code, int systemError) {
         zip_error_set(&error, code, systemError);
         *unreadable = QFile::decodeName(path);
         return -1;
     }
-};
-
-// Reads the whole of a file into the member's bytes and sums them; a file that grew since it was planned
-// is read to its end all the same.
-void readWhole(MemberSource* member) {
-    const int fd = ::open(member->path.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        member->readError = errno;
-        return;
-    }
-    qint64 capacity = std::max<qint64>(member->plannedSize, 0) + 1;  // room to see the end in one read
-    member->bytes = std::make_unique_for_overwrite<char[]>(static_cast<size_t>(capacity));
-    member->size = 0;
-    for (;;) {
-        if (member->size == capacity) {
-            auto larger = std::make_unique_for_overwrite<char[]>(static_cast<size_t>(capacity * 2));
-            std::memcpy(larger.get(), member->bytes.get(), static_cast<size_t>(member->size));
-            member->bytes = std::move(larger);
-            capacity *= 2;
-        }
-        const ssize_t got =
-            ::read(fd, member->bytes.get() + member->size, static_cast<size_t>(capacity - member->size));
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got < 0) {
-            member->readError = errno;
-            member->bytes.reset();
-            break;
-        }
-        if (got == 0) {
-            Sha256 hash;
-            hash.add(member->bytes.get(), member->size);
-            member->sum = hash.hex();
-            break;
-        }
-        member->size += got;
-    }
-    ::close(fd);
-}
-
-// The reduced photos are many small files: reading and summing them on a second thread, in the order
-// libzip writes them and a bounded amount ahead of it, runs beside libzip's CRC and the writing. A member
-// too large to hold whole is left to libzip's thread.
-class ReadAhead {
-public:
-    static constexpr qint64 kLargestMember = qint64(4) << 20;
-    static constexpr qint64 kBudget = qint64(32) << 20;  // bytes read and not yet written, at most
-
-    explicit ReadAhead(std::deque<MemberSource>* members) : members_(members) {}
-    ~ReadAhead() { stop(); }
-    ReadAhead(const ReadAhead&) = delete;
-    ReadAhead& operator=(const ReadAhead&) = delete;
-
-    void start() {
-        if (std::any_of(members_->begin(), members_->end(), [](const MemberSource& m) { return m.readAhead; })) {
-            thread_ = std::thread([this] { run(); });
-        }
-    }
-    void await(MemberSource* member) {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [member] { return member->ready; });
-    }
-    // The member's bytes are in the archive: room for the next ones.
-    void release(MemberSource* member) {
-        {
-            const std::lock_guard lock(mutex_);
-            if (!member->ready || member->bytes == nullptr) {
-                return;
-            }
-            member->bytes.reset();
-            held_ -= member->size;
-        }
-        changed_.notify_all();
-    }
-    void stop() {
-        {
-            const std::lock_guard lock(mutex_);
-            stopping_ = true;
-        }
-        changed_.notify_all();
-        if (thread_.joinable()) {
-            thread_.join();
-        }
-    }
-
-private:
-    void run() {
-        for (MemberSource& member : *members_) {
-            if (!member.readAhead) {
-                continue;
-            }
-            {
-                std::unique_lock lock(mutex_);
-                changed_.wait(lock, [&] { return stopping_ || held_ == 0 || held_ + member.plannedSize <= kBudget; });
-                if (stopping_) {
-                    return;
-                }
-            }
-            readWhole(&member);
-            {
-                const std::lock_guard lock(mutex_);
-                member.ready = true;
-                held_ += member.bytes ? member.size : 0;
-            }
-            changed_.notify_all();
-        }
-    }
-
-    std::deque<MemberSource>* members_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    qint64 held_ = 0;
-    bool stopping_ = false;
-    std::thread thread_;
 };
 
 zip_int64_t statOf(zip_error_t* error, void* data, zip_uint64_t length, std::optional<qint64> size, time_t mtime) {
@@ -229,19 +104,14 @@ zip_int64_t otherCommand(zip_error_t* error, void* data, zip_uint64_t length, zi
 
 zip_int64_t openMember(MemberSource* m) {
     m->complete = false;
-    if (m->readAhead && m->offset < 0) {
-        m->reader->await(m);
-        if (m->bytes != nullptr) {  // else released by an earlier reading, or unreadable: from the file
-            m->offset = 0;
-            m->entry->size = m->size;
-            m->entry->sha256 = m->sum;
-            return 0;
-        }
-        if (m->readError != 0) {
-            return m->fail(ZIP_ER_OPEN, m->readError);
-        }
+    m->closeFile();
+    m->piece = m->readAhead->take(m->path);
+    if (m->piece != nullptr) {
+        m->offset = 0;
+        m->entry->size = m->piece->size;
+        m->entry->sha256 = m->piece->sum;
+        return 0;
     }
-    m->offset = -1;
     m->fd = ::open(m->path.constData(), O_RDONLY | O_CLOEXEC);
     if (m->fd < 0) {
         return m->fail(ZIP_ER_OPEN, errno);
@@ -253,9 +123,9 @@ zip_int64_t openMember(MemberSource* m) {
 
 zip_int64_t readMember(MemberSource* m, void* data, zip_uint64_t length) {
     zip_int64_t got = 0;
-    if (m->offset >= 0) {
-        got = std::min<zip_int64_t>(static_cast<zip_int64_t>(length), m->size - m->offset);
-        std::memcpy(data, m->bytes.get() + m->offset, static_cast<size_t>(got));
+    if (m->piece != nullptr) {
+        got = std::min<zip_int64_t>(static_cast<zip_int64_t>(length), m->piece->size - m->offset);
+        std::memcpy(data, m->piece->bytes.get() + m->offset, static_cast<size_t>(got));
         m->offset += got;
     } else {
         do {
@@ -285,10 +155,6 @@ zip_int64_t memberCallback(void* state, void* data, zip_uint64_t length, zip_sou
         case ZIP_SOURCE_CLOSE:
         case ZIP_SOURCE_FREE:
             m->closeFile();
-            if (m->offset >= 0) {
-                m->reader->release(m);
-                m->offset = -1;
-            }
             return 0;
         case ZIP_SOURCE_STAT:  // asked more than once per member, the first time when it is added
             return statOf(&m->error, data, length, m->plannedSize, m->plannedTime);
@@ -386,7 +252,7 @@ QString zipErrorText(zip_t* archive) {
 }  // namespace
 
 WriteResult writePackage(const QString& packageFile, const QList<PackageMember>& members, Manifest manifest,
-                         const PackageProgress& progress) {
+                         ReadAhead& readAhead, const PackageProgress& progress) {
     manifest.files.clear();
     for (const PackageMember& member : members) {
         manifest.files.append({member.name, 0, {}});
@@ -398,7 +264,6 @@ WriteResult writePackage(const QString& packageFile, const QList<PackageMember>&
     manifestState.manifest = &manifest;
     manifestState.members = &sources;
     ZipOutputFile output(packageFile);
-    ReadAhead reader(&sources);
     ZipHandle archive(output.openArchive());
     if (!archive) {
         return {false, false, output.problem()};
@@ -417,8 +282,7 @@ WriteResult writePackage(const QString& packageFile, const QList<PackageMember>&
             source.plannedSize = info.st_size;
             source.plannedTime = info.st_mtime;
         }
-        source.readAhead = source.plannedSize <= ReadAhead::kLargestMember;
-        source.reader = &reader;
+        source.readAhead = &readAhead;
         source.entry = &manifest.files[i];
         source.unreadable = &unreadable;
         if (!addSource(archive.get(), members.at(i).name, zip_source_function(archive.get(), memberCallback, &source),
@@ -433,7 +297,6 @@ WriteResult writePackage(const QString& packageFile, const QList<PackageMember>&
     }
     ProgressState state{&progress};
     watchProgress(archive.get(), &state);
-    reader.start();
     if (zip_close(archive.get()) < 0) {
         if (state.cancelled) {
             return {false, true, QStringLiteral("已取消，没有写入活动包。")};

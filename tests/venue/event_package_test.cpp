@@ -100,6 +100,8 @@ private Q_SLOTS:
             large[i] = char((i * 2654435761U) >> 24);
         }
         QVERIFY(testing::writeBytes(office + QStringLiteral("media/hall.jpg"), large));
+        // A reduced copy no row names (left by a crash) is read on the guess, and must not travel.
+        QVERIFY(testing::writeBytes(office + QStringLiteral("TempPhoto/gone_0000abcd.jpg"), QByteArray("orphan")));
         const QString package = events.root.path() + QStringLiteral("/office.lumora");
         qint64 lastDone = -1;
         const venue::PackageOutcome packed = venue::packEvent(office, package, [&](qint64 done, qint64 total) {
@@ -116,6 +118,7 @@ private Q_SLOTS:
         QCOMPARE(zip_stat(archive, "TempPhoto/p3_0000abcd.jpg", 0, &stat), 0);
         QCOMPARE(stat.comp_method, zip_uint16_t(ZIP_CM_STORE));
         QVERIFY(zip_name_locate(archive, "media/drums.wav", 0) >= 0);  // the operator's own sound, from outside
+        QCOMPARE(zip_name_locate(archive, "TempPhoto/gone_0000abcd.jpg", 0), zip_int64_t(-1));
         zip_discard(archive);
 
         const QString venueFolder = events.root.path() + QStringLiteral("/laptop/party");
@@ -130,6 +133,7 @@ private Q_SLOTS:
                  QStringLiteral("media/drums.wav"));
         source.remove(QStringLiteral("prize.ini"));
         copy.remove(QStringLiteral("prize.ini"));
+        source.remove(QStringLiteral("TempPhoto/gone_0000abcd.jpg"));
         source.remove(QStringLiteral("db.mdb-wal"));
         source.remove(QStringLiteral("db.mdb-shm"));
         QCOMPARE(copy.keys(), source.keys());
@@ -247,6 +251,8 @@ private Q_SLOTS:
         if (accident == QLatin1String("full")) {  // room for the database's own writes, not for the package
             QVERIFY(testing::writeBytes(last, QByteArray(4 << 20, 'j')));
             full.emplace(rlim_t(2) << 20);
+        } else if (accident == QLatin1String("delete")) {  // too large to be read ahead: read when its turn comes
+            QVERIFY(testing::writeBytes(last, QByteArray(5 << 20, 'j')));
         }
         const venue::PackageOutcome outcome = venue::packEvent(folder, package, [&](qint64, qint64) {
             return accident != QLatin1String("cancel") &&
