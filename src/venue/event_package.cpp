@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "platform/safe_file.h"
 #include "store/catalogs.h"
@@ -77,15 +78,23 @@ bool underProgramLink(PackPlan* plan, const QString& folder, const QString& rela
     return *known;
 }
 
+// A name as this program stores it ("TempPhoto/x.jpg"): relative, with no "." or ".." step and no Windows
+// separator, so it lies in the folder under that very name. Thousands of them are planned at a time.
+bool isPlainRelative(const QString& stored) {
+    return !stored.isEmpty() && !stored.startsWith(QLatin1Char('/')) && !stored.contains(QLatin1Char('\\')) &&
+           !stored.startsWith(QLatin1String("..")) && stored != QLatin1String(".") && QDir::cleanPath(stored) == stored;
+}
+
 // A stored file that lies inside the folder goes in under its relative path. Its one look-up also gives
 // the package the file's size and time.
 void addEventFile(PackPlan* plan, const QString& folder, const QString& stored) {
-    const QString file = store::filePath(folder, stored);
+    const bool plain = isPlainRelative(stored);
+    const QString file = plain ? folder + stored : store::filePath(folder, stored);
     struct stat info {};
     if (file.isEmpty() || ::stat(QFile::encodeName(file).constData(), &info) != 0 || !S_ISREG(info.st_mode)) {
         return;  // missing files are the readiness check's to report
     }
-    const QString relative = store::storedPath(folder, file);
+    const QString relative = plain ? stored : store::storedPath(folder, file);
     if (QDir::isRelativePath(relative)) {
         if (!underProgramLink(plan, folder, relative)) {
             addMember(plan, {relative, file, info.st_size, info.st_mtime});
@@ -227,13 +236,13 @@ PackageOutcome packEvent(const QString& eventFolder, const QString& packageFile,
     }
     platform::MessageDesk desk;
     const store::EventSettings settings(folder, desk);
-    QTemporaryDir work;
+    std::optional<QTemporaryDir> work;  // made only when the package's prize.ini differs from the event's
     if (settings.exists()) {
         planOwnMedia(&plan, folder, settings);
         QString ini = settings.path();
         if (!plan.iniChanges.isEmpty()) {
-            ini = work.filePath(store::kSettingsFileName);
-            if (!work.isValid() || !QFile::copy(settings.path(), ini) || !store::IniFile(ini).write(plan.iniChanges)) {
+            ini = work.emplace().filePath(store::kSettingsFileName);
+            if (!work->isValid() || !QFile::copy(settings.path(), ini) || !store::IniFile(ini).write(plan.iniChanges)) {
                 return failed(QStringLiteral("无法准备活动包的设置文件。"));
             }
         }

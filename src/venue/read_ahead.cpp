@@ -82,7 +82,7 @@ void ReadAhead::queue(const QList<QByteArray>& paths) {
             }
         }
     }
-    changed_.notify_all();
+    readerWanted_.notify_all();
 }
 
 void ReadAhead::settle(const QSet<QByteArray>& members) {
@@ -94,7 +94,7 @@ void ReadAhead::settle(const QSet<QByteArray>& members) {
             }
         }
     }
-    changed_.notify_all();
+    readerWanted_.notify_all();
 }
 
 void ReadAhead::drop(Entry* entry) {
@@ -115,7 +115,9 @@ ReadAhead::Piece* ReadAhead::take(const QByteArray& path) {
         entry->state = State::Taken;  // the caller reads it now; no reader will
         return nullptr;
     }
-    changed_.wait(lock, [entry] { return entry->state != State::Reading; });
+    awaited_ = entry;
+    pieceReady_.wait(lock, [entry] { return entry->state != State::Reading; });
+    awaited_ = nullptr;
     if (entry->state != State::Ready || !entry->piece.bytes) {
         return nullptr;
     }
@@ -124,14 +126,18 @@ ReadAhead::Piece* ReadAhead::take(const QByteArray& path) {
 }
 
 void ReadAhead::release(Piece* piece) {
+    bool wake = false;
     {
         const std::lock_guard lock(mutex_);
         if (piece->bytes) {
+            wake = held_ >= kBudget && held_ - piece->size < kBudget;  // a reader may be held back
             held_ -= piece->size;
             piece->bytes.reset();
         }
     }
-    changed_.notify_all();
+    if (wake) {
+        readerWanted_.notify_all();
+    }
 }
 
 void ReadAhead::stop() {
@@ -139,7 +145,7 @@ void ReadAhead::stop() {
         const std::lock_guard lock(mutex_);
         stopping_ = true;
     }
-    changed_.notify_all();
+    readerWanted_.notify_all();
     for (std::thread& reader : readers_) {
         if (reader.joinable()) {
             reader.join();
@@ -150,7 +156,7 @@ void ReadAhead::stop() {
 void ReadAhead::read() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        changed_.wait(lock, [this] { return stopping_ || (next_ < entries_.size() && held_ < kBudget); });
+        readerWanted_.wait(lock, [this] { return stopping_ || (next_ < entries_.size() && held_ < kBudget); });
         if (stopping_) {
             return;
         }
@@ -168,7 +174,9 @@ void ReadAhead::read() {
             entry.state = State::Ready;
             held_ += entry.piece.bytes ? entry.piece.size : 0;
         }
-        changed_.notify_all();
+        if (awaited_ == &entry) {
+            pieceReady_.notify_one();
+        }
     }
 }
 

@@ -56,8 +56,12 @@ private:
     void read();
     void drop(Entry* entry);
 
+    // Each side is woken only when it waits for what just happened: a wake-up is a context switch, and
+    // a package is thousands of pieces.
     std::mutex mutex_;
-    std::condition_variable changed_;
+    std::condition_variable readerWanted_;  // readers: more queued, or room in the budget
+    std::condition_variable pieceReady_;    // the writer: the piece it waits for is read
+    Entry* awaited_ = nullptr;
     std::deque<Entry> entries_;  // deque: entries stay where they are as more are queued
     QHash<QByteArray, Entry*> byPath_;
     size_t next_ = 0;  // the first entry no reader has looked at
