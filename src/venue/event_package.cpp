@@ -12,6 +12,7 @@
 #include <QStorageInfo>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <future>
 #include <memory>
 #include <optional>
 
@@ -118,9 +119,9 @@ QStringList storedFiles(store::Connection& connection, const store::Statement& s
     return files;
 }
 
-// The pool's photos, the presets and the level pictures; the database's last writes are moved into the
-// file itself first, so db.mdb alone is the whole database.
-void planDatabaseFiles(PackPlan* plan, const QString& folder) {
+// The stored names of the pool's photos, the presets and the level pictures; the database's last writes
+// are moved into the file itself first, so db.mdb alone is the whole database.
+QStringList databaseFiles(const QString& folder) {
     store::Connection connection;
     connection.setConnectionString(store::eventConnectionString(folder));
     connection.open();
@@ -128,9 +129,7 @@ void planDatabaseFiles(PackPlan* plan, const QString& folder) {
     files += storedFiles(connection, st::presetPhotoFiles(), 0);
     files += storedFiles(connection, st::prizeLevelsWithPictures(), 1);
     connection.execute(QStringLiteral("pragma wal_checkpoint(TRUNCATE)"));
-    for (const QString& stored : std::as_const(files)) {
-        addEventFile(plan, folder, stored);
-    }
+    return files;
 }
 
 // The operator's own background and sounds (the catalog's are the program's): inside the folder they go
@@ -225,12 +224,17 @@ PackageOutcome packEvent(const QString& eventFolder, const QString& packageFile,
     if (target.startsWith(folder)) {
         return failed(QStringLiteral("活动包不能保存在活动文件夹里面，请选择其他位置。"));
     }
+    // Opening the encrypted database (its key derivation) and reading the photo folder, which holds most of
+    // what it names, go side by side.
+    auto stored = std::async(std::launch::async, [&folder] { return databaseFiles(folder); });
     ReadAhead readAhead;
-    readAhead.queue(reducedPhotos(folder));  // read while the database is being opened
+    readAhead.queue(reducedPhotos(folder));
     PackPlan plan;
     addMember(&plan, store::kDatabaseFileName, folder + store::kDatabaseFileName);
     try {
-        planDatabaseFiles(&plan, folder);
+        for (const QString& file : stored.get()) {
+            addEventFile(&plan, folder, file);
+        }
     } catch (const store::DbError& error) {
         return failed(QStringLiteral("无法读取活动的数据库：%1").arg(error.message()));
     }

@@ -1,6 +1,7 @@
 #include "venue/read_ahead.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
@@ -15,6 +16,7 @@ namespace {
 // Two readers: with the writer, they keep two cores busy, and each is mostly the kernel's copying and the
 // summing, which do not wait on each other.
 constexpr int kReaders = 2;
+constexpr int kReaderNiceness = 10;
 
 // Reads the whole of a small regular file and sums it; a file that grew since it was seen is read to its
 // end all the same. Leaves the bytes null when the file cannot be read or is not small.
@@ -154,6 +156,8 @@ void ReadAhead::stop() {
 }
 
 void ReadAhead::read() {
+    // Background work: the writer and the database's key derivation, which it runs beside, come first.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kReaderNiceness);
     std::unique_lock lock(mutex_);
     for (;;) {
         readerWanted_.wait(lock, [this] { return stopping_ || (next_ < entries_.size() && held_ < kBudget); });
