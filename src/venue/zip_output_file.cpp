@@ -97,6 +97,7 @@ zip_int64_t ZipOutputFile::beginWrite() {
 }
 
 void ZipOutputFile::startSyncing() {
+    stopSyncing();  // one syncer per write
     syncStopping_ = unsynced_ = false;
     syncError_ = 0;
     syncer_ = std::thread([this] { syncWhileWriting(); });
