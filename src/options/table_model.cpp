@@ -7,6 +7,7 @@
 #include "platform/messages.h"
 #include "store/connection.h"
 #include "store/db_error.h"
+#include "store/journal.h"
 #include "store/query_runner.h"
 #include "store/savepoint.h"
 
@@ -27,6 +28,14 @@ TableModel::TableModel(store::Connection& connection, st::GridTable table, QList
             throw std::invalid_argument("grid column is not a field of its table");
         }
         columnFields_.append(index);
+    }
+    // A winner renamed or deleted in either list is journaled with the write, so that the journal check
+    // knows where the winner went.
+    if (table == st::GridTable::Photos || table == st::GridTable::Texts) {
+        writeJournal_ = [this, text = table == st::GridTable::Texts](const QVariantMap& before,
+                                                                     const QVariantMap& after) {
+            store::Journal(connection_).appendListRowWrite(text, before, after);
+        };
     }
 }
 

@@ -94,7 +94,8 @@ public:
     static QString deleteQuestion();
 
     // Called inside each row write's own transaction, with the row's fields before (empty for a new row)
-    // and after (empty for a deletion); a store::DbError it throws undoes the write.
+    // and after (empty for a deletion); a store::DbError it throws undoes the write. The photo and text
+    // lists journal their winners' rows this way from the start.
     using WriteJournal = std::function<void(const QVariantMap& before, const QVariantMap& after)>;
     void setWriteJournal(WriteJournal journal) { writeJournal_ = std::move(journal); }
 

@@ -137,6 +137,27 @@ void Journal::appendPhotoListEmptied(qint64 removed) {
             {QStringLiteral("pool"), count(st::countPhotoPool())}});
 }
 
+void Journal::appendListRowWrite(bool textMode, const QVariantMap& before, const QVariantMap& after) {
+    const QString nameField = textMode ? QStringLiteral("wz") : QStringLiteral("xm");
+    const QString levelField = textMode ? QStringLiteral("prize") : QStringLiteral("class");
+    const QString level = before.value(levelField).toString();
+    const QString name = before.value(nameField).toString();
+    if (level.isEmpty()) {
+        return;  // a new row, or one that never won
+    }
+    QJsonObject detail{{QStringLiteral("winner"), name}};
+    if (after.isEmpty()) {
+        detail.insert(QStringLiteral("action"), QStringLiteral("remove"));
+    } else if (after.value(nameField).toString() != name || after.value(levelField).toString() != level) {
+        detail.insert(QStringLiteral("action"), QStringLiteral("rename"));
+        detail.insert(QStringLiteral("now"), after.value(nameField).toString());
+        detail.insert(QStringLiteral("nowLevel"), after.value(levelField).toString());
+    } else {
+        return;
+    }
+    append(textMode ? kTextPool : kPhotoImport, textMode ? kTextMode : kPhotoMode, level, detail);
+}
+
 void Journal::appendTextPoolChange(const QString& action, qint64 added, qint64 refused) {
     QJsonObject detail{{QStringLiteral("action"), action}, {QStringLiteral("pool"), count(st::countTextPool())}};
     if (action == QStringLiteral("empty")) {
@@ -216,9 +237,21 @@ QMap<Journal::Winner, int> Journal::journalWinners(const QList<JournalEntry>& en
             }
         } else if (entry.kind == kReset) {
             clearMode(entry.mode);
-        } else if ((entry.kind == kTextPool || entry.kind == kPhotoImport) &&
-                   entry.detail.value(QStringLiteral("action")).toString() == u"empty") {
-            clearMode(entry.kind == kTextPool ? kTextMode : kPhotoMode);
+        } else if (entry.kind == kTextPool || entry.kind == kPhotoImport) {
+            const QString action = entry.detail.value(QStringLiteral("action")).toString();
+            if (action == u"empty") {
+                clearMode(entry.kind == kTextPool ? kTextMode : kPhotoMode);
+            } else if (action == u"remove" || action == u"rename") {
+                const auto it = winners.find(
+                    Winner{entry.mode, entry.detail.value(QStringLiteral("winner")).toString(), entry.level});
+                if (it != winners.end() && --*it == 0) {
+                    winners.erase(it);
+                }
+                const QString nowLevel = entry.detail.value(QStringLiteral("nowLevel")).toString();
+                if (action == u"rename" && !nowLevel.isEmpty()) {
+                    ++winners[Winner{entry.mode, entry.detail.value(QStringLiteral("now")).toString(), nowLevel}];
+                }
+            }
         }
     }
     return winners;
@@ -351,6 +384,19 @@ QString Journal::summary(const JournalEntry& entry) {
             .arg(detail.value(QStringLiteral("updated")).toInteger())
             .arg(detail.value(QStringLiteral("skipped")).toInteger())
             .arg(detail.value(QStringLiteral("pool")).toInteger());
+    }
+    if (const QString action = detail.value(QStringLiteral("action")).toString();
+        action == u"remove" || action == u"rename") {
+        const QString winner = detail.value(QStringLiteral("winner")).toString();
+        if (action == u"remove") {
+            return QStringLiteral("删除中奖者“%1”（%2）").arg(winner, entry.level);
+        }
+        const QString now = detail.value(QStringLiteral("now")).toString();
+        const QString nowLevel = detail.value(QStringLiteral("nowLevel")).toString();
+        if (nowLevel == entry.level) {
+            return QStringLiteral("中奖者“%1”改为“%2”（%3）").arg(winner, now, entry.level);
+        }
+        return QStringLiteral("中奖者“%1”（%2）改为“%3”（%4）").arg(winner, entry.level, now, nowLevel);
     }
     if (entry.kind == kPhotoImport && detail.value(QStringLiteral("action")).toString() == u"empty") {
         return QStringLiteral("清空照片名单，删除%1张").arg(detail.value(QStringLiteral("removed")).toInteger());

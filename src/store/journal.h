@@ -5,6 +5,7 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 #include <tuple>
 
 #include "store/query.h"
@@ -62,6 +63,9 @@ public:
     void appendPhotoImport(qint64 imported, qint64 skipped);
     // The photo list emptied in the options: how many rows went, winners among them.
     void appendPhotoListEmptied(qint64 removed);
+    // A row of a list written in the options (before empty: added; after empty: deleted), with the grid's
+    // fields. Only a winner's row is journaled, renamed or deleted: the check must know where the winner went.
+    void appendListRowWrite(bool textMode, const QVariantMap& before, const QVariantMap& after);
     // Text pool: action is "generate", "import" or "empty"; only counts are kept.
     void appendTextPoolChange(const QString& action, qint64 added, qint64 refused);
     // A roster imported into the mode's pool: people added, people already there updated, rows left out.

@@ -160,6 +160,38 @@ private Q_SLOTS:
         QCOMPARE(journal.verify().text, QStringLiteral("记录完整"));
     }
 
+    // A winner renamed and another deleted in the list: each write is journaled with it, and the check
+    // afterwards is intact; a row that never won is written without an entry.
+    void winnersEditedInTheListKeepTheJournalWhole() {
+        ListEvent e;
+        e.addRow(QStringLiteral("甲"), e.copy(QStringLiteral("甲_00000001.jpg")));
+        e.addRow(QStringLiteral("乙"), e.copy(QStringLiteral("乙_00000002.jpg")));
+        e.addRow(QStringLiteral("丙"), e.copy(QStringLiteral("丙_00000003.jpg")));
+        e.exec(QStringLiteral("update photo set class='一等奖' where xm in ('甲','乙')"));
+        store::Journal journal(e.data.connection);
+        journal.appendStop(false, QStringLiteral("一等奖"), 3, {QStringLiteral("甲"), QStringLiteral("乙")}, false);
+        e.reopen();
+        options::TableModel* model = e.list()->photoModel();
+        auto rename = [&](int row, const QString& name) {
+            QVERIFY(model->setCurrentRow(row));
+            QVERIFY(model->setData(model->index(row, 0), name));
+            QVERIFY(model->savePendingChange());
+        };
+        rename(0, QStringLiteral("甲一"));
+        rename(2, QStringLiteral("丙一"));
+        QVERIFY(model->setCurrentRow(1));
+        Messages::setNextAnswer(platform::Answer::Yes);
+        e.child<options::DbNavigator>("photoNavigator")->button(options::DbNavigator::Delete)->click();
+        QCOMPARE(e.scalar(QStringLiteral("select count(*) from photo")), 2);
+        QStringList summaries;
+        for (const store::JournalEntry& entry : journal.entries()) {
+            summaries.append(store::Journal::summary(entry));
+        }
+        QCOMPARE(summaries.mid(1), (QStringList{QStringLiteral("中奖者“甲”改为“甲一”（一等奖）"),
+                                                QStringLiteral("删除中奖者“乙”（一等奖）")}));
+        QCOMPARE(journal.verify().text, QStringLiteral("记录完整"));
+    }
+
     // An emptying the database refuses leaves every row, every copy and no journal entry.
     void failedClearKeepsEverythingUnjournaled() {
         ListEvent e;

@@ -131,6 +131,56 @@ private Q_SLOTS:
         QCOMPARE(check.intact, told == QStringLiteral("记录完整"));
     }
 
+    // A winner renamed or deleted in a list is journaled with the write (the options' grids do it); the check
+    // then follows the winner. The same change behind the journal's back is still caught.
+    void listWritesFollowTheWinner_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("journaled");  // what the list's write hands the journal
+        QTest::addColumn<QString>("told");
+        const QString missing = QStringLiteral("记录与中奖名单不一致：第1条记录“A”获得一等奖，中奖名单中没有");
+        const QString rename = QStringLiteral("update wz set wz='A2' where id=1");
+        const QString remove = QStringLiteral("delete from wz where id=1");
+        QTest::newRow("renamed") << rename << QStringLiteral("rename") << QStringLiteral("记录完整");
+        QTest::newRow("renamed unjournaled") << rename << QString() << missing;
+        QTest::newRow("deleted") << remove << QStringLiteral("remove") << QStringLiteral("记录完整");
+        QTest::newRow("deleted unjournaled") << remove << QString() << missing;
+        QTest::newRow("one of two equal winners deleted")
+            << QStringLiteral("delete from wz where id=4") << QStringLiteral("remove") << QStringLiteral("记录完整");
+        QTest::newRow("a row that never won") << QStringLiteral("update wz set wz='C2' where id=3")
+                                              << QStringLiteral("plain") << QStringLiteral("记录完整");
+    }
+    void listWritesFollowTheWinner() {
+        QFETCH(QString, change);
+        QFETCH(QString, journaled);
+        QFETCH(QString, told);
+        testing::TempEvent event;
+        event.exec(QStringLiteral("insert into wz(wz) values('A'),('B'),('C'),('A')"));
+        event.exec(QStringLiteral("update wz set prize='一等奖' where id in (1,2,4)"));
+        Journal journal(event.data.connection);
+        journal.appendStop(true, QStringLiteral("一等奖"), 4,
+                           {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("A")}, false);
+        const QVariantMap winner{{QStringLiteral("wz"), QStringLiteral("A")},
+                                 {QStringLiteral("prize"), QStringLiteral("一等奖")}};
+        event.exec(change);
+        if (journaled == QLatin1String("rename")) {
+            journal.appendListRowWrite(
+                true, winner,
+                {{QStringLiteral("wz"), QStringLiteral("A2")}, {QStringLiteral("prize"), QStringLiteral("一等奖")}});
+            QCOMPARE(Journal::summary(journal.entries().last()), QStringLiteral("中奖者“A”改为“A2”（一等奖）"));
+        } else if (journaled == QLatin1String("remove")) {
+            journal.appendListRowWrite(true, winner, {});
+            QCOMPARE(Journal::summary(journal.entries().last()), QStringLiteral("删除中奖者“A”（一等奖）"));
+        } else if (journaled == QLatin1String("plain")) {
+            journal.appendListRowWrite(
+                true, {{QStringLiteral("wz"), QStringLiteral("C")}, {QStringLiteral("prize"), QString()}},
+                {{QStringLiteral("wz"), QStringLiteral("C2")}, {QStringLiteral("prize"), QString()}});
+            QCOMPARE(journal.entries().size(), 1);  // nothing to follow
+        }
+        const store::JournalCheck check = journal.verify();
+        QCOMPARE(check.text, told);
+        QCOMPARE(check.intact, told == QStringLiteral("记录完整"));
+    }
+
     void entriesReadBackAsWritten() {
         testing::TempEvent event;
         Journal journal(event.data.connection);
