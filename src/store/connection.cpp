@@ -192,7 +192,8 @@ void Connection::openHandle(const QString& path) {
 }
 
 // A file made with other key settings does not open with the derived key: it is opened again and keyed
-// with the password, which also gives the operator the engine's words for any other failure.
+// with the password, which also gives the operator the words for a wrong password. Any other failure (a
+// lock held past the timeout, a read error) is told at once rather than waited for twice.
 bool Connection::openedWithRawKey(const QByteArray& salt) {
     const QByteArray password = connectionStringValue(connectionString_, QStringLiteral("Password")).toUtf8();
     if (password.isEmpty()) {
@@ -200,15 +201,21 @@ bool Connection::openedWithRawKey(const QByteArray& salt) {
     }
     sqlite3_busy_timeout(db_, 5000);
     QByteArray raw = rawPageKey(password, salt);
-    bool opened = !raw.isEmpty() && sqlite3_key(db_, raw.constData(), static_cast<int>(raw.size())) == SQLITE_OK &&
-                  sqlite3_exec(db_, "select count(*) from sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK;
-    OPENSSL_cleanse(raw.data(), static_cast<size_t>(raw.size()));
-    if (!opened) {
-        const QString path = databasePath();
-        close();
-        openHandle(path);
+    int rc = SQLITE_NOTADB;
+    if (!raw.isEmpty() && sqlite3_key(db_, raw.constData(), static_cast<int>(raw.size())) == SQLITE_OK) {
+        rc = sqlite3_exec(db_, "select count(*) from sqlite_master", nullptr, nullptr, nullptr);
     }
-    return opened;
+    OPENSSL_cleanse(raw.data(), static_cast<size_t>(raw.size()));
+    if (rc == SQLITE_OK) {
+        return true;
+    }
+    const QString path = databasePath();
+    close();
+    if (rc != SQLITE_NOTADB) {
+        throw DbError(QStringLiteral("无法打开数据库文件 %1：%2").arg(path, QString::fromLatin1(sqlite3_errstr(rc))));
+    }
+    openHandle(path);
+    return false;
 }
 
 void Connection::createNew(const QString& path) {
