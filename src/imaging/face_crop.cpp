@@ -66,10 +66,10 @@ QRectF findFace(const QImage& picture) {
         std::vector<cv::Rect> faces;
         for (cv::CascadeClassifier& cascade : classifiers()) {
             cascade.detectMultiScale(equalised, faces, 1.1, 5, 0, cv::Size(least, least));
-            // A portrait's face is in its upper part; lower down the cascades take a shirt's collar for one,
-            // and a card cut around it would show the audience a torso instead of the person.
             std::erase_if(faces, [&](const cv::Rect& face) {
-                return face.y + face.height / 2.0 > grey.height() * kLowestFaceCentre;
+                return !isPortraitFace(QRectF(
+                    static_cast<double>(face.x) / grey.width(), static_cast<double>(face.y) / grey.height(),
+                    static_cast<double>(face.width) / grey.width(), static_cast<double>(face.height) / grey.height()));
             });
             if (!faces.empty()) {
                 break;
@@ -85,6 +85,10 @@ QRectF findFace(const QImage& picture) {
     } catch (const cv::Exception&) {
         return {};  // a picture the detector cannot take is shown from its upper centre
     }
+}
+
+bool isPortraitFace(const QRectF& face) {
+    return !face.isEmpty() && face.center().y() <= kLowestFaceCentre;
 }
 
 QRectF cardCrop(const QSize& picture, const QRectF& face, double aspect) {

@@ -5,6 +5,7 @@
 #include <QImageReader>
 #include <QScreen>
 
+#include "imaging/face_crop.h"
 #include "platform/messages.h"
 #include "screen/big_label.h"
 #include "screen/classic_layout.h"
@@ -166,6 +167,13 @@ bool Stage::photosFill() const {
 
 int Stage::places() const {
     return layout_->places();
+}
+
+void Stage::setFaces(QHash<qint64, QRectF> faces) {
+    // Faces an older version found were not yet held to the present rule: a collar taken for a face stays
+    // out, and that card shows its photo's upper centre.
+    faces.removeIf([](const QHash<qint64, QRectF>::iterator it) { return !imaging::isPortraitFace(it.value()); });
+    faces_ = std::move(faces);
 }
 
 void Stage::showPhotoSet(const draw::PhotoSet& set, const QList<QImage>& images) {

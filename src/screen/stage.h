@@ -66,7 +66,7 @@ public:
     int places() const;
 
     // Where the face is in each photo of the pool (by the photo's id), for a layout that cuts photos to cards.
-    void setFaces(QHash<qint64, QRectF> faces) { faces_ = std::move(faces); }
+    void setFaces(QHash<qint64, QRectF> faces);
     // A whole set, entry i in place i; a null image shows as a plate with the name.
     void showPhotoSet(const draw::PhotoSet& set, const QList<QImage>& images);
     void clearPhotos();

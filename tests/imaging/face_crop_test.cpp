@@ -54,6 +54,14 @@ private Q_SLOTS:
 
     // One of our demo portraits in which the first cascade's only find is the shirt's collar: a card cut
     // around that shows a torso. Whatever is found must sit in the picture's upper part.
+    // The rule the finder keeps and the stage holds stored faces to: a face's centre in the upper 60 %.
+    void portraitFacesLieHigh() {
+        QVERIFY(imaging::isPortraitFace(QRectF(0.3, 0.2, 0.4, 0.3)));
+        QVERIFY(imaging::isPortraitFace(QRectF(0.3, 0.44, 0.4, 0.3)));  // centre at 0.59
+        QVERIFY(!imaging::isPortraitFace(QRectF(0.3, 0.5, 0.4, 0.3)));
+        QVERIFY(!imaging::isPortraitFace(QRectF()));
+    }
+
     void aCollarIsNotTakenForTheFace() {
         const QString file = qEnvironmentVariable("LUMORA_TESTDATA") + QStringLiteral("/portrait_collar.jpg");
         const QImage portrait(file);

@@ -111,14 +111,15 @@ private Q_SLOTS:
     }
 
     // A landscape photo becomes a 3:4 card cut around the face found at import (by the photo's id); a photo
-    // without a known face shows its upper centre.
+    // without a known face shows its upper centre, and so does one whose stored face lies low in the picture
+    // (a collar an older version took for a face).
     void cardsAreCutAroundTheFace() {
         QWidget window;
         window.resize(960, 540);
         auto* stage = new Stage(&window);
         stage->useLayout(StageKind::Modern);
         stage->fit(window.rect());
-        stage->arrange(2);
+        stage->arrange(3);
         window.show();
         QImage landscape(400, 300, QImage::Format_RGB32);
         landscape.fill(Qt::blue);
@@ -127,16 +128,18 @@ private Q_SLOTS:
                 landscape.setPixelColor(x, y, Qt::green);  // the right half, where the face is
             }
         }
-        stage->setFaces({{1, QRectF(0.7, 0.3, 0.2, 0.27)}});
-        stage->showPhotoSet(setOf({QStringLiteral("甲"), QStringLiteral("乙")}), {landscape, landscape});
+        stage->setFaces({{1, QRectF(0.7, 0.3, 0.2, 0.27)}, {3, QRectF(0.7, 0.7, 0.2, 0.27)}});
+        stage->showPhotoSet(setOf({QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙")}),
+                            {landscape, landscape, landscape});
         const QImage withFace = stage->layout().photo(0);
-        const QImage upperCentre = stage->layout().photo(1);
-        for (const QImage& card : {withFace, upperCentre}) {
+        for (const QImage& card : {withFace, stage->layout().photo(1), stage->layout().photo(2)}) {
             QCOMPARE(card.width() * 4, card.height() * 3);
         }
         QCOMPARE(withFace.pixelColor(0, withFace.height() / 2), QColor(Qt::green));
-        QCOMPARE(upperCentre.pixelColor(0, upperCentre.height() / 2), QColor(Qt::blue));
-        QCOMPARE(upperCentre.pixelColor(upperCentre.width() - 1, upperCentre.height() / 2), QColor(Qt::green));
+        for (const QImage& upperCentre : {stage->layout().photo(1), stage->layout().photo(2)}) {
+            QCOMPARE(upperCentre.pixelColor(0, upperCentre.height() / 2), QColor(Qt::blue));
+            QCOMPARE(upperCentre.pixelColor(upperCentre.width() - 1, upperCentre.height() / 2), QColor(Qt::green));
+        }
     }
 
     // Photos are decoded at the device pixels of their place, filling it only where the layout fills.
