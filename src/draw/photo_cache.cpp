@@ -1,6 +1,11 @@
 #include "draw/photo_cache.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "draw/card_thumbnails.h"
@@ -17,6 +22,45 @@ namespace {
 constexpr double kFullSlack = 1.0;
 constexpr double kRollingSlack = 2.0 * 1.3;
 constexpr int kCopyQuality = 85;
+// Every number of photos per draw on every screen has a set of roll copies of its own, each as many pictures
+// as the pool: the sets used least recently beyond these are let go.
+constexpr int kKeptRollSets = 4;
+
+QString rollSetName(const QSize& tileSize, bool fill) {
+    return QStringLiteral("roll-%1x%2%3")
+        .arg(tileSize.width())
+        .arg(tileSize.height())
+        .arg(fill ? QStringLiteral("-fill") : QString());
+}
+
+// Marks the tile's sets as just used and removes the oldest others beside them, wherever the pool's copies
+// go (the event's TempPhoto, the user's cache for photos outside the event).
+void forgetOldRollSets(const QStringList& files, const QSize& tileSize, bool fill) {
+    const QString current = rollSetName(tileSize, fill);
+    QSet<QString> sourceFolders;
+    QSet<QString> setFolders;
+    for (const QString& file : files) {
+        const QString folder = file.left(file.lastIndexOf(QLatin1Char('/')));
+        if (!sourceFolders.contains(folder)) {
+            sourceFolders.insert(folder);
+            setFolders.insert(QFileInfo(CardThumbnails::copyFolder(file, current)).absolutePath());
+        }
+    }
+    for (const QString& folder : std::as_const(setFolders)) {
+        QDir sets(folder);
+        if (!sets.mkpath(current)) {
+            continue;
+        }
+        ::utimensat(AT_FDCWD, QFile::encodeName(sets.filePath(current)).constData(), nullptr, 0);  // used now
+        const QFileInfoList others = sets.entryInfoList({QStringLiteral("roll-*")}, QDir::Dirs | QDir::NoDotAndDotDot,
+                                                        QDir::Time);  // newest first
+        for (qsizetype i = kKeptRollSets; i < others.size(); ++i) {
+            if (others.at(i).fileName() != current) {
+                QDir(others.at(i).filePath()).removeRecursively();
+            }
+        }
+    }
+}
 
 // Whether the photo's roll copy for the tile is there and as new as the photo.
 bool hasRollCopy(const QString& file, const QFileInfo& copy) {
@@ -56,11 +100,8 @@ PhotoCache::~PhotoCache() {
 }
 
 QString PhotoCache::rollCopyPath(const QString& file, const QSize& tileSize, bool fill) {
-    const QString folder = QStringLiteral("roll-%1x%2%3")
-                               .arg(tileSize.width())
-                               .arg(tileSize.height())
-                               .arg(fill ? QStringLiteral("-fill") : QString());
-    return CardThumbnails::copyFolder(file, folder) + QLatin1Char('/') + imaging::reducedCopyName(file);
+    return CardThumbnails::copyFolder(file, rollSetName(tileSize, fill)) + QLatin1Char('/') +
+           imaging::reducedCopyName(file);
 }
 
 void PhotoCache::makeRollCopies(const QStringList& files) {
@@ -84,6 +125,7 @@ bool PhotoCache::makingRollCopies() const {
 }
 
 void PhotoCache::makeCopies(const std::shared_ptr<CopyJob>& job) {
+    forgetOldRollSets(job->files, job->tileSize, job->fill);
     for (const QString& file : std::as_const(job->files)) {
         if (job->cancelled) {
             break;

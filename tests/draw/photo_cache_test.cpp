@@ -114,6 +114,16 @@ private Q_SLOTS:
         cache.setTarget(QSize(90, 120), false);
         QVERIFY(QTest::qWaitFor([&] { return !cache.makingRollCopies(); }, 10000));
         QCOMPARE(QImage(PhotoCache::rollCopyPath(file, QSize(90, 120), false)).size(), QSize(90, 120));
+
+        // Sets for many tiles do not pile up: the four used last stay, the one used longest ago goes.
+        for (const int width : {60, 72, 84}) {
+            QTest::qWait(20);  // folder times a little apart
+            cache.setTarget(QSize(width, width * 4 / 3), false);
+            QVERIFY(QTest::qWaitFor([&] { return !cache.makingRollCopies(); }, 10000));
+        }
+        QCOMPARE(QDir(dir.filePath(QStringLiteral("TempPhoto"))).entryList({QStringLiteral("roll-*")}, QDir::Dirs),
+                 (QStringList{QStringLiteral("roll-60x80"), QStringLiteral("roll-72x96"), QStringLiteral("roll-84x112"),
+                              QStringLiteral("roll-90x120")}));
     }
 
     void prefetchedPhotosAreHitsAndReplacedFilesAreDecodedAgain() {
