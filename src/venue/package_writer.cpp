@@ -112,7 +112,7 @@ zip_int64_t openMember(MemberSource* m) {
         m->entry->sha256 = m->piece->sum;
         return 0;
     }
-    m->fd = ::open(m->path.constData(), O_RDONLY | O_CLOEXEC);
+    m->fd = ::open(m->path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);  // a pipe in a file's place reads empty
     if (m->fd < 0) {
         return m->fail(ZIP_ER_OPEN, errno);
     }

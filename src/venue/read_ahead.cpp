@@ -21,7 +21,8 @@ constexpr int kReaderNiceness = 10;
 // Reads the whole of a small regular file and sums it; a file that grew since it was seen is read to its
 // end all the same. Leaves the bytes null when the file cannot be read or is not small.
 void readWhole(ReadAhead::Piece* piece) {
-    const int fd = ::open(piece->path.constData(), O_RDONLY | O_CLOEXEC);
+    // Never blocks: a name swapped for a pipe since it was listed is opened, seen not to be a file, and left.
+    const int fd = ::open(piece->path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         return;
     }
