@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -18,8 +19,8 @@ namespace {
 constexpr int kReaders = 2;
 constexpr int kReaderNiceness = 10;
 
-// Reads the whole of a small regular file and sums it; a file that grew since it was seen is read to its
-// end all the same. Leaves the bytes null when the file cannot be read or is not small.
+// Reads the whole of a small regular file and sums it; a file that grew a little since it was seen is read to
+// its end all the same. Leaves the bytes null when the file cannot be read or is not small.
 void readWhole(ReadAhead::Piece* piece) {
     // Never blocks: a name swapped for a pipe since it was listed is opened, seen not to be a file, and left.
     const int fd = ::open(piece->path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -53,6 +54,10 @@ void readWhole(ReadAhead::Piece* piece) {
             break;
         }
         size += got;
+        if (size > ReadAhead::kLargestFile) {  // grown since it was seen: left to the writer, read as it goes
+            ::close(fd);
+            return;
+        }
     }
     ::close(fd);
     Sha256 hash;
@@ -158,7 +163,11 @@ void ReadAhead::stop() {
 
 void ReadAhead::read() {
     // Background work: the writer and the database's key derivation, which it runs beside, come first.
-    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kReaderNiceness);
+    const auto thread = static_cast<id_t>(gettid());
+    errno = 0;
+    if (const int own = getpriority(PRIO_PROCESS, thread); errno == 0) {
+        setpriority(PRIO_PROCESS, thread, std::min(own + kReaderNiceness, 19));
+    }
     std::unique_lock lock(mutex_);
     for (;;) {
         readerWanted_.wait(lock, [this] { return stopping_ || (next_ < entries_.size() && held_ < kBudget); });
