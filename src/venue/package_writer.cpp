@@ -6,7 +6,6 @@
 #include <zip.h>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QSet>
 #include <algorithm>
 #include <cerrno>
@@ -30,11 +29,15 @@ struct ZipCloser {
 };
 using ZipHandle = std::unique_ptr<zip_t, ZipCloser>;
 
+// Pictures, compressed sounds and zips gain nothing from deflating, and neither does the database: it is
+// encrypted.
 bool storedAsIs(const QString& name) {
     static const QSet<QString> packed{QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png"),
                                       QStringLiteral("gif"), QStringLiteral("mp3"),  QStringLiteral("ogg"),
-                                      QStringLiteral("m4a"), QStringLiteral("xlsx"), QStringLiteral("zip")};
-    return packed.contains(QFileInfo(name).suffix().toLower());
+                                      QStringLiteral("m4a"), QStringLiteral("xlsx"), QStringLiteral("zip"),
+                                      QStringLiteral("mdb")};
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot > name.lastIndexOf(QLatin1Char('/')) && packed.contains(name.mid(dot + 1).toLower());
 }
 
 // A member's file handed to libzip, summed on the way. A small member was read whole and summed by a

@@ -29,8 +29,8 @@ struct WriteResult {
 // Writes the members and, last, the manifest with each member's size and SHA-256 into one zip. Every file
 // is read once, and summed over the very bytes that go into the archive (the small ones by readAhead,
 // which the caller may have set going early); the manifest's bytes are made when libzip reaches them, after every
-// member. Pictures and compressed sounds are stored as they are, the rest is deflated. The package is written beside
-// the target and renamed over it once synced, so an existing package stays whole on failure.
+// member. Pictures, compressed sounds and the encrypted database are stored as they are, the rest is deflated. The
+// package is written beside the target and renamed over it once synced, so an existing package stays whole on failure.
 WriteResult writePackage(const QString& packageFile, const QList<PackageMember>& members, Manifest manifest,
                          ReadAhead& readAhead, const PackageProgress& progress);
 
