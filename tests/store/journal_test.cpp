@@ -22,6 +22,13 @@ void writeEvening(Journal& journal) {
     journal.appendReset(true, 2);
 }
 
+// The check's words, and whether it calls the journal intact.
+void compareCheck(Journal& journal, const QString& told) {
+    const store::JournalCheck check = journal.verify();
+    QCOMPARE(check.text, told);
+    QCOMPARE(check.intact, told == QStringLiteral("记录完整"));
+}
+
 }  // namespace
 
 class JournalTest : public QObject {
@@ -126,9 +133,7 @@ private Q_SLOTS:
         event.exec(QStringLiteral("update photo set class=null"));
         journal.appendStop(true, QStringLiteral("一等奖"), 4, {QStringLiteral("A"), QStringLiteral("B")}, false);
         event.exec(tables);
-        const store::JournalCheck check = journal.verify();
-        QCOMPARE(check.text, told);
-        QCOMPARE(check.intact, told == QStringLiteral("记录完整"));
+        compareCheck(journal, told);
     }
 
     // A winner renamed or deleted in a list is journaled with the write (the options' grids do it); the check
@@ -176,9 +181,7 @@ private Q_SLOTS:
                 {{QStringLiteral("wz"), QStringLiteral("C2")}, {QStringLiteral("prize"), QString()}});
             QCOMPARE(journal.entries().size(), 1);  // nothing to follow
         }
-        const store::JournalCheck check = journal.verify();
-        QCOMPARE(check.text, told);
-        QCOMPARE(check.intact, told == QStringLiteral("记录完整"));
+        compareCheck(journal, told);
     }
 
     void entriesReadBackAsWritten() {
