@@ -13,6 +13,7 @@
 #include "imaging/face_crop.h"
 #include "imaging/image_decoder.h"
 #include "imaging/photo_reducer.h"
+#include "store/settings.h"
 
 namespace draw {
 
@@ -102,7 +103,7 @@ void CardThumbnails::storeCopy(const QString& path, const QByteArray& bytes) {
 
 QString CardThumbnails::copyFolder(const QString& file, const QString& name) {
     const QFileInfo source(file);
-    if (source.dir().dirName().compare(QStringLiteral("TempPhoto"), Qt::CaseInsensitive) == 0) {
+    if (source.dir().dirName().compare(store::kReducedPhotoFolder, Qt::CaseInsensitive) == 0) {
         return source.absolutePath() + QLatin1Char('/') + name;
     }
     return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QLatin1Char('/') + name;

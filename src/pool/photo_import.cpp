@@ -19,6 +19,7 @@
 #include "store/photo_faces.h"
 #include "store/query.h"
 #include "store/savepoint.h"
+#include "store/settings.h"
 #include "store/statements.h"
 
 namespace pool {
@@ -223,7 +224,7 @@ QString PhotoImport::summaryNote() const {
 }
 
 QString PhotoImport::copyFolder(const QString& appPath) {
-    return appPath + QStringLiteral("TempPhoto/");
+    return appPath + store::kReducedPhotoFolder + QLatin1Char('/');
 }
 
 bool PhotoImport::start(const QStringList& files) {
@@ -255,7 +256,7 @@ bool PhotoImport::start(const QStringList& files) {
     }
     const QString folder = copyFolder(appPath_);
     if (compress_ && !QFileInfo(folder).isDir()) {
-        QDir(appPath_).mkdir(QStringLiteral("TempPhoto"));
+        QDir(appPath_).mkdir(store::kReducedPhotoFolder);
     }
     // Without a folder for the copies the photos keep their size, as with compression off.
     if (compress_ && QFileInfo(folder).isDir()) {

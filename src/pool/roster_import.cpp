@@ -13,6 +13,7 @@
 #include "store/photo_faces.h"
 #include "store/query.h"
 #include "store/savepoint.h"
+#include "store/settings.h"
 #include "store/statements.h"
 
 namespace pool {
@@ -69,7 +70,7 @@ bool RosterImport::start(const RosterPeople& people, bool textMode) {
         return false;
     }
     const QString folder = PhotoImport::copyFolder(appPath_);
-    if (!textMode_ && !QFileInfo(folder).isDir() && !QDir(appPath_).mkdir(QStringLiteral("TempPhoto"))) {
+    if (!textMode_ && !QFileInfo(folder).isDir() && !QDir(appPath_).mkdir(store::kReducedPhotoFolder)) {
         failure_ = QStringLiteral("无法建立存放压缩照片的文件夹 ") + QDir::toNativeSeparators(folder);
         return false;
     }

@@ -18,9 +18,6 @@ namespace {
 
 constexpr int kPreparedCacheLimit = 64;
 
-// SQLCipher keeps a database's salt in the file's first 16 bytes.
-constexpr int kSaltSize = 16;
-
 QString engineMessage(sqlite3* db) {
     return QString::fromUtf8(sqlite3_errmsg(db));
 }
@@ -176,7 +173,7 @@ void Connection::openExisting(const QString& path) {
         throw DbError(QStringLiteral("数据库文件 %1 是文本文件，不是数据库。").arg(path));
     }
     openHandle(path);
-    if (head.size() >= kSaltSize && openedWithRawKey(head.left(kSaltSize))) {
+    if (openedWithRawKey(head)) {
         return;
     }
     applyKeyAndCheck(path);
@@ -194,13 +191,13 @@ void Connection::openHandle(const QString& path) {
 // A file made with other key settings does not open with the derived key: it is opened again and keyed
 // with the password, which also gives the operator the words for a wrong password. Any other failure (a
 // lock held past the timeout, a read error) is told at once rather than waited for twice.
-bool Connection::openedWithRawKey(const QByteArray& salt) {
+bool Connection::openedWithRawKey(const QByteArray& head) {
     const QByteArray password = connectionStringValue(connectionString_, QStringLiteral("Password")).toUtf8();
     if (password.isEmpty()) {
         return false;
     }
     sqlite3_busy_timeout(db_, 5000);
-    QByteArray raw = rawPageKey(password, salt);
+    QByteArray raw = rawPageKey(password, head);
     int rc = SQLITE_NOTADB;
     if (!raw.isEmpty() && sqlite3_key(db_, raw.constData(), static_cast<int>(raw.size())) == SQLITE_OK) {
         rc = sqlite3_exec(db_, "select count(*) from sqlite_master", nullptr, nullptr, nullptr);

@@ -62,7 +62,7 @@ private:
     void createNew(const QString& path);
     void applyKeyAndCheck(const QString& path);
     void openHandle(const QString& path);
-    bool openedWithRawKey(const QByteArray& salt);
+    bool openedWithRawKey(const QByteArray& head);  // the file's first bytes
 
     QString connectionString_;
     sqlite3* db_ = nullptr;

@@ -98,11 +98,11 @@ QByteArray pbkdf2HmacSha1(const QByteArray& password, const QByteArray& salt, in
     return derived;
 }
 
-QByteArray rawPageKey(const QByteArray& password, const QByteArray& salt) {
-    if (salt.size() < kSaltSize) {
+QByteArray rawPageKey(const QByteArray& password, const QByteArray& head) {
+    if (head.size() < kSaltSize) {
         return {};
     }
-    QByteArray key = pbkdf2HmacSha1(password, salt.left(kSaltSize), kRounds, kKeySize);
+    QByteArray key = pbkdf2HmacSha1(password, head.left(kSaltSize), kRounds, kKeySize);
     QByteArray raw = QByteArrayLiteral("x'") + key.toHex().toUpper() + '\'';
     OPENSSL_cleanse(key.data(), static_cast<size_t>(key.size()));
     return raw;

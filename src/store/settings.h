@@ -6,6 +6,8 @@ namespace store {
 
 inline const QString kSettingsFileName = QStringLiteral("prize.ini");
 inline const QString kDatabaseFileName = QStringLiteral("db.mdb");
+// The event's folder of the import's reduced photos, and of the program's own copies made from them.
+inline const QString kReducedPhotoFolder = QStringLiteral("TempPhoto");
 inline const QString kDefaultDatabasePassword = QStringLiteral("bluefinharbork");
 
 // One value of the settings file at the given path, or the default when the file, section or key is absent.

@@ -79,34 +79,18 @@ bool underProgramLink(PackPlan* plan, const QString& folder, const QString& rela
     return *known;
 }
 
-// A name as this program stores it ("TempPhoto/x.jpg"): relative, with no "." or ".." step and no Windows
-// separator, so it lies in the folder under that very name. Thousands of them are planned at a time.
-bool isPlainRelative(const QString& stored) {
-    return !stored.isEmpty() && !stored.startsWith(QLatin1Char('/')) && !stored.contains(QLatin1Char('\\')) &&
-           !stored.startsWith(QLatin1String("..")) && stored != QLatin1String(".") && QDir::cleanPath(stored) == stored;
-}
-
-// A stored file that lies inside the folder goes in under its relative path. Its size and time come from
-// the read-ahead when that has read it already, else from the one look-up that also finds it missing.
-void addEventFile(PackPlan* plan, ReadAhead& readAhead, const QString& folder, const QString& stored) {
-    const bool plain = isPlainRelative(stored);
-    const QString file = plain ? folder + stored : store::filePath(folder, stored);
-    if (file.isEmpty()) {
-        return;
+// A stored file that lies inside the folder goes in under its relative path. Its one look-up also gives
+// the package the file's size and time.
+void addEventFile(PackPlan* plan, const QString& folder, const QString& stored) {
+    const QString file = store::filePath(folder, stored);
+    struct stat info {};
+    if (file.isEmpty() || ::stat(QFile::encodeName(file).constData(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return;  // missing files are the readiness check's to report
     }
-    const QByteArray path = QFile::encodeName(file);
-    std::optional<ReadAhead::Facts> facts = readAhead.facts(path);
-    if (!facts) {
-        struct stat info {};
-        if (::stat(path.constData(), &info) != 0 || !S_ISREG(info.st_mode)) {
-            return;  // missing files are the readiness check's to report
-        }
-        facts = ReadAhead::Facts{info.st_size, info.st_mtime};
-    }
-    const QString relative = plain ? stored : store::storedPath(folder, file);
+    const QString relative = store::storedPath(folder, file);
     if (QDir::isRelativePath(relative)) {
         if (!underProgramLink(plan, folder, relative)) {
-            addMember(plan, {relative, file, facts->size, facts->modified, path});
+            addMember(plan, {relative, file, info.st_size, info.st_mtime});
         }
     } else {
         plan->outside.append(file);
@@ -179,7 +163,7 @@ namespace {
 // The reduced photos, which the import keeps right in this folder of the event: most of a package, and
 // known before the database that names them is open.
 QList<QByteArray> reducedPhotos(const QString& folder) {
-    const QString photos = folder + QStringLiteral("TempPhoto");
+    const QString photos = folder + store::kReducedPhotoFolder;
     if (QFileInfo(photos).isSymLink()) {
         return {};
     }
@@ -201,7 +185,7 @@ PackageOutcome writeArchive(const QString& packageFile, PackPlan& plan, const QS
     QSet<QByteArray> sources;
     QList<QByteArray> order;
     for (const PackageMember& member : std::as_const(plan.members)) {
-        order.append(sourcePath(member));
+        order.append(QFile::encodeName(member.source));
         sources.insert(order.last());
     }
     readAhead.settle(sources);
@@ -241,7 +225,7 @@ PackageOutcome packEvent(const QString& eventFolder, const QString& packageFile,
     addMember(&plan, store::kDatabaseFileName, folder + store::kDatabaseFileName);
     try {
         for (const QString& file : stored.get()) {
-            addEventFile(&plan, readAhead, folder, file);
+            addEventFile(&plan, folder, file);
         }
     } catch (const store::DbError& error) {
         return failed(QStringLiteral("无法读取活动的数据库：%1").arg(error.message()));

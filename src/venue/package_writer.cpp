@@ -254,10 +254,6 @@ QString zipErrorText(zip_t* archive) {
 
 }  // namespace
 
-QByteArray sourcePath(const PackageMember& member) {
-    return member.path.isEmpty() ? QFile::encodeName(member.source) : member.path;
-}
-
 WriteResult writePackage(const QString& packageFile, const QList<PackageMember>& members, Manifest manifest,
                          ReadAhead& readAhead, const PackageProgress& progress) {
     manifest.files.clear();
@@ -277,7 +273,7 @@ WriteResult writePackage(const QString& packageFile, const QList<PackageMember>&
     }
     for (qsizetype i = 0; i < members.size(); ++i) {
         MemberSource& source = sources.emplace_back();
-        source.path = sourcePath(members.at(i));
+        source.path = QFile::encodeName(members.at(i).source);
         source.plannedSize = members.at(i).size;
         source.plannedTime = static_cast<time_t>(members.at(i).modified);
         if (source.plannedSize < 0) {

@@ -14,11 +14,7 @@ struct PackageMember {
     QString source;    // the file read
     qint64 size = -1;  // the file's size and modification time (seconds) when planned; -1: look them up
     qint64 modified = 0;
-    QByteArray path = {};  // source as the system takes it; empty: made from source
 };
-
-// A member's source as the system takes it.
-QByteArray sourcePath(const PackageMember& member);
 
 struct WriteResult {
     bool ok = false;

@@ -64,7 +64,6 @@ void readWhole(ReadAhead::Piece* piece) {
     hash.add(bytes.get(), size);
     piece->sum = hash.hex();
     piece->size = size;
-    piece->modified = info.st_mtime;
     piece->bytes = std::move(bytes);
 }
 
@@ -112,15 +111,6 @@ void ReadAhead::drop(Entry* entry) {
         entry->piece.bytes.reset();
     }
     entry->state = State::Dropped;  // a reader still on it lets the bytes go when done
-}
-
-std::optional<ReadAhead::Facts> ReadAhead::facts(const QByteArray& path) {
-    const std::lock_guard lock(mutex_);
-    const Entry* entry = byPath_.value(path);
-    if (entry == nullptr || entry->state != State::Ready || !entry->piece.bytes) {
-        return std::nullopt;
-    }
-    return Facts{entry->piece.size, entry->piece.modified};
 }
 
 ReadAhead::Piece* ReadAhead::take(const QByteArray& path) {

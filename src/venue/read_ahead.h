@@ -7,7 +7,6 @@
 #include <deque>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <thread>
 #include <vector>
 
@@ -25,12 +24,7 @@ public:
         QByteArray path;
         std::unique_ptr<char[]> bytes;  // null when the file was not read here (too large, unreadable)
         qint64 size = 0;
-        qint64 modified = 0;  // seconds since the epoch
-        QByteArray sum;       // hex SHA-256 of the bytes
-    };
-    struct Facts {
-        qint64 size = 0;
-        qint64 modified = 0;
+        QByteArray sum;  // hex SHA-256 of the bytes
     };
 
     ReadAhead();
@@ -42,8 +36,6 @@ public:
     void queue(const QList<QByteArray>& paths);
     // The files the package will hold: what was read or queued on the guess and is not among them is let go.
     void settle(const QSet<QByteArray>& members);
-    // The size and time of a file already read here, so that the planning need not look at it again.
-    std::optional<Facts> facts(const QByteArray& path);
     // The file's bytes, waiting while a reader is on it; null when no reader has started it (the caller
     // then reads it itself) or it could not be read here. Give it back with release().
     Piece* take(const QByteArray& path);

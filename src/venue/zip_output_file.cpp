@@ -82,6 +82,7 @@ zip_int64_t ZipOutputFile::fail(int code, int systemError) {
 }
 
 zip_int64_t ZipOutputFile::beginWrite() {
+    discardTemporary();                         // one write, with one syncer, at a time
     platform::removeStaleTemporaries(target_);  // what a killed export left beside the target
     temporary_ = platform::temporaryPathFor(target_);
     fd_ = ::open(QFile::encodeName(temporary_).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -97,7 +98,6 @@ zip_int64_t ZipOutputFile::beginWrite() {
 }
 
 void ZipOutputFile::startSyncing() {
-    stopSyncing();  // one syncer per write
     syncStopping_ = unsynced_ = false;
     syncError_ = 0;
     syncer_ = std::thread([this] { syncWhileWriting(); });
